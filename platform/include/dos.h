@@ -5,8 +5,11 @@
 // of a subdirectory are reported as DOS reports them, as directories), no
 // file is a system file, a file the user cannot write is read-only, a
 // directory is a directory, and a symbolic link counts as what it points
-// to (a dangling one is skipped).  There are no volume labels.  Names are
-// the host's own long names.
+// to (a dangling one is skipped).  There are no volume labels.  Host
+// objects that are neither regular files nor directories (FIFOs, sockets,
+// devices) do not exist for these calls.  Names are the host's own long
+// names; a name longer than DOS_MAXNAME - 1 bytes is skipped, as it could
+// not be reported whole.
 #ifndef WIN16_DOS_H_
 #define WIN16_DOS_H_
 
@@ -43,12 +46,18 @@ struct dostime_t {
 };
 
 // Starts a search for `pattern` (a DOS-form path whose last component may
-// hold "*" and "?"; "*.*" matches every name) and fills `result` with the
-// first match.  Ordinary files are always returned; hidden files, system
-// files and directories only when `attributes` holds their bit.  Returns 0,
-// or a DOS error code (DOS_ENOFILE when nothing matches, DOS_ENOPATH when
-// the directory cannot be read).  The search stays open until findnext
-// reports the end or _dos_findclose is called.
+// hold "*", any run of bytes, and "?", exactly one; ASCII case does not
+// matter; a pattern ending in ".*" also matches the names its stem matches,
+// so "*.*" matches every name) and fills `result` with the first match, in
+// the host's directory order.  Ordinary files are always returned; hidden
+// files, system files and directories only when `attributes` holds their
+// bit; _A_VOLID alone asks for the volume label only, so it finds nothing.
+// Returns 0, or a DOS error code (DOS_ENOFILE when nothing matches,
+// DOS_ENOPATH when the directory cannot be read).  The search stays open
+// until findnext reports the end or _dos_findclose is called; it belongs
+// to the address of `result`, so a findfirst on the same find_t closes the
+// search left open on it, a copy of a find_t does not continue it, and a
+// find_t freed with its search open keeps that one directory open.
 unsigned _dos_findfirst(const char* pattern, unsigned attributes, struct find_t* result);
 // Fills `result` with the next match; returns 0, or DOS_ENMFILE at the end
 // (the search is then closed).
@@ -57,9 +66,11 @@ unsigned _dos_findnext(struct find_t* result);
 unsigned _dos_findclose(struct find_t* result);
 
 // Stores the attributes of `path` (file or directory); returns 0, or a DOS
-// error code when it does not exist.
+// error code when it does not exist (DOS_ENOFILE when its directory does,
+// DOS_ENOPATH otherwise), leaving `*attributes` alone.
 unsigned _dos_getfileattr(const char* path, unsigned* attributes);
 
+// Stores the local time of day.
 void _dos_gettime(struct dostime_t* time);
 
 #endif  // WIN16_DOS_H_

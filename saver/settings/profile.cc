@@ -1,0 +1,136 @@
+#include "saver/settings/profile.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "saver/app/window_helpers.h"
+
+namespace {
+
+LPSTR CopyOf(LPCSTR text) {
+  if (text == nullptr) return nullptr;
+  size_t length = std::strlen(text);
+  LPSTR copy = new char[length + 1];
+  std::memcpy(copy, text, length + 1);
+  return copy;
+}
+
+bool EqualsIgnoringCase(LPCSTR a, LPCSTR b) {
+  for (;; ++a, ++b) {
+    char ca = (*a >= 'a' && *a <= 'z') ? *a - 32 : *a;
+    char cb = (*b >= 'a' && *b <= 'z') ? *b - 32 : *b;
+    if (ca != cb) return false;
+    if (ca == '\0') return true;
+  }
+}
+
+constexpr INT kShortValue = 20;
+constexpr INT kFontEntry = 200;
+
+}  // namespace
+
+TProfile::TProfile(LPCSTR fileName, LPCSTR section)
+    : FileName(CopyOf(fileName)), Section(CopyOf(section)) {}
+
+TProfile::~TProfile() {
+  delete[] FileName;
+  delete[] Section;
+}
+
+INT TProfile::ReadInt(LPCSTR key, INT defaultValue) {
+  return GetPrivateProfileInt(Section, key, defaultValue, FileName);
+}
+
+INT TProfile::ReadString(LPCSTR key, LPCSTR defaultValue, LPSTR buffer, INT size) {
+  return GetPrivateProfileString(Section, key, defaultValue, buffer, size, FileName);
+}
+
+INT TProfile::ReadYesNo(LPCSTR key, INT defaultValue) {
+  char value[kShortValue];
+  ReadString(key, "", value, sizeof value);
+  if (EqualsIgnoringCase(value, "Yes")) return 1;
+  if (EqualsIgnoringCase(value, "No")) return 0;
+  return defaultValue;
+}
+
+COLORREF TProfile::ReadColor(LPCSTR key, COLORREF defaultValue) {
+  char value[kShortValue];
+  ReadString(key, "", value, sizeof value);
+  int red, green, blue;
+  if (std::sscanf(value, "%d,%d,%d", &red, &green, &blue) != 3) return defaultValue;
+  return RGB(red & 0xFF, green & 0xFF, blue & 0xFF);
+}
+
+INT TProfile::ReadFont(LPCSTR key, LOGFONT* font, INT useSystemFont) {
+  char value[kFontEntry];
+  ReadString(key, "", value, sizeof value);
+
+  // The face name may hold at most 31 characters; a longer one makes the
+  // entry incomplete rather than being cut to some other face.
+  char face[LF_FACESIZE + 1];
+  int numbers[13];
+  int fields = std::sscanf(value, "%32[^,],%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", face,
+                           &numbers[0], &numbers[1], &numbers[2], &numbers[3], &numbers[4],
+                           &numbers[5], &numbers[6], &numbers[7], &numbers[8], &numbers[9],
+                           &numbers[10], &numbers[11], &numbers[12]);
+  bool complete = fields == 14 && std::strlen(face) < LF_FACESIZE;
+
+  std::memset(font, 0, sizeof(LOGFONT));
+  if (complete) {
+    std::memcpy(font->lfFaceName, face, std::strlen(face) + 1);
+    font->lfHeight = static_cast<INT>(numbers[0]);
+    font->lfWidth = static_cast<INT>(numbers[1]);
+    font->lfEscapement = static_cast<INT>(numbers[2]);
+    font->lfOrientation = static_cast<INT>(numbers[3]);
+    font->lfWeight = static_cast<INT>(numbers[4]);
+    font->lfItalic = static_cast<BYTE>(numbers[5]);
+    font->lfUnderline = static_cast<BYTE>(numbers[6]);
+    font->lfStrikeOut = static_cast<BYTE>(numbers[7]);
+    font->lfCharSet = static_cast<BYTE>(numbers[8]);
+    font->lfOutPrecision = static_cast<BYTE>(numbers[9]);
+    font->lfClipPrecision = static_cast<BYTE>(numbers[10]);
+    font->lfQuality = static_cast<BYTE>(numbers[11]);
+    font->lfPitchAndFamily = static_cast<BYTE>(numbers[12]);
+    return 1;
+  }
+  if (useSystemFont) GetSystemLogFont(font);
+  return 0;
+}
+
+BOOL TProfile::WriteInt(LPCSTR key, INT value) {
+  char text[10];
+  std::snprintf(text, sizeof text, "%d", value);
+  return WriteString(key, text, 0);
+}
+
+BOOL TProfile::WriteString(LPCSTR key, LPCSTR value, INT removeIfEmpty) {
+  if (removeIfEmpty && value[0] == '\0') return DeleteKey(key);
+  return WritePrivateProfileString(Section, key, value, FileName);
+}
+
+BOOL TProfile::WriteYesNo(LPCSTR key, INT value) {
+  return WriteString(key, value ? "Yes" : "No", 0);
+}
+
+BOOL TProfile::WriteColor(LPCSTR key, COLORREF color) {
+  char text[kShortValue];
+  std::snprintf(text, sizeof text, "%d,%d,%d", GetRValue(color), GetGValue(color),
+                GetBValue(color));
+  return WriteString(key, text, 0);
+}
+
+BOOL TProfile::WriteFont(LPCSTR key, const LOGFONT* font) {
+  // The face name is taken up to its terminator or the end of its field,
+  // so a stored font without a terminator cannot run past the LOGFONT.
+  char text[kFontEntry];
+  std::snprintf(text, sizeof text, "%.*s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", LF_FACESIZE,
+                font->lfFaceName, font->lfHeight, font->lfWidth, font->lfEscapement,
+                font->lfOrientation, font->lfWeight, font->lfItalic, font->lfUnderline,
+                font->lfStrikeOut, font->lfCharSet, font->lfOutPrecision, font->lfClipPrecision,
+                font->lfQuality, font->lfPitchAndFamily);
+  return WriteString(key, text, 0);
+}
+
+BOOL TProfile::DeleteKey(LPCSTR key) {
+  return WritePrivateProfileString(Section, key, nullptr, FileName);
+}

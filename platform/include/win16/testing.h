@@ -1,20 +1,8 @@
 // Powers that tests of programs built on the layer have and programs do
-// not: failing allocations on purpose, and similar hooks added as the
-// layer grows.
+// not.  One header per area of the layer.
 #ifndef WIN16_TESTING_H_
 #define WIN16_TESTING_H_
 
-namespace win16::testing {
-
-// Makes the n-th global-memory allocation from now on fail (1 = the next
-// one; GlobalAlloc and a GlobalReAlloc that grows a block both count); 0
-// turns the failure off.  The failure happens once.
-void FailNthGlobalAllocation(int n);
-
-// Number of live global-memory blocks, to check that code frees what it
-// allocates.
-int LiveGlobalBlocks();
-
-}  // namespace win16::testing
+#include <win16/testing/memory.h>
 
 #endif  // WIN16_TESTING_H_

@@ -1,0 +1,144 @@
+// The display a program of the layer runs on: a real X11 screen or the
+// headless screen of tests, behind one abstract interface.
+//
+// USER owns the windows and their messages; a backend only shows the
+// pixels of top-level windows, reports input, keeps time and reads the
+// screen.  Each top-level window has its own pixels (its backing store),
+// so overlapping windows never paint over each other; the backend
+// composes them as its screen does.
+#ifndef WIN16_DISPLAY_BACKEND_H_
+#define WIN16_DISPLAY_BACKEND_H_
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gdi/surface.h"
+
+namespace win16::display {
+
+enum class MouseButton { kLeft, kRight, kMiddle };
+enum class CursorShape { kArrow, kWait };
+
+struct Event {
+  enum class Type {
+    kMouseMove,
+    kButtonDown,
+    kButtonUp,
+    kKeyDown,
+    kKeyUp,
+    kActivate,    // one of our top-levels became the active window
+    kDeactivate,  // another program took the activation or the keyboard
+    kExpose,      // part of a top-level must be shown again (area)
+    kClose,       // the window manager asks a top-level to close
+  };
+  Type type = Type::kMouseMove;
+  uint32_t window_id = 0;  // the top-level concerned; 0 when none
+  int x = 0, y = 0;        // pointer position, screen coordinates
+  MouseButton button = MouseButton::kLeft;
+  int virtual_key = 0;     // Windows VK_ code for key events
+  bool repeat = false;     // a key held down
+  gdi::IntRect area;       // kExpose, in window coordinates
+};
+
+enum class TopLevelKind {
+  kFramed,      // a normal window: the window manager frames it (headless: the layer draws the frame)
+  kPopup,       // no frame (WS_POPUP)
+  kFullScreen,  // a popup covering the whole screen: takes keyboard and pointer, as screen savers do
+};
+
+struct TopLevelSpec {
+  TopLevelKind kind = TopLevelKind::kFramed;
+  gdi::IntRect rect;        // outer rectangle in screen coordinates
+  // The client area within the outer rectangle, in window coordinates.
+  // USER draws frame and caption into the pixels itself; a framed X11
+  // window shows only this part, its frame coming from the window manager.
+  gdi::IntRect client;
+  std::string title;
+  std::string class_name;   // published so that other programs can find the window
+  uint32_t owner_id = 0;    // the owning top-level, 0 for none
+};
+
+// One top-level window on the display.  Destroying it removes it.
+class TopLevel {
+ public:
+  virtual ~TopLevel() = default;
+  virtual uint32_t Id() const = 0;
+  // The window's pixels, the size of its outer rectangle; valid until the
+  // next SetRect.
+  virtual gdi::Surface* Pixels() = 0;
+  // Moves or resizes; the pixels keep what fits of their old content.
+  virtual void SetRect(const gdi::IntRect& screen_rect) = 0;
+  virtual void SetVisible(bool visible) = 0;
+  virtual void SetTitle(const std::string& title) = 0;
+  // Notes that `window_area` of the pixels changed; shown at the next
+  // Backend::Flush.
+  virtual void Damage(const gdi::IntRect& window_area) = 0;
+  // Brings the window to the front and gives it the keyboard.
+  virtual void Raise() = 0;
+};
+
+// A top-level window of another program of the layer, found by FindForeign.
+struct ForeignWindow {
+  uint64_t id = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual const char* Name() const = 0;  // "x11" or "headless"
+  virtual gdi::IntRect ScreenRect() const = 0;
+
+  // Returns a new top-level (hidden until SetVisible), or null.
+  virtual std::unique_ptr<TopLevel> CreateTopLevel(const TopLevelSpec& spec) = 0;
+
+  // Copies what the screen shows in `screen_area` into `into` at (x, y).
+  virtual void ReadScreen(const gdi::IntRect& screen_area, gdi::Surface& into, int x, int y) = 0;
+
+  // Sends every damaged area of every top-level to the screen.
+  virtual void Flush() = 0;
+
+  // Milliseconds since the program started (virtual under a virtual clock).
+  virtual uint32_t NowMs() = 0;
+
+  // Stores the next input event and returns true, waiting for one until
+  // `deadline_ms` (NowMs scale; a deadline not after now only polls, no
+  // deadline waits for ever).  Returns false when the deadline came first.
+  // A virtual clock jumps to the deadline when no input is due before it.
+  virtual bool WaitEvent(std::optional<uint32_t> deadline_ms, Event* event) = 0;
+
+  virtual void SetCursorVisible(bool visible) = 0;
+  virtual void SetCursorShape(CursorShape shape) = 0;
+  virtual void CursorPos(int* x, int* y) = 0;
+
+  // Finds a visible top-level of another running program of the layer
+  // whose class name and title both match exactly.
+  virtual std::optional<ForeignWindow> FindForeign(const std::string& class_name,
+                                                   const std::string& title) = 0;
+  // Shows and raises a window that FindForeign found.
+  virtual void ActivateForeign(const ForeignWindow& window) = 0;
+
+  // A backend that cannot show a modal box (headless) reports it here and
+  // the box counts as answered with OK; false means USER shows the box.
+  virtual bool ReportMessageBox(const std::string& /*caption*/, const std::string& /*text*/) {
+    return false;
+  }
+
+  // The program is about to end with `status` (snapshots are written).
+  virtual void ProgramEnding(int /*status*/) {}
+};
+
+// The backend of this process, chosen on first use: WIN16_DISPLAY=x11 or
+// headless forces one; otherwise X11 when a display can be opened, else
+// headless.  Never null.
+Backend& TheBackend();
+
+// For tests: replaces the backend of this process (null: choose again on
+// next use).  The previous one is destroyed.
+void SetBackendForTesting(std::unique_ptr<Backend> backend);
+
+}  // namespace win16::display
+
+#endif  // WIN16_DISPLAY_BACKEND_H_

@@ -1,0 +1,92 @@
+// Device contexts as the layer keeps them, and how drawing code finds the
+// pixels a DC stands for.
+//
+// A DC draws either on a target that USER supplies (a window, or the whole
+// screen for GetDC(NULL)) or, for a memory DC, on the bitmap selected into
+// it.  Coordinates given to drawing calls are the DC's own (client)
+// coordinates; Resolve turns them into surface coordinates and the area
+// that may be touched, with the clip region already applied, so that
+// every drawing routine clips before it touches a pixel.
+#ifndef WIN16_GDI_DC_H_
+#define WIN16_GDI_DC_H_
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+
+#include "gdi/surface.h"
+
+namespace win16::gdi {
+
+// What a window or screen DC draws on.  Implemented by USER; the target
+// is asked anew on every drawing call, because windows move and resize.
+class DrawTarget {
+ public:
+  virtual ~DrawTarget() = default;
+  // The pixels to draw on, or null when there are none now (a hidden or
+  // destroyed window): drawing then does nothing.
+  virtual Surface* Pixels() = 0;
+  // Where the DC's (0, 0) lies on Pixels() and the part of Pixels() the DC
+  // may touch (its window's client area), in surface coordinates.
+  virtual IntRect Area() = 0;
+  // Before pixels are read (the screen DC reads what the screen shows).
+  virtual void BeforeRead(const IntRect& /*surface_area*/) {}
+  // After pixels in `surface_area` changed, so they can be shown.
+  virtual void Damaged(const IntRect& surface_area) = 0;
+  // The window the DC belongs to (0 for the screen).
+  virtual HWND Window() const = 0;
+};
+
+enum class DcKind { kTarget, kMemory };
+
+struct DeviceContext {
+  DcKind kind = DcKind::kMemory;
+  std::unique_ptr<DrawTarget> target;  // kTarget only
+
+  // Selected objects; a memory DC starts with a 1x1 monochrome stock
+  // bitmap, every DC with the system font, white brush, black pen and the
+  // default palette.
+  HBITMAP bitmap = 0;
+  HFONT font = 0;
+  HBRUSH brush = 0;
+  HPEN pen = 0;
+  HPALETTE palette = 0;
+
+  COLORREF text_color = RGB(0, 0, 0);
+  COLORREF bk_color = RGB(255, 255, 255);
+  INT bk_mode = 2;        // OPAQUE
+  INT stretch_mode = 1;   // BLACKONWHITE
+  // The clip rectangle in DC coordinates; none means the whole area.
+  std::optional<IntRect> clip;
+};
+
+// The pixels of a DC ready for drawing: (x, y) of the DC is
+// (x + origin_x, y + origin_y) of `surface`; only `area` may be touched
+// (already cut to the surface, the window and the clip region; may be
+// empty).
+struct ResolvedDc {
+  DeviceContext* dc = nullptr;
+  Surface* surface = nullptr;
+  int origin_x = 0;
+  int origin_y = 0;
+  IntRect area;
+};
+
+// Makes a DC that draws on `target`; returns its handle or 0.  The DC owns
+// the target.  Used by USER for GetDC, BeginPaint and GetDC(NULL).
+HDC CreateTargetDc(std::unique_ptr<DrawTarget> target);
+
+// Returns the DC of `handle`, or null when it is not a live DC.
+DeviceContext* FindDc(HDC handle);
+
+// Resolves `handle` for drawing; false when it is not a DC or has no
+// pixels (then nothing may be drawn and nothing is an error).
+bool ResolveDc(HDC handle, ResolvedDc* resolved);
+
+// Reports that `surface_area` of the resolved DC's pixels changed.
+void NoteDamage(const ResolvedDc& resolved, const IntRect& surface_area);
+
+}  // namespace win16::gdi
+
+#endif  // WIN16_GDI_DC_H_

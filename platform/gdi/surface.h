@@ -1,0 +1,79 @@
+// Pixel storage shared by bitmaps, windows and the screen.
+#ifndef WIN16_GDI_SURFACE_H_
+#define WIN16_GDI_SURFACE_H_
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace win16::gdi {
+
+// A pixel is 0x00RRGGBB, the layout of a 24/32-bit TrueColor X visual.
+// COLORREF is 0x00BBGGRR; these convert between the two.
+constexpr uint32_t PixelFromColorRef(uint32_t color) {
+  return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+}
+constexpr uint32_t ColorRefFromPixel(uint32_t pixel) { return PixelFromColorRef(pixel); }
+
+// A rectangle in pixels, right and bottom exclusive, in 32-bit arithmetic
+// so that offsets and intersections of 16-bit rectangles never overflow.
+struct IntRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  bool IsEmpty() const { return right <= left || bottom <= top; }
+  IntRect Intersect(const IntRect& o) const {
+    return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+            std::min(bottom, o.bottom)};
+  }
+  IntRect Offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+  // The smallest rectangle holding both; an empty side is ignored.
+  IntRect Union(const IntRect& o) const {
+    if (IsEmpty()) return o;
+    if (o.IsEmpty()) return *this;
+    return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+            std::max(bottom, o.bottom)};
+  }
+  bool operator==(const IntRect&) const = default;
+};
+
+// Width x height pixels, rows top first, `stride` pixels apart.  The
+// storage is either the surface's own or lent by its creator (a shared
+// memory image of the display, say) together with a release function.
+class Surface {
+ public:
+  // Returns a zeroed (black) surface, or null when the size is not
+  // positive or the memory cannot be had.  Never throws.
+  static std::unique_ptr<Surface> Create(int width, int height);
+  // Wraps storage owned elsewhere; `release` runs when the surface dies.
+  static std::unique_ptr<Surface> Wrap(int width, int height, int stride, uint32_t* pixels,
+                                       std::function<void()> release);
+
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+  ~Surface();
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int stride() const { return stride_; }
+  IntRect Bounds() const { return {0, 0, width_, height_}; }
+  uint32_t* Row(int y) { return pixels_ + static_cast<ptrdiff_t>(y) * stride_; }
+  const uint32_t* Row(int y) const { return pixels_ + static_cast<ptrdiff_t>(y) * stride_; }
+  uint32_t At(int x, int y) const { return Row(y)[x]; }
+
+ private:
+  Surface(int width, int height, int stride, uint32_t* pixels, std::function<void()> release)
+      : width_(width), height_(height), stride_(stride), pixels_(pixels),
+        release_(std::move(release)) {}
+
+  int width_, height_, stride_;
+  uint32_t* pixels_;
+  std::function<void()> release_;
+};
+
+}  // namespace win16::gdi
+
+#endif  // WIN16_GDI_SURFACE_H_

@@ -1,0 +1,65 @@
+// The settings record of the saver and its two copyable groups, stored in
+// the section "Screen Saver.Pelorin" of "control.ini".
+#ifndef PELORIN_SETTINGS_SETTINGS_H_
+#define PELORIN_SETTINGS_SETTINGS_H_
+
+#include <windows.h>
+
+#include "saver/settings/profile.h"
+
+// Paths and directory names: 79 characters and the terminator.
+constexpr INT kPathBufferSize = 80;
+
+extern const char kSettingsSection[];  // "Screen Saver.Pelorin"
+
+class TTextSettings {
+ public:
+  TTextSettings();
+  TTextSettings(const TTextSettings& other);
+  TTextSettings& operator=(const TTextSettings& other);
+  virtual ~TTextSettings();
+
+  INT WrapLines;
+  LOGFONT* Font;
+  COLORREF TextColor;
+  INT RandomTextColor;
+};
+
+class TBackgroundSettings {
+ public:
+  TBackgroundSettings();
+  TBackgroundSettings(const TBackgroundSettings& other);
+  TBackgroundSettings& operator=(const TBackgroundSettings& other);
+  virtual ~TBackgroundSettings();
+
+  INT DisplayPicture;
+  INT UseDesktopWallpaper;
+  LPSTR PictureDirectory;
+  INT PictureDisplayOptions;
+  INT ClearScreen;
+  COLORREF BackgroundColor;
+  INT RandomBackgroundColor;
+};
+
+class TSettings : public TProfile {
+ public:
+  TSettings();
+  ~TSettings() override;
+
+  void Load() override;
+  void Save() override;
+
+  // True when QuoteDirectory is an existing directory and, when a picture
+  // from PictureDirectory is wanted, that one is too.
+  BOOL DirectoriesExist();
+
+  INT Delay;
+  LPSTR QuoteDirectory;
+  TTextSettings* TextSettings;
+  TBackgroundSettings* BackgroundSettings;
+
+ private:
+  void WriteDirectory(LPCSTR key, LPSTR directory, INT removeIfEmpty);
+};
+
+#endif  // PELORIN_SETTINGS_SETTINGS_H_

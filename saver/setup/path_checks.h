@@ -1,0 +1,14 @@
+// Checks on the directory names that the user types or picks.
+#ifndef PELORIN_SETUP_PATH_CHECKS_H_
+#define PELORIN_SETUP_PATH_CHECKS_H_
+
+#include <windows.h>
+
+// Removes the spaces (not tabs) at both ends of `text`, in place.
+void TrimBlanks(LPSTR text);
+// True when `path` names an existing directory.
+BOOL IsDirectory(LPCSTR path);
+// Removes one trailing backslash (or slash), except from a drive root.
+void StripTrailingBackslash(LPSTR directory);
+
+#endif  // PELORIN_SETUP_PATH_CHECKS_H_
