@@ -24,10 +24,8 @@ using testsupport::TempDir;
 using Found = std::map<std::string, unsigned>;  // name -> attributes
 
 // Root may write anything, so nothing is read-only for it.
-bool RunningAsRoot() { return geteuid() == 0; }
-
 unsigned ReadOnlyIfNotRoot(unsigned attributes) {
-  return RunningAsRoot() ? attributes : attributes | _A_RDONLY;
+  return testsupport::RunningAsRoot() ? attributes : attributes | _A_RDONLY;
 }
 
 struct Scan {
@@ -46,15 +44,6 @@ Scan RunSearch(const std::string& pattern, unsigned mask) {
   } while (_dos_findnext(&entry) == 0);
   EXPECT_EQ(entry.search_, nullptr);
   return scan;
-}
-
-int OpenDescriptors() {
-  int count = 0;
-  if (DIR* dir = opendir("/proc/self/fd")) {
-    while (readdir(dir) != nullptr) ++count;
-    closedir(dir);
-  }
-  return count;
 }
 
 void SetModificationTime(const std::string& path, time_t when) {
@@ -301,7 +290,7 @@ TEST_F(DirectorySearchTest, ErrorCodes) {
 }
 
 TEST_F(DirectorySearchTest, UnreadableDirectoryIsNoPath) {
-  if (RunningAsRoot()) GTEST_SKIP() << "root reads every directory";
+  if (testsupport::RunningAsRoot()) GTEST_SKIP() << "root reads every directory";
   ASSERT_EQ(chmod(dir_.MakeDir("Closed").c_str(), 0), 0);
   EXPECT_EQ(RunSearch("C:\\Closed\\*.*", _A_NORMAL).first_code, unsigned{DOS_ENOPATH});
 }
@@ -325,7 +314,7 @@ TEST_F(DirectorySearchTest, SearchIsOwnedByItsFindT) {
   dir_.Write("a.txt", "");
   dir_.Write("b.txt", "");
   dir_.Write("Other/c.txt", "");
-  const int baseline = OpenDescriptors();
+  const int baseline = testsupport::OpenDescriptors();
   find_t entry;
 
   // A second findfirst on the same find_t closes the first search and
@@ -333,7 +322,7 @@ TEST_F(DirectorySearchTest, SearchIsOwnedByItsFindT) {
   ASSERT_EQ(_dos_findfirst("C:\\*.txt", _A_NORMAL, &entry), 0u);
   EXPECT_NE(entry.search_, nullptr);
   ASSERT_EQ(_dos_findfirst("C:\\*.txt", _A_NORMAL, &entry), 0u);
-  EXPECT_EQ(OpenDescriptors(), baseline + 1);
+  EXPECT_EQ(testsupport::OpenDescriptors(), baseline + 1);
 
   // A search on another find_t runs alongside.
   find_t other;
@@ -345,7 +334,7 @@ TEST_F(DirectorySearchTest, SearchIsOwnedByItsFindT) {
   EXPECT_EQ(entry.search_, nullptr);
   EXPECT_EQ(_dos_findnext(&entry), unsigned{DOS_ENMFILE});
   EXPECT_EQ(_dos_findnext(&other), unsigned{DOS_ENMFILE});
-  EXPECT_EQ(OpenDescriptors(), baseline);
+  EXPECT_EQ(testsupport::OpenDescriptors(), baseline);
 
   // Closing early, closing twice, and a failed restart all free the search.
   ASSERT_EQ(_dos_findfirst("C:\\*.txt", _A_NORMAL, &entry), 0u);
@@ -355,7 +344,7 @@ TEST_F(DirectorySearchTest, SearchIsOwnedByItsFindT) {
   EXPECT_EQ(_dos_findnext(&entry), unsigned{DOS_ENMFILE});
   ASSERT_EQ(_dos_findfirst("C:\\*.txt", _A_NORMAL, &entry), 0u);
   EXPECT_EQ(_dos_findfirst("C:\\Missing\\*.*", _A_NORMAL, &entry), unsigned{DOS_ENOPATH});
-  EXPECT_EQ(OpenDescriptors(), baseline);
+  EXPECT_EQ(testsupport::OpenDescriptors(), baseline);
 
   find_t never_used = {};
   EXPECT_EQ(_dos_findnext(&never_used), unsigned{DOS_ENMFILE});

@@ -20,17 +20,6 @@ using testsupport::TempDir;
 
 constexpr UINT kReadError = static_cast<UINT>(HFILE_ERROR);
 
-bool RunningAsRoot() { return geteuid() == 0; }
-
-int OpenDescriptors() {
-  int count = 0;
-  if (DIR* dir = opendir("/proc/self/fd")) {
-    while (readdir(dir) != nullptr) ++count;
-    closedir(dir);
-  }
-  return count;
-}
-
 std::string ReadRest(HFILE file) {
   std::string text;
   char chunk[7];  // small, so that several reads are needed
@@ -102,13 +91,13 @@ TEST_F(FileAccessTest, OpenFileModes) {
 TEST_F(FileAccessTest, ExistDeleteAndParseOpenNothing) {
   dir_.Write("Data.txt", "x");
   dir_.MakeDir("Sub");
-  const int baseline = OpenDescriptors();
+  const int baseline = testsupport::OpenDescriptors();
   OFSTRUCT info;
 
   HFILE probe = OpenFile("C:\\DATA.TXT", &info, OF_EXIST);
   EXPECT_GT(probe, 0);
   EXPECT_EQ(_lclose(probe), HFILE_ERROR);  // names no open file
-  EXPECT_EQ(OpenDescriptors(), baseline);
+  EXPECT_EQ(testsupport::OpenDescriptors(), baseline);
   EXPECT_EQ(OpenFile("C:\\None.txt", &info, OF_EXIST), HFILE_ERROR);
   EXPECT_EQ(info.nErrCode, 2u);
 
@@ -124,7 +113,7 @@ TEST_F(FileAccessTest, ExistDeleteAndParseOpenNothing) {
   EXPECT_EQ(OpenFile("C:\\Sub", &info, OF_DELETE), HFILE_ERROR);
   EXPECT_EQ(info.nErrCode, 5u);
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "Sub"));
-  EXPECT_EQ(OpenDescriptors(), baseline);
+  EXPECT_EQ(testsupport::OpenDescriptors(), baseline);
 }
 
 TEST_F(FileAccessTest, OpenFileErrorCodes) {
@@ -152,12 +141,12 @@ TEST_F(FileAccessTest, OpenFileErrorCodes) {
       {"C:\\fifo", OF_READ, 5},  // must not wait for a writer
       {"C:\\Data.txt", OF_WRITE | OF_READWRITE, 12},
   };
-  if (!RunningAsRoot()) {
+  if (!testsupport::RunningAsRoot()) {
     cases.push_back({"C:\\Locked.txt", OF_READ, 5});
     cases.push_back({"C:\\ReadOnly.txt", OF_WRITE, 5});
     cases.push_back({"C:\\ReadOnly.txt", OF_CREATE, 5});
   }
-  const int baseline = OpenDescriptors();
+  const int baseline = testsupport::OpenDescriptors();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " style " + std::to_string(c.style));
     OFSTRUCT info;
@@ -166,7 +155,7 @@ TEST_F(FileAccessTest, OpenFileErrorCodes) {
     EXPECT_EQ(info.cBytes, sizeof(OFSTRUCT));
     EXPECT_STREQ(info.szPathName, c.path);
   }
-  EXPECT_EQ(OpenDescriptors(), baseline);
+  EXPECT_EQ(testsupport::OpenDescriptors(), baseline);
   EXPECT_EQ(dir_.Read("ReadOnly.txt"), "x");
 
   // The name is kept as given, cut to fit.

@@ -48,7 +48,6 @@ class ProfileTest : public ::testing::Test {
     return info.st_ino;
   }
 
-  static bool Privileged() { return geteuid() == 0; }
 
   TempDir dir_;
   ScopedEnv windir_{"WIN16_WINDIR", dir_.path().c_str()};
@@ -390,7 +389,7 @@ TEST_F(ProfileTest, FailedWritesLeaveEverythingAsItWas) {
 // Unreadable files, read-only files and directories the writer may not
 // change.
 TEST_F(ProfileTest, PermissionBitsAreRespected) {
-  if (Privileged()) GTEST_SKIP() << "permission bits do not stop a privileged process";
+  if (testsupport::RunningAsRoot()) GTEST_SKIP() << "permission bits do not stop a privileged process";
   const std::string base = "[s]\r\nk=old\r\n";
   std::string unreadable = dir_.Write("unreadable.ini", base);
   chmod(unreadable.c_str(), 0200);

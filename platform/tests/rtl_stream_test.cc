@@ -15,15 +15,6 @@ using rtl::OpenMode;
 using testsupport::ScopedEnv;
 using testsupport::TempDir;
 
-int OpenDescriptors() {
-  int count = 0;
-  if (DIR* dir = opendir("/proc/self/fd")) {
-    while (readdir(dir) != nullptr) ++count;
-    closedir(dir);
-  }
-  return count;
-}
-
 struct Line {
   std::string text;
   long gcount;
@@ -207,7 +198,7 @@ TEST_F(RtlStreamTest, OpenRules) {
   rtl::ifstream null_path(nullptr);
   EXPECT_FALSE(null_path.is_open());
 
-  const int baseline = OpenDescriptors();
+  const int baseline = testsupport::OpenDescriptors();
   rtl::ifstream in("c:\\DATA.txt");
   ASSERT_TRUE(in.is_open());
   in.getline(buffer, sizeof buffer);
@@ -215,19 +206,19 @@ TEST_F(RtlStreamTest, OpenRules) {
   EXPECT_TRUE(in.eof());
   // Opening again closes the first file and starts with fresh state.
   in.open("C:\\Other.txt");
-  EXPECT_EQ(OpenDescriptors(), baseline + 1);
+  EXPECT_EQ(testsupport::OpenDescriptors(), baseline + 1);
   EXPECT_TRUE(in.good());
   in.getline(buffer, sizeof buffer);
   EXPECT_STREQ(buffer, "second");
   in.open("C:\\Missing.txt");
   EXPECT_FALSE(in.is_open());
-  EXPECT_EQ(OpenDescriptors(), baseline);
+  EXPECT_EQ(testsupport::OpenDescriptors(), baseline);
   in.open("C:\\Data.txt");
   EXPECT_TRUE(in.is_open());
   in.close();
   EXPECT_FALSE(in.is_open());
   EXPECT_TRUE(in.fail());
-  EXPECT_EQ(OpenDescriptors(), baseline);
+  EXPECT_EQ(testsupport::OpenDescriptors(), baseline);
 }
 
 TEST_F(RtlStreamTest, ReadErrorSetsBadAndFail) {

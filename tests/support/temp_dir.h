@@ -3,8 +3,10 @@
 #ifndef TESTS_SUPPORT_TEMP_DIR_H_
 #define TESTS_SUPPORT_TEMP_DIR_H_
 
+#include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -88,6 +90,20 @@ class ScopedEnv {
   std::string old_;
   bool had_ = false;
 };
+
+// Root may write where permission bits forbid it; tests of those bits skip.
+inline bool RunningAsRoot() { return geteuid() == 0; }
+
+// The number of open file descriptors of this process, to check that code
+// closes what it opens.
+inline int OpenDescriptors() {
+  int count = 0;
+  if (DIR* dir = opendir("/proc/self/fd")) {
+    while (readdir(dir) != nullptr) ++count;
+    closedir(dir);
+  }
+  return count;
+}
 
 }  // namespace testsupport
 
