@@ -66,6 +66,8 @@ INT TFileList::Scan() {
 }
 
 void TFileList::AddName(LPCSTR name) {
+  // A name that long can never be joined into a path the callers can hold.
+  if (std::strlen(name) > static_cast<size_t>(kLongestListedName)) return;
   if (WantedExtensions != nullptr) {
     char extension[kExtensionSize];
     GetExtension(name, extension, sizeof extension);

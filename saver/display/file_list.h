@@ -40,6 +40,8 @@ constexpr INT kExtensionSize = 256;
 constexpr INT kSearchPathSize = 80 + 4;
 // The names list counts in 16 bits; names past this are not offered.
 constexpr INT kMaxListedNames = 32767;
+// Names longer than a path may be are not offered either.
+constexpr INT kLongestListedName = 79;
 
 BOOL IsPathSeparator(char c);
 // destination = directory, then (when `fileName` is not empty) a separator

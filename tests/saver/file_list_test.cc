@@ -93,7 +93,8 @@ TEST_F(FileListTest, MissingDirectoryOrTooLongOneGivesNothing) {
   EXPECT_EQ(overlong.Scan(), 0);
 }
 
-TEST_F(FileListTest, NamesWithBlanksAndHighBytesArePickedWhole) {
+TEST_F(FileListTest, NamesWithBlanksAndHighBytesArePickedWholeAndOverlongOnesSkipped) {
+  Touch(std::string(120, 'n') + ".txt");
   Touch("two words.txt");
   Touch("caf\xc3\xa9.txt");
   EXPECT_EQ(PickedNames("*.txt", 100), (std::set<std::string>{"two words.txt", "caf\xc3\xa9.txt"}));
