@@ -3,6 +3,7 @@
 #include <dos.h>
 #include <gtest/gtest.h>
 #include <rtl.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -71,6 +72,19 @@ TEST_F(FileListTest, ListGrowsPastItsFirstPlacesAndEveryNameCanBePicked) {
   }
   rtl::srand(1);
   EXPECT_EQ(PickedNames("*.txt", 2000), all);
+}
+
+TEST_F(FileListTest, MoreNamesThanASixteenBitCountStillGivesAPick) {
+  for (int i = 0; i < kMaxListedNames + 100; ++i) {
+    int fd = open((dir_.path() + "/" + std::to_string(i) + ".txt").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    close(fd);
+  }
+  TFileList list(dir_.path().c_str(), "*.txt");
+  EXPECT_EQ(list.Scan(), kMaxListedNames);
+  char name[80];
+  list.PickFile(name, sizeof name);
+  EXPECT_STRNE(name, "");
 }
 
 TEST_F(FileListTest, EachPickRescansTheDirectory) {
