@@ -54,4 +54,4 @@ BENCHMARK(BM_FileListPick)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are installed: installs
 # them with apt-get when run as root, otherwise names the command to run.
+# Extra packages for one command can be given as arguments.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
+packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+  libfontconfig-dev libfreetype-dev fonts-liberation2 libpng-dev
+  libx11-dev libxext-dev libxtst-dev xvfb xdotool x11-utils
+  "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -102,6 +102,10 @@ class Backend {
 
   // Milliseconds since the program started (virtual under a virtual clock).
   virtual uint32_t NowMs() = 0;
+  // True when time passes only by jumps while the program is idle (the
+  // headless WIN16_CLOCK=virtual); USER then treats a PeekMessage that
+  // finds nothing as idle.
+  virtual bool VirtualClock() const { return false; }
 
   // Stores the next input event and returns true, waiting for one until
   // `deadline_ms` (NowMs scale; a deadline not after now only polls, no
@@ -114,7 +118,8 @@ class Backend {
   virtual void CursorPos(int* x, int* y) = 0;
 
   // Finds a visible top-level of another running program of the layer
-  // whose class name and title both match exactly.
+  // whose class name and title both match exactly; an empty string
+  // matches any class or title.
   virtual std::optional<ForeignWindow> FindForeign(const std::string& class_name,
                                                    const std::string& title) = 0;
   // Shows and raises a window that FindForeign found.
@@ -126,6 +131,9 @@ class Backend {
     return false;
   }
 
+  // Sounds the bell (MessageBeep).
+  virtual void Beep() {}
+
   // The program is about to end with `status` (snapshots are written).
   virtual void ProgramEnding(int /*status*/) {}
 };
@@ -136,8 +144,22 @@ class Backend {
 Backend& TheBackend();
 
 // For tests: replaces the backend of this process (null: choose again on
-// next use).  The previous one is destroyed.
+// next use).  Every window, timer and queued message of USER goes first
+// (their top-levels belong to the old backend); then the previous backend
+// is destroyed.
 void SetBackendForTesting(std::unique_ptr<Backend> backend);
+
+// Tells the backend, if one was made, that the program ends with
+// `status`; the program entry calls it last.  Makes no backend.
+void ProgramEnding(int status);
+
+// The X11 backend on the display of $DISPLAY, or null when no display can
+// be opened (platform/display/x11/).  Only built where Xlib is found.
+std::unique_ptr<Backend> CreateX11Backend();
+
+// The headless backend set up from the WIN16_ environment variables
+// (platform/display/headless/).
+std::unique_ptr<Backend> CreateHeadlessBackend();
 
 }  // namespace win16::display
 

@@ -44,9 +44,10 @@ struct DeviceContext {
   DcKind kind = DcKind::kMemory;
   std::unique_ptr<DrawTarget> target;  // kTarget only
 
-  // Selected objects; a memory DC starts with a 1x1 monochrome stock
-  // bitmap, every DC with the system font, white brush, black pen and the
-  // default palette.
+  // Selected objects; a memory DC starts with the 1x1 stock bitmap
+  // (32-bit like every bitmap of the layer), every DC with the system
+  // font, white brush, black pen and the default palette.  Change them
+  // through SelectObject, which keeps the bookkeeping of selections.
   HBITMAP bitmap = 0;
   HFONT font = 0;
   HBRUSH brush = 0;
@@ -71,6 +72,8 @@ struct ResolvedDc {
   int origin_x = 0;
   int origin_y = 0;
   IntRect area;
+  // What may be read: `area` without the clip (a source is not clipped).
+  IntRect readable;
 };
 
 // Makes a DC that draws on `target`; returns its handle or 0.  The DC owns
@@ -84,8 +87,32 @@ DeviceContext* FindDc(HDC handle);
 // pixels (then nothing may be drawn and nothing is an error).
 bool ResolveDc(HDC handle, ResolvedDc* resolved);
 
-// Reports that `surface_area` of the resolved DC's pixels changed.
+// Reports that `surface_area` of the resolved DC's pixels changed; does
+// nothing for memory DCs and empty areas.
 void NoteDamage(const ResolvedDc& resolved, const IntRect& surface_area);
+
+// Tells the DC's target that `surface_area` is about to be read (the
+// screen DC fetches what the screen shows); nothing for memory DCs.
+void NoteRead(const ResolvedDc& resolved, const IntRect& surface_area);
+
+// Destroys a DC of any kind (USER calls it from ReleaseDC and EndPaint);
+// the objects selected into it become free to delete.  Returns false when
+// `handle` is not a live DC.
+bool DestroyDc(HDC handle);
+
+// The pixel value that `color` gives on `dc`: a PALETTEINDEX is looked up
+// in the DC's palette (black beyond its end), any other high byte is
+// ignored.
+uint32_t PixelForColor(const DeviceContext& dc, COLORREF color);
+
+// Whether `object` is selected into any live DC (so it must not be
+// deleted), and which DC holds a bitmap (0 for none; the stock bitmap,
+// which many may hold, gives the first).
+bool IsSelectedInAnyDc(HGDIOBJ object);
+HDC DcHoldingBitmap(HBITMAP bitmap);
+
+// The number of live DCs of every kind.
+size_t LiveDcCount();
 
 }  // namespace win16::gdi
 

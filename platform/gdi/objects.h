@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <vector>
+
+#include "gdi/surface.h"
 #include "host/handles.h"
 
 namespace win16::gdi {
@@ -13,10 +17,14 @@ enum class Ownership { kProgram, kStock };
 
 class GdiObject {
  public:
-  explicit GdiObject(Ownership ownership) : ownership_(ownership) {}
+  explicit GdiObject(Ownership ownership) : ownership_(ownership) {
+    if (!IsStock()) ++live_program_objects_;
+  }
   GdiObject(const GdiObject&) = delete;
   GdiObject& operator=(const GdiObject&) = delete;
-  virtual ~GdiObject() = default;
+  virtual ~GdiObject() {
+    if (!IsStock()) --live_program_objects_;
+  }
 
   bool IsStock() const { return ownership_ == Ownership::kStock; }
 
@@ -25,8 +33,12 @@ class GdiObject {
   // size of the description when `buffer` is null.
   virtual INT Describe(INT size, void* buffer) const = 0;
 
+  // Objects that are not stock ones, for the test power LiveGdiObjects.
+  static int LiveProgramObjects() { return live_program_objects_; }
+
  private:
   Ownership ownership_;
+  static inline int live_program_objects_ = 0;
 };
 
 class FontObject : public GdiObject {
@@ -40,7 +52,91 @@ class FontObject : public GdiObject {
   LOGFONT log_font_;
 };
 
+// A bitmap owns its pixels; they are always 32-bit whatever it was made
+// from.
+class BitmapObject : public GdiObject {
+ public:
+  BitmapObject(Ownership ownership, std::unique_ptr<Surface> surface)
+      : GdiObject(ownership), surface_(std::move(surface)) {}
+  Surface& surface() { return *surface_; }
+  const Surface& surface() const { return *surface_; }
+  // Describes itself as a BITMAP with 32 bits per pixel and bmBits null
+  // (its pixels are reached through GDI only).  bmWidthBytes saturates at
+  // 32767 for bitmaps wider than 8191 pixels.
+  INT Describe(INT size, void* buffer) const override;
+
+ private:
+  std::unique_ptr<Surface> surface_;
+};
+
+class BrushObject : public GdiObject {
+ public:
+  BrushObject(Ownership ownership, const LOGBRUSH& log_brush)
+      : GdiObject(ownership), log_brush_(log_brush) {}
+  const LOGBRUSH& log_brush() const { return log_brush_; }
+  bool IsNull() const { return log_brush_.lbStyle == BS_NULL; }
+  INT Describe(INT size, void* buffer) const override;
+
+ private:
+  LOGBRUSH log_brush_;
+};
+
+class PenObject : public GdiObject {
+ public:
+  PenObject(Ownership ownership, const LOGPEN& log_pen) : GdiObject(ownership), log_pen_(log_pen) {}
+  const LOGPEN& log_pen() const { return log_pen_; }
+  INT Describe(INT size, void* buffer) const override;
+
+ private:
+  LOGPEN log_pen_;
+};
+
+// A rectangular region in DC coordinates; empty when it holds no pixel.
+class RegionObject : public GdiObject {
+ public:
+  RegionObject(Ownership ownership, const IntRect& rect) : GdiObject(ownership), rect_(rect) {}
+  const IntRect& rect() const { return rect_; }
+  INT Type() const { return rect_.IsEmpty() ? NULLREGION : SIMPLEREGION; }
+  // Regions have no description to give.
+  INT Describe(INT, void*) const override { return 0; }
+
+ private:
+  IntRect rect_;
+};
+
+class PaletteObject : public GdiObject {
+ public:
+  PaletteObject(Ownership ownership, std::vector<PALETTEENTRY> entries)
+      : GdiObject(ownership), entries_(std::move(entries)) {}
+  const std::vector<PALETTEENTRY>& entries() const { return entries_; }
+  // The colour of entry `index` as a COLORREF; black beyond the end.
+  COLORREF ColorOf(size_t index) const;
+  // Describes itself, as Windows does, by its entry count (a WORD).
+  INT Describe(INT size, void* buffer) const override;
+
+ private:
+  std::vector<PALETTEENTRY> entries_;
+};
+
 host::HandleTable<GdiObject>& Objects();
+
+// Returns the object of `handle` when it is a live object of type T, else
+// null.
+template <class T>
+T* FindObject(HGDIOBJ handle) {
+  return dynamic_cast<T*>(Objects().Find(handle));
+}
+
+// The largest bitmap this layer makes, in pixels (1 GiB of pixels).
+inline constexpr int64_t kLargestBitmapPixels = int64_t{1} << 28;
+
+// Makes a program bitmap that owns `surface`; returns its handle, or 0
+// when `surface` is null or no handle is left.
+HBITMAP CreateBitmapFromSurface(std::unique_ptr<Surface> surface);
+
+// The 1x1 stock bitmap that every new memory DC holds; it may be
+// selected into any number of DCs at once.
+HBITMAP StockBitmap();
 
 }  // namespace win16::gdi
 

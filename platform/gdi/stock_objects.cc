@@ -4,35 +4,35 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "gdi/dc.h"
 #include "gdi/objects.h"
 
 namespace win16::gdi {
 namespace {
 
 // The fonts as a Windows 3.1 screen driver describes them; the face names
-// are mapped to host fonts when text is drawn.
+// are mapped to host fonts when text is drawn.  The width is left 0 (the
+// face's own proportions): a fixed width would squeeze the host faces.
 LOGFONT StockLogFont(INT index) {
   LOGFONT font{};
   font.lfCharSet = ANSI_CHARSET;
   switch (index) {
     case SYSTEM_FONT:
       font.lfHeight = 16;
-      font.lfWidth = 7;
       font.lfWeight = FW_BOLD;
       font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
       std::strcpy(font.lfFaceName, "System");
       break;
     case SYSTEM_FIXED_FONT:
       font.lfHeight = 16;
-      font.lfWidth = 8;
       font.lfWeight = FW_BOLD;
       font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
       std::strcpy(font.lfFaceName, "Fixedsys");
       break;
     case ANSI_VAR_FONT:
       font.lfHeight = 12;
-      font.lfWidth = 5;
       font.lfWeight = FW_NORMAL;
       font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
       std::strcpy(font.lfFaceName, "MS Sans Serif");
@@ -40,14 +40,12 @@ LOGFONT StockLogFont(INT index) {
     case ANSI_FIXED_FONT:
     case DEVICE_DEFAULT_FONT:
       font.lfHeight = 12;
-      font.lfWidth = 9;
       font.lfWeight = FW_NORMAL;
       font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
       std::strcpy(font.lfFaceName, "Courier");
       break;
     case OEM_FIXED_FONT:
       font.lfHeight = 12;
-      font.lfWidth = 8;
       font.lfWeight = FW_NORMAL;
       font.lfCharSet = OEM_CHARSET;
       font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
@@ -64,6 +62,67 @@ bool IsStockFont(INT index) {
          index == ANSI_FIXED_FONT || index == DEVICE_DEFAULT_FONT || index == OEM_FIXED_FONT;
 }
 
+COLORREF StockBrushColor(INT index) {
+  switch (index) {
+    case WHITE_BRUSH: return RGB(255, 255, 255);
+    case LTGRAY_BRUSH: return RGB(192, 192, 192);
+    case GRAY_BRUSH: return RGB(128, 128, 128);
+    case DKGRAY_BRUSH: return RGB(64, 64, 64);
+    default: return RGB(0, 0, 0);
+  }
+}
+
+// The twenty static colours of the Windows default palette.
+std::vector<PALETTEENTRY> DefaultPaletteEntries() {
+  static constexpr BYTE kColors[20][3] = {
+      {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+      {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
+      {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
+      {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
+  };
+  std::vector<PALETTEENTRY> entries;
+  for (const auto& c : kColors) entries.push_back({c[0], c[1], c[2], 0});
+  return entries;
+}
+
+std::unique_ptr<GdiObject> MakeStockObject(INT index) {
+  if (IsStockFont(index)) {
+    return std::make_unique<FontObject>(Ownership::kStock, StockLogFont(index));
+  }
+  switch (index) {
+    case WHITE_BRUSH:
+    case LTGRAY_BRUSH:
+    case GRAY_BRUSH:
+    case DKGRAY_BRUSH:
+    case BLACK_BRUSH:
+      return std::make_unique<BrushObject>(Ownership::kStock,
+                                           LOGBRUSH{BS_SOLID, StockBrushColor(index), 0});
+    case NULL_BRUSH:
+      return std::make_unique<BrushObject>(Ownership::kStock, LOGBRUSH{BS_NULL, 0, 0});
+    case WHITE_PEN:
+      return std::make_unique<PenObject>(Ownership::kStock,
+                                         LOGPEN{PS_SOLID, {0, 0}, RGB(255, 255, 255)});
+    case BLACK_PEN:
+      return std::make_unique<PenObject>(Ownership::kStock, LOGPEN{PS_SOLID, {0, 0}, RGB(0, 0, 0)});
+    case NULL_PEN:
+      return std::make_unique<PenObject>(Ownership::kStock, LOGPEN{PS_NULL, {0, 0}, 0});
+    case DEFAULT_PALETTE:
+      return std::make_unique<PaletteObject>(Ownership::kStock, DefaultPaletteEntries());
+    default:
+      return nullptr;
+  }
+}
+
+// Copies `value` as GetObject does: at most `size` bytes, or reports its
+// size when `buffer` is null.
+template <class T>
+INT DescribeAs(const T& value, INT size, void* buffer) {
+  if (buffer == nullptr) return sizeof(T);
+  INT count = std::clamp<INT>(size, 0, sizeof(T));
+  std::memcpy(buffer, &value, static_cast<size_t>(count));
+  return count;
+}
+
 }  // namespace
 
 host::HandleTable<GdiObject>& Objects() {
@@ -72,10 +131,51 @@ host::HandleTable<GdiObject>& Objects() {
 }
 
 INT FontObject::Describe(INT size, void* buffer) const {
-  if (buffer == nullptr) return sizeof(LOGFONT);
-  INT count = std::clamp<INT>(size, 0, sizeof(LOGFONT));
-  std::memcpy(buffer, &log_font_, static_cast<size_t>(count));
-  return count;
+  return DescribeAs(log_font_, size, buffer);
+}
+
+INT BitmapObject::Describe(INT size, void* buffer) const {
+  BITMAP bitmap{};
+  bitmap.bmType = 0;
+  bitmap.bmWidth = static_cast<INT>(surface_->width());
+  bitmap.bmHeight = static_cast<INT>(surface_->height());
+  bitmap.bmWidthBytes = static_cast<INT>(std::min(surface_->width() * 4, 32767));
+  bitmap.bmPlanes = 1;
+  bitmap.bmBitsPixel = 32;
+  bitmap.bmBits = nullptr;
+  return DescribeAs(bitmap, size, buffer);
+}
+
+INT BrushObject::Describe(INT size, void* buffer) const {
+  return DescribeAs(log_brush_, size, buffer);
+}
+
+INT PenObject::Describe(INT size, void* buffer) const { return DescribeAs(log_pen_, size, buffer); }
+
+INT PaletteObject::Describe(INT size, void* buffer) const {
+  return DescribeAs(static_cast<WORD>(entries_.size()), size, buffer);
+}
+
+COLORREF PaletteObject::ColorOf(size_t index) const {
+  if (index >= entries_.size()) return RGB(0, 0, 0);
+  const PALETTEENTRY& e = entries_[index];
+  return RGB(e.peRed, e.peGreen, e.peBlue);
+}
+
+HBITMAP CreateBitmapFromSurface(std::unique_ptr<Surface> surface) {
+  if (surface == nullptr) return 0;
+  return Objects().Insert(std::make_unique<BitmapObject>(Ownership::kProgram, std::move(surface)));
+}
+
+HBITMAP StockBitmap() {
+  static HBITMAP handle = 0;
+  if (handle == 0) {
+    auto surface = Surface::Create(1, 1);
+    if (surface == nullptr) return 0;
+    handle =
+        Objects().Insert(std::make_unique<BitmapObject>(Ownership::kStock, std::move(surface)));
+  }
+  return handle;
 }
 
 }  // namespace win16::gdi
@@ -84,9 +184,9 @@ HGDIOBJ GetStockObject(INT index) {
   static std::array<HGDIOBJ, SYSTEM_FIXED_FONT + 1> handles{};
   if (index < 0 || index > SYSTEM_FIXED_FONT) return 0;
   HGDIOBJ& handle = handles[static_cast<size_t>(index)];
-  if (handle == 0 && win16::gdi::IsStockFont(index)) {
-    handle = win16::gdi::Objects().Insert(std::make_unique<win16::gdi::FontObject>(
-        win16::gdi::Ownership::kStock, win16::gdi::StockLogFont(index)));
+  if (handle == 0) {
+    std::unique_ptr<win16::gdi::GdiObject> object = win16::gdi::MakeStockObject(index);
+    if (object != nullptr) handle = win16::gdi::Objects().Insert(std::move(object));
   }
   return handle;
 }
@@ -102,5 +202,8 @@ BOOL DeleteObject(HGDIOBJ handle) {
   if (object == nullptr) return FALSE;
   // Deleting a stock object is allowed and does nothing.
   if (object->IsStock()) return TRUE;
+  // Windows leaves a DC pointing at freed memory here; refusing keeps
+  // every DC valid.
+  if (win16::gdi::IsSelectedInAnyDc(handle)) return FALSE;
   return win16::gdi::Objects().Erase(handle) ? TRUE : FALSE;
 }

@@ -8,12 +8,12 @@ namespace win16::gdi {
 // Larger surfaces are refused: 16-bit coordinates cannot address more.
 constexpr int kLargestSide = 32767;
 
-std::unique_ptr<Surface> Surface::Create(int width, int height) {
+std::unique_ptr<Surface> Surface::Create(int width, int height, Contents contents) {
   if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return nullptr;
   size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
   auto* pixels = new (std::nothrow) uint32_t[count];
   if (pixels == nullptr) return nullptr;
-  std::memset(pixels, 0, count * sizeof(uint32_t));
+  if (contents == Contents::kBlack) std::memset(pixels, 0, count * sizeof(uint32_t));
   auto* surface =
       new (std::nothrow) Surface(width, height, width, pixels, [pixels] { delete[] pixels; });
   if (surface == nullptr) delete[] pixels;

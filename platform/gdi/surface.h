@@ -45,9 +45,13 @@ struct IntRect {
 // memory image of the display, say) together with a release function.
 class Surface {
  public:
-  // Returns a zeroed (black) surface, or null when the size is not
-  // positive or the memory cannot be had.  Never throws.
-  static std::unique_ptr<Surface> Create(int width, int height);
+  // What a new surface holds: black, or whatever the memory held (for
+  // callers that write every pixel at once, saving a pass).
+  enum class Contents { kBlack, kUndefined };
+  // Returns a new surface, or null when a side is not positive or above
+  // 32767 or the memory cannot be had.  Never throws.
+  static std::unique_ptr<Surface> Create(int width, int height,
+                                         Contents contents = Contents::kBlack);
   // Wraps storage owned elsewhere; `release` runs when the surface dies.
   static std::unique_ptr<Surface> Wrap(int width, int height, int stride, uint32_t* pixels,
                                        std::function<void()> release);

@@ -126,6 +126,7 @@ static_assert(sizeof(RECT) == 8, "RECT holds four 16-bit fields");
 #include <win16/text.h>
 #include <win16/messages.h>
 #include <win16/user.h>
+#include <win16/dialog.h>
 #include <win16/resources.h>
 
 #endif  // WIN16_WINDOWS_H_

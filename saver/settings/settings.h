@@ -10,6 +10,7 @@
 // Paths and directory names: 79 characters and the terminator.
 constexpr INT kPathBufferSize = 80;
 
+// The section of control.ini, and the name of the application object.
 extern const char kSettingsSection[];  // "Screen Saver.Pelorin"
 
 class TTextSettings {
@@ -32,6 +33,10 @@ class TBackgroundSettings {
   TBackgroundSettings& operator=(const TBackgroundSettings& other);
   virtual ~TBackgroundSettings();
 
+  // `path` (80 bytes) = the full path of the picture to show (the desktop
+  // wallpaper or a random bitmap of PictureDirectory), or "".
+  void ChoosePictureFile(LPSTR path);
+
   INT DisplayPicture;
   INT UseDesktopWallpaper;
   LPSTR PictureDirectory;
@@ -52,6 +57,9 @@ class TSettings : public TProfile {
   // True when QuoteDirectory is an existing directory and, when a picture
   // from PictureDirectory is wanted, that one is too.
   BOOL DirectoriesExist();
+  // `path` (80 bytes) = the full path of a random readable message file
+  // of QuoteDirectory, or "".
+  void ChooseMessageFile(LPSTR path);
 
   INT Delay;
   LPSTR QuoteDirectory;

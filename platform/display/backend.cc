@@ -1,0 +1,65 @@
+// The choice of display backend for this process.
+#include "display/backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace win16::user {
+// USER lets go of every window, timer and message before a backend goes.
+void ReleaseBackendResources();
+}  // namespace win16::user
+
+namespace win16::display {
+namespace {
+
+// Never destroyed at exit: windows may still hold top-levels of it.
+std::unique_ptr<Backend>& Current() {
+  static auto* backend = new std::unique_ptr<Backend>;
+  return *backend;
+}
+
+std::unique_ptr<Backend> TryX11() {
+#ifdef WIN16_HAVE_X11
+  return CreateX11Backend();
+#else
+  return nullptr;
+#endif
+}
+
+std::unique_ptr<Backend> Choose() {
+  const char* forced = std::getenv("WIN16_DISPLAY");
+  std::string choice = forced != nullptr ? forced : "";
+  if (choice == "headless") return CreateHeadlessBackend();
+  if (choice != "" && choice != "x11") {
+    std::fprintf(stderr, "WIN16_DISPLAY: \"%s\" is neither x11 nor headless; choosing by the "
+                 "display\n", forced);
+  }
+  if (std::unique_ptr<Backend> x11 = TryX11()) return x11;
+  if (choice == "x11") {
+    std::fprintf(stderr, "WIN16_DISPLAY=x11: no X display can be opened; using the headless "
+                 "display\n");
+  }
+  return CreateHeadlessBackend();
+}
+
+}  // namespace
+
+Backend& TheBackend() {
+  std::unique_ptr<Backend>& current = Current();
+  if (current == nullptr) current = Choose();
+  return *current;
+}
+
+void SetBackendForTesting(std::unique_ptr<Backend> backend) {
+  win16::user::ReleaseBackendResources();
+  std::unique_ptr<Backend> old = std::move(Current());
+  Current() = std::move(backend);
+  old.reset();
+}
+
+void ProgramEnding(int status) {
+  if (Current() != nullptr) Current()->ProgramEnding(status);
+}
+
+}  // namespace win16::display

@@ -1,0 +1,30 @@
+#include "display/headless/screen_files.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "gdi/dib_decode.h"
+#include "gdi/png.h"
+
+namespace win16::display {
+
+void DrawDesktopFile(const std::string& path, gdi::Surface& desktop) {
+  std::unique_ptr<gdi::Surface> picture = gdi::LoadBmpFile(path);
+  if (picture == nullptr) {
+    std::fprintf(stderr, "WIN16_DESKTOP: %s is not a bitmap file that can be read; using the "
+                 "plain desktop\n", path.c_str());
+    return;
+  }
+  int width = std::min(picture->width(), desktop.width());
+  int height = std::min(picture->height(), desktop.height());
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(desktop.Row(y), picture->Row(y), static_cast<size_t>(width) * 4);
+  }
+}
+
+bool WriteScreenPng(const gdi::Surface& screen, const std::string& path) {
+  return gdi::WritePng(screen, path);
+}
+
+}  // namespace win16::display

@@ -1,0 +1,36 @@
+// The changed areas of one window's pixels, gathered between flushes.
+#ifndef WIN16_DISPLAY_X11_DAMAGE_H_
+#define WIN16_DISPLAY_X11_DAMAGE_H_
+
+#include <vector>
+
+#include "gdi/surface.h"
+
+namespace win16::display::x11 {
+
+// A short list of rectangles covering every area added since the last
+// Take.  Two rectangles become their bounding box when that box holds at
+// most kMergeSlack pixels that neither covers (overlapping, touching or
+// nested ones, mostly), so small scattered changes stay apart and are
+// sent on their own; past kMaxRects the pair whose box adds the fewest
+// pixels is merged, which keeps the list short for any input.
+class DamageList {
+ public:
+  static constexpr long long kMergeSlack = 4096;
+  static constexpr size_t kMaxRects = 16;
+
+  // Adds `area` cut to `bounds`; an empty result adds nothing.
+  void Add(const gdi::IntRect& area, const gdi::IntRect& bounds);
+  bool IsEmpty() const { return rects_.empty(); }
+  // Returns the rectangles (pairwise apart as far as the rule above goes)
+  // and empties the list.
+  std::vector<gdi::IntRect> Take();
+  void Clear() { rects_.clear(); }
+
+ private:
+  std::vector<gdi::IntRect> rects_;
+};
+
+}  // namespace win16::display::x11
+
+#endif  // WIN16_DISPLAY_X11_DAMAGE_H_

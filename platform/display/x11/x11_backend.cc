@@ -1,0 +1,604 @@
+#include "display/x11/x11_backend.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <time.h>
+
+#include <bitset>
+#include <cstring>
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "display/x11/ansi_text.h"
+#include "display/x11/keymap.h"
+#include "display/x11/x11_connection.h"
+#include "display/x11/x11_top_level.h"
+
+namespace win16::display {
+namespace {
+
+using x11::Connection;
+using x11::X11TopLevel;
+
+// Longest text property compared by FindForeign, in bytes; a longer one
+// matches nothing.
+constexpr long kLongestText = 65536;
+// WM_STATE's state of a window the user minimised.
+constexpr long kIconicState = 3;
+
+bool NativeIsLsbFirst() {
+  constexpr uint32_t kProbe = 1;
+  unsigned char first;
+  std::memcpy(&first, &kProbe, 1);
+  return first == 1;
+}
+
+// A text property of `window` if it has type `type` and fits in
+// kLongestText bytes.
+std::optional<std::string> TextProperty(Display* display, Window window, Atom property,
+                                        Atom type) {
+  Atom actual_type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<std::string> text;
+  if (XGetWindowProperty(display, window, property, 0, kLongestText / 4, False, type,
+                         &actual_type, &format, &items, &after, &data) == Success &&
+      actual_type == type && format == 8 && after == 0 && data != nullptr) {
+    text.emplace(reinterpret_cast<char*>(data), items);
+  }
+  if (data != nullptr) XFree(data);
+  return text;
+}
+
+std::vector<Window> Children(Display* display, Window window) {
+  Window root = None, parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  std::vector<Window> result;
+  if (XQueryTree(display, window, &root, &parent, &children, &count) && children != nullptr) {
+    result.assign(children, children + count);
+  }
+  if (children != nullptr) XFree(children);
+  return result;
+}
+
+Window ParentOf(Display* display, Window window) {
+  Window root = None, parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) parent = None;
+  if (children != nullptr) XFree(children);
+  return parent;
+}
+
+class X11Backend final : public Backend {
+ public:
+  explicit X11Backend(std::shared_ptr<Connection> connection)
+      : connection_(std::move(connection)) {
+    clock_gettime(CLOCK_MONOTONIC, &start_);
+    FindNumLock();
+  }
+
+  const char* Name() const override { return "x11"; }
+
+  gdi::IntRect ScreenRect() const override {
+    return {0, 0, connection_->screen_width(), connection_->screen_height()};
+  }
+
+  std::unique_ptr<TopLevel> CreateTopLevel(const TopLevelSpec& spec) override {
+    return X11TopLevel::Create(connection_, spec);
+  }
+
+  void ReadScreen(const gdi::IntRect& screen_area, gdi::Surface& into, int x, int y) override;
+  void Flush() override;
+  uint32_t NowMs() override;
+  bool WaitEvent(std::optional<uint32_t> deadline_ms, Event* event) override;
+
+  void SetCursorVisible(bool visible) override {
+    cursor_visible_ = visible;
+    connection_->SetCursorState(cursor_visible_, cursor_shape_);
+  }
+  void SetCursorShape(CursorShape shape) override {
+    cursor_shape_ = shape;
+    connection_->SetCursorState(cursor_visible_, cursor_shape_);
+  }
+  void CursorPos(int* x, int* y) override;
+
+  std::optional<ForeignWindow> FindForeign(const std::string& class_name,
+                                           const std::string& title) override;
+  void ActivateForeign(const ForeignWindow& window) override;
+
+  void Beep() override {
+    if (connection_->dead()) return;
+    XBell(connection_->display(), 0);
+    XFlush(connection_->display());
+  }
+
+  const Connection& connection() const { return *connection_; }
+
+ private:
+  void ReadEvents();
+  void Translate(XEvent& event, bool* sync);
+  void Push(Event::Type type, X11TopLevel* top, int x, int y) {
+    Event event;
+    event.type = type;
+    event.window_id = top->Id();
+    event.x = top->ScreenX(x);
+    event.y = top->ScreenY(y);
+    events_.push_back(event);
+  }
+  void Key(X11TopLevel* top, XKeyEvent& key, bool press);
+  void OnFocusIn(X11TopLevel* top, const XFocusChangeEvent& focus);
+  void OnFocusOut(X11TopLevel* top, const XFocusChangeEvent& focus);
+  void Deactivate(uint32_t window_id);
+  bool FocusIsOurs();
+  bool CoveredByOthers(X11TopLevel* top);
+  void RootChanged(const XEvent& event);
+  void ConnectionLost();
+  void FindNumLock();
+
+  std::shared_ptr<Connection> connection_;
+  timespec start_{};
+  std::deque<Event> events_;
+  // Whether the program had the activation last; unknown at first, so
+  // that a refusal before any activation is still reported.
+  std::optional<bool> active_;
+  bool loss_reported_ = false;
+  std::bitset<256> keys_down_;
+  unsigned int num_lock_mask_ = 0;
+  bool cursor_visible_ = true;
+  CursorShape cursor_shape_ = CursorShape::kArrow;
+  int last_x_ = 0, last_y_ = 0;
+};
+
+uint32_t X11Backend::NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  int64_t ms = (static_cast<int64_t>(now.tv_sec) - start_.tv_sec) * 1000 +
+               (now.tv_nsec - start_.tv_nsec) / 1'000'000;
+  return static_cast<uint32_t>(ms);
+}
+
+void X11Backend::FindNumLock() {
+  num_lock_mask_ = 0;
+  if (connection_->dead()) return;
+  Display* display = connection_->display();
+  KeyCode num_lock = XKeysymToKeycode(display, XK_Num_Lock);
+  XModifierKeymap* map = XGetModifierMapping(display);
+  if (map == nullptr) return;
+  for (int modifier = 0; modifier < 8; ++modifier) {
+    for (int i = 0; i < map->max_keypermod; ++i) {
+      KeyCode code = map->modifiermap[modifier * map->max_keypermod + i];
+      if (code != 0 && code == num_lock) num_lock_mask_ |= 1u << modifier;
+    }
+  }
+  XFreeModifiermap(map);
+}
+
+bool X11Backend::WaitEvent(std::optional<uint32_t> deadline_ms, Event* event) {
+  for (;;) {
+    ReadEvents();
+    if (connection_->dead()) ConnectionLost();
+    if (!events_.empty()) {
+      *event = events_.front();
+      events_.pop_front();
+      return true;
+    }
+    int wait_ms = -1;
+    if (deadline_ms) {
+      auto left = static_cast<int32_t>(*deadline_ms - NowMs());
+      if (left <= 0) return false;
+      wait_ms = left;
+    }
+    if (connection_->dead()) {
+      // Nothing will come any more.  A program that goes on after its
+      // windows were closed is reminded every second instead of waiting
+      // for ever.
+      int pause = wait_ms < 0 ? 1000 : wait_ms;
+      timespec sleep_for{pause / 1000, (pause % 1000) * 1'000'000L};
+      nanosleep(&sleep_for, nullptr);
+      if (wait_ms < 0) {
+        Event reminder;
+        reminder.type = Event::Type::kDeactivate;
+        events_.push_back(reminder);
+      }
+      continue;
+    }
+    XFlush(connection_->display());
+    pollfd descriptor{ConnectionNumber(connection_->display()), POLLIN, 0};
+    poll(&descriptor, 1, wait_ms);
+  }
+}
+
+void X11Backend::ConnectionLost() {
+  if (loss_reported_) return;
+  loss_reported_ = true;
+  // Whatever the program is, it can end now: it has lost the activation
+  // and every window is asked to close.
+  Event lost;
+  lost.type = Event::Type::kDeactivate;
+  events_.push_back(lost);
+  active_ = false;
+  for (const auto& [window, top] : connection_->windows()) {
+    Event close;
+    close.type = Event::Type::kClose;
+    close.window_id = top->Id();
+    events_.push_back(close);
+  }
+}
+
+void X11Backend::ReadEvents() {
+  auto& pending = connection_->pending();
+  while (!pending.empty()) {
+    Event event = pending.front();
+    pending.pop_front();
+    if (event.type == Event::Type::kDeactivate) {
+      Deactivate(event.window_id);
+    } else {
+      events_.push_back(event);
+    }
+  }
+  if (connection_->dead()) return;
+  Display* display = connection_->display();
+  bool sync = false;
+  // Only what is there now, so that a flood of events cannot keep the
+  // program here.
+  // (Translating may take further events off the queue: check it each time.)
+  for (int count = XPending(display);
+       count > 0 && !connection_->dead() && XEventsQueued(display, QueuedAlready) > 0; --count) {
+    XEvent event;
+    XNextEvent(display, &event);
+    Translate(event, &sync);
+  }
+  if (connection_->dead()) return;
+  // Repaints of exposed areas go out now; shared pixels must also be read
+  // before the program draws again.
+  if (sync) {
+    XSync(display, False);
+  } else {
+    XFlush(display);
+  }
+}
+
+void X11Backend::Translate(XEvent& event, bool* sync) {
+  Display* display = connection_->display();
+  if (event.type == MappingNotify) {
+    XRefreshKeyboardMapping(&event.xmapping);
+    FindNumLock();
+    return;
+  }
+  if (event.xany.window == connection_->root()) {
+    RootChanged(event);
+    return;
+  }
+  X11TopLevel* top = connection_->Find(event.xany.window);
+  if (top == nullptr) return;
+  switch (event.type) {
+    case MotionNotify: {
+      // Only the latest of consecutive moves matters.
+      while (XEventsQueued(display, QueuedAlready) > 0) {
+        XEvent next;
+        XPeekEvent(display, &next);
+        if (next.type != MotionNotify || next.xmotion.window != event.xmotion.window) break;
+        XNextEvent(display, &event);
+      }
+      Push(Event::Type::kMouseMove, top, event.xmotion.x, event.xmotion.y);
+      break;
+    }
+    case ButtonPress:
+    case ButtonRelease: {
+      MouseButton button;
+      switch (event.xbutton.button) {
+        case Button1: button = MouseButton::kLeft; break;
+        case Button2: button = MouseButton::kMiddle; break;
+        case Button3: button = MouseButton::kRight; break;
+        default: return;  // wheel and extra buttons
+      }
+      Push(event.type == ButtonPress ? Event::Type::kButtonDown : Event::Type::kButtonUp, top,
+           event.xbutton.x, event.xbutton.y);
+      events_.back().button = button;
+      break;
+    }
+    case KeyPress:
+    case KeyRelease:
+      Key(top, event.xkey, event.type == KeyPress);
+      break;
+    case Expose: {
+      // The pixels are the window's backing store: paint from them at once.
+      gdi::IntRect area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                        event.xexpose.y + event.xexpose.height};
+      if (top->Repaint(area)) *sync = true;
+      Event expose;
+      expose.type = Event::Type::kExpose;
+      expose.window_id = top->Id();
+      expose.area = area.Offset(top->shown().left, top->shown().top);
+      events_.push_back(expose);
+      break;
+    }
+    case FocusIn:
+      OnFocusIn(top, event.xfocus);
+      break;
+    case FocusOut:
+      OnFocusOut(top, event.xfocus);
+      break;
+    case VisibilityNotify:
+      if (event.xvisibility.state != VisibilityUnobscured && CoveredByOthers(top)) {
+        Deactivate(top->Id());
+      }
+      break;
+    case ClientMessage:
+      if (event.xclient.message_type == connection_->atoms().wm_protocols &&
+          event.xclient.format == 32 &&
+          static_cast<Atom>(event.xclient.data.l[0]) == connection_->atoms().wm_delete_window) {
+        Event close;
+        close.type = Event::Type::kClose;
+        close.window_id = top->Id();
+        events_.push_back(close);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void X11Backend::Key(X11TopLevel* top, XKeyEvent& key, bool press) {
+  Display* display = connection_->display();
+  if (!press && !connection_->detectable_repeat() && XEventsQueued(display, QueuedAfterReading)) {
+    // The server's autorepeat without detection: a release followed by a
+    // press of the same key at the same time is one held key.
+    XEvent next;
+    XPeekEvent(display, &next);
+    if (next.type == KeyPress && next.xkey.keycode == key.keycode && next.xkey.time == key.time)
+      return;
+  }
+  KeySym keysym = XLookupKeysym(&key, 0);
+  if (x11::IsKeypadKeysym(keysym) && (key.state & num_lock_mask_) != 0) {
+    KeySym digit = XLookupKeysym(&key, 1);
+    if (x11::IsKeypadKeysym(digit)) keysym = digit;
+  }
+  unsigned int code = key.keycode & 0xFF;
+  bool repeat = press && keys_down_[code];
+  keys_down_[code] = press;
+  Push(press ? Event::Type::kKeyDown : Event::Type::kKeyUp, top, key.x, key.y);
+  events_.back().virtual_key = x11::VirtualKeyFromKeysym(keysym);
+  events_.back().repeat = repeat;
+}
+
+void X11Backend::OnFocusIn(X11TopLevel* top, const XFocusChangeEvent& focus) {
+  if (focus.detail == NotifyPointer) return;
+  active_ = true;
+  Event event;
+  event.type = Event::Type::kActivate;
+  event.window_id = top->Id();
+  events_.push_back(event);
+}
+
+void X11Backend::OnFocusOut(X11TopLevel* top, const XFocusChangeEvent& focus) {
+  if (focus.detail == NotifyInferior || focus.detail == NotifyPointer) return;
+  // Releases of keys held now go elsewhere.
+  keys_down_.reset();
+  Window grab = connection_->grab_window();
+  if (focus.mode == NotifyGrab && grab != None) return;  // our own grab began
+  if (focus.mode == NotifyUngrab && grab == top->window()) {
+    // Our grab ended without us: the window was unmapped or destroyed by
+    // someone else.
+    connection_->set_grab_window(None);
+    Deactivate(top->Id());
+    return;
+  }
+  if (focus.mode == NotifyGrab || !FocusIsOurs()) Deactivate(top->Id());
+}
+
+bool X11Backend::FocusIsOurs() {
+  if (connection_->grab_window() != None) return true;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(connection_->display(), &focus, &revert);
+  return focus != None && focus != PointerRoot && connection_->Find(focus) != nullptr;
+}
+
+void X11Backend::Deactivate(uint32_t window_id) {
+  if (active_ == false) return;
+  active_ = false;
+  Event event;
+  event.type = Event::Type::kDeactivate;
+  event.window_id = window_id;
+  events_.push_back(event);
+}
+
+void X11Backend::RootChanged(const XEvent& event) {
+  Window changed = None;
+  switch (event.type) {
+    case MapNotify: changed = event.xmap.window; break;
+    case ConfigureNotify: changed = event.xconfigure.window; break;
+    case CirculateNotify: changed = event.xcirculate.window; break;
+    case ReparentNotify: changed = event.xreparent.window; break;
+    default: return;
+  }
+  if (connection_->Find(changed) != nullptr) return;
+  for (const auto& [window, top] : connection_->windows()) {
+    if (top->kind() == TopLevelKind::kFullScreen && top->Shown() && CoveredByOthers(top)) {
+      Deactivate(top->Id());
+      return;
+    }
+  }
+}
+
+bool X11Backend::CoveredByOthers(X11TopLevel* top) {
+  Display* display = connection_->display();
+  Window root = connection_->root();
+  // The root's children that are, or frame, one of our windows.
+  std::set<Window> ours;
+  for (const auto& [window, other] : connection_->windows()) {
+    Window at = window;
+    for (int depth = 0; depth < 16 && at != None; ++depth) {
+      Window parent = ParentOf(display, at);
+      if (parent == root) {
+        ours.insert(at);
+        break;
+      }
+      at = parent;
+    }
+  }
+  std::vector<Window> stack = Children(display, root);  // bottom first
+  bool above = false;
+  gdi::IntRect mine{top->ScreenX(0), top->ScreenY(0), top->ScreenX(top->shown().Width()),
+                    top->ScreenY(top->shown().Height())};
+  for (Window window : stack) {
+    if (window == top->window()) {
+      above = true;
+      continue;
+    }
+    if (!above || ours.count(window) != 0) continue;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) continue;
+    if (attributes.map_state != IsViewable || attributes.c_class != InputOutput) continue;
+    gdi::IntRect theirs{attributes.x, attributes.y,
+                        attributes.x + attributes.width + 2 * attributes.border_width,
+                        attributes.y + attributes.height + 2 * attributes.border_width};
+    if (!theirs.Intersect(mine).IsEmpty()) return true;
+  }
+  return false;
+}
+
+void X11Backend::Flush() {
+  if (connection_->dead()) return;
+  bool sync = false;
+  for (const auto& [window, top] : connection_->windows()) {
+    if (top->FlushDamage()) sync = true;
+  }
+  // The server reads shared pixels after the requests return; the program
+  // must not draw the next frame into them before it has.
+  if (sync) {
+    XSync(connection_->display(), False);
+  } else {
+    XFlush(connection_->display());
+  }
+}
+
+void X11Backend::ReadScreen(const gdi::IntRect& screen_area, gdi::Surface& into, int x, int y) {
+  if (connection_->dead()) return;
+  int dx = x - screen_area.left, dy = y - screen_area.top;
+  gdi::IntRect source = screen_area.Intersect(ScreenRect());
+  source = source.Offset(dx, dy).Intersect(into.Bounds()).Offset(-dx, -dy);
+  if (source.IsEmpty()) return;
+  XImage* image = XGetImage(connection_->display(), connection_->root(), source.left, source.top,
+                            static_cast<unsigned>(source.Width()),
+                            static_cast<unsigned>(source.Height()), AllPlanes, ZPixmap);
+  if (image == nullptr) return;
+  bool direct = image->bits_per_pixel == 32 &&
+                (image->byte_order == LSBFirst) == NativeIsLsbFirst();
+  for (int row = 0; row < source.Height(); ++row) {
+    uint32_t* out = into.Row(source.top + dy + row) + (source.left + dx);
+    if (direct) {
+      const auto* in = reinterpret_cast<const uint32_t*>(
+          image->data + static_cast<ptrdiff_t>(row) * image->bytes_per_line);
+      for (int column = 0; column < source.Width(); ++column) out[column] = in[column] & 0xFFFFFF;
+    } else {
+      for (int column = 0; column < source.Width(); ++column)
+        out[column] = static_cast<uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFF;
+    }
+  }
+  XDestroyImage(image);
+}
+
+void X11Backend::CursorPos(int* x, int* y) {
+  if (!connection_->dead()) {
+    Window root = None, child = None;
+    int root_x = 0, root_y = 0, window_x = 0, window_y = 0;
+    unsigned int mask = 0;
+    if (XQueryPointer(connection_->display(), connection_->root(), &root, &child, &root_x,
+                      &root_y, &window_x, &window_y, &mask)) {
+      last_x_ = root_x;
+      last_y_ = root_y;
+    }
+  }
+  *x = last_x_;
+  *y = last_y_;
+}
+
+std::optional<ForeignWindow> X11Backend::FindForeign(const std::string& class_name,
+                                                     const std::string& title) {
+  if (connection_->dead()) return std::nullopt;
+  Display* display = connection_->display();
+  const x11::Atoms& atoms = connection_->atoms();
+  std::string want_class = x11::Utf8FromAnsi(class_name);
+  std::string want_title = x11::Utf8FromAnsi(title);
+  std::string want_latin1_title = x11::Latin1FromAnsi(title);
+  auto matches = [&](Window window) {
+    if (connection_->Find(window) != nullptr) return false;  // one of ours
+    // Only windows of the layer's programs carry a class; an empty name
+    // or title matches any.
+    auto found_class = TextProperty(display, window, atoms.win16_class, atoms.utf8_string);
+    if (!found_class || (!want_class.empty() && *found_class != want_class)) return false;
+    if (!want_title.empty()) {
+      if (auto name = TextProperty(display, window, atoms.net_wm_name, atoms.utf8_string)) {
+        if (*name != want_title) return false;
+      } else if (TextProperty(display, window, XA_WM_NAME, XA_STRING) != want_latin1_title) {
+        return false;
+      }
+    }
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return false;
+    if (attributes.map_state != IsUnmapped) return true;
+    // A minimised window is unmapped but still counts as shown.
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool iconic = XGetWindowProperty(display, window, atoms.wm_state, 0, 1, False,
+                                     atoms.wm_state, &type, &format, &items, &after,
+                                     &data) == Success &&
+                  format == 32 && items == 1 && data != nullptr &&
+                  *reinterpret_cast<long*>(data) == kIconicState;
+    if (data != nullptr) XFree(data);
+    return iconic;
+  };
+  // Window managers put a frame between the root and the window.
+  for (Window window : Children(display, connection_->root())) {
+    if (matches(window)) return ForeignWindow{window};
+    for (Window child : Children(display, window)) {
+      if (matches(child)) return ForeignWindow{child};
+    }
+  }
+  return std::nullopt;
+}
+
+void X11Backend::ActivateForeign(const ForeignWindow& window) {
+  // XIDs have 29 bits; anything else cannot be a window.
+  if (connection_->dead() || window.id == 0 || window.id > 0x1FFFFFFF) return;
+  Display* display = connection_->display();
+  auto id = static_cast<Window>(window.id);
+  XMapRaised(display, id);
+  connection_->Activate(id);
+  XSync(display, False);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateX11Backend() { return CreateX11Backend(X11Options{}); }
+
+std::unique_ptr<Backend> CreateX11Backend(const X11Options& options) {
+  auto connection = x11::Connection::Open(options.display_name,
+                                          options.allow_shared_memory
+                                              ? x11::SharedMemory::kAllow
+                                              : x11::SharedMemory::kForbid);
+  if (connection == nullptr) return nullptr;
+  return std::make_unique<X11Backend>(std::move(connection));
+}
+
+X11Facts X11FactsOf(const Backend& backend) {
+  X11Facts facts;
+  if (const auto* x11_backend = dynamic_cast<const X11Backend*>(&backend)) {
+    facts.shared_memory = x11_backend->connection().shared_memory();
+    facts.error_count = x11_backend->connection().error_count();
+  }
+  return facts;
+}
+
+}  // namespace win16::display

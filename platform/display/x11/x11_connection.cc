@@ -1,0 +1,275 @@
+#include "display/x11/x11_connection.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace win16::display::x11 {
+namespace {
+
+// Every open connection, so that the process-wide Xlib error handler can
+// find the one an error belongs to.
+std::vector<Connection*>& OpenConnections() {
+  static std::vector<Connection*> connections;
+  return connections;
+}
+
+Connection* ConnectionOf(Display* display) {
+  for (Connection* connection : OpenConnections()) {
+    if (connection->display() == display) return connection;
+  }
+  return nullptr;
+}
+
+// "[protocol/][host]:display[.screen]" or a socket path: local when the
+// host is empty or "unix".
+bool IsLocalDisplay(const char* name) {
+  if (name == nullptr) return false;
+  std::string text = name;
+  if (!text.empty() && text[0] == '/') return true;
+  size_t colon = text.rfind(':');
+  if (colon == std::string::npos) return false;
+  std::string host = text.substr(0, colon);
+  size_t slash = host.find('/');
+  if (slash != std::string::npos) host = host.substr(slash + 1);
+  return host.empty() || host == "unix";
+}
+
+// Shared memory helps only when the server can attach our segments: it
+// must run on this machine and be allowed to.  One 1x1 attachment tells.
+bool SharedMemoryWorks(Connection& connection) {
+  Display* display = connection.display();
+  if (!IsLocalDisplay(DisplayString(display)) || !XShmQueryExtension(display)) return false;
+  int id = shmget(IPC_PRIVATE, 4, IPC_CREAT | 0600);
+  if (id < 0) return false;
+  void* address = shmat(id, nullptr, 0);
+  shmctl(id, IPC_RMID, nullptr);
+  if (address == reinterpret_cast<void*>(-1)) return false;
+  XShmSegmentInfo info{};
+  info.shmid = id;
+  info.shmaddr = static_cast<char*>(address);
+  info.readOnly = False;
+  unsigned long serial = NextRequest(display);
+  bool attached = XShmAttach(display, &info);
+  XSync(display, False);
+  bool works = attached && !connection.ErrorSince(serial);
+  if (attached) {
+    XShmDetach(display, &info);
+    XSync(display, False);
+  }
+  shmdt(address);
+  return works;
+}
+
+// The first `count` 32-bit items of a property (XIDs, atoms), or none.
+std::vector<unsigned long> LongProperty(Display* display, Window window, Atom property,
+                                        Atom type, long count) {
+  Atom actual_type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> values;
+  if (XGetWindowProperty(display, window, property, 0, count, False, type, &actual_type, &format,
+                         &items, &after, &data) == Success &&
+      actual_type == type && format == 32 && data != nullptr) {
+    auto* longs = reinterpret_cast<unsigned long*>(data);
+    values.assign(longs, longs + items);
+  }
+  if (data != nullptr) XFree(data);
+  return values;
+}
+
+bool VisualFits(Display* display, int screen) {
+  Visual* visual = DefaultVisual(display, screen);
+  if (visual->c_class != TrueColor || DefaultDepth(display, screen) != 24) return false;
+  if (visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF)
+    return false;
+  int count = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+  bool fits = false;
+  for (int i = 0; i < count; ++i) {
+    if (formats[i].depth == 24) fits = formats[i].bits_per_pixel == 32;
+  }
+  if (formats != nullptr) XFree(formats);
+  return fits;
+}
+
+}  // namespace
+
+int OnXError(Display* display, XErrorEvent* error) {
+  if (Connection* connection = ConnectionOf(display)) {
+    ++connection->error_count_;
+    connection->last_error_serial_ = std::max(connection->last_error_serial_, error->serial);
+  }
+  return 0;
+}
+
+#ifdef WIN16_X11_HAVE_IO_EXIT_HANDLER
+// Xlib's own handler exits after printing.  This one returns, so that the
+// exit handler of the connection decides: ours marks it dead, that of any
+// other connection in the process exits as before.
+static int QuietIoError(Display*) { return 0; }
+#endif
+
+void OnXIoError(Display* display, void*) {
+  if (Connection* connection = ConnectionOf(display)) connection->dead_ = true;
+}
+
+std::shared_ptr<Connection> Connection::Open(const char* display_name, SharedMemory shm) {
+  Display* display = XOpenDisplay(display_name);
+  if (display == nullptr) return nullptr;
+  int screen = DefaultScreen(display);
+  if (!VisualFits(display, screen)) {
+    XCloseDisplay(display);
+    return nullptr;
+  }
+  std::shared_ptr<Connection> connection(new Connection);
+  connection->display_ = display;
+  OpenConnections().push_back(connection.get());
+  // Process-wide: errors of any connection are recorded, never fatal.
+  XSetErrorHandler(OnXError);
+#ifdef WIN16_X11_HAVE_IO_EXIT_HANDLER
+  // A lost server marks the connection dead instead of ending the process.
+  // (An older Xlib without this hook prints the error and exits.)
+  XSetIOErrorHandler(QuietIoError);
+  XSetIOErrorExitHandler(display, OnXIoError, nullptr);
+#endif
+
+  connection->root_ = RootWindow(display, screen);
+  connection->visual_ = DefaultVisual(display, screen);
+  connection->depth_ = DefaultDepth(display, screen);
+  connection->screen_width_ = DisplayWidth(display, screen);
+  connection->screen_height_ = DisplayHeight(display, screen);
+  XGCValues values{};
+  values.graphics_exposures = False;
+  connection->gc_ = XCreateGC(display, connection->root_, GCGraphicsExposures, &values);
+
+  struct AtomName {
+    const char* name;
+    Atom Atoms::*field;
+  };
+  static constexpr AtomName kAtoms[] = {
+      {"WM_PROTOCOLS", &Atoms::wm_protocols},
+      {"WM_DELETE_WINDOW", &Atoms::wm_delete_window},
+      {"WM_STATE", &Atoms::wm_state},
+      {"_NET_WM_NAME", &Atoms::net_wm_name},
+      {"_NET_WM_PID", &Atoms::net_wm_pid},
+      {"_NET_WM_WINDOW_TYPE", &Atoms::net_wm_window_type},
+      {"_NET_WM_WINDOW_TYPE_DIALOG", &Atoms::net_wm_window_type_dialog},
+      {"_NET_ACTIVE_WINDOW", &Atoms::net_active_window},
+      {"_NET_SUPPORTED", &Atoms::net_supported},
+      {"_NET_SUPPORTING_WM_CHECK", &Atoms::net_supporting_wm_check},
+      {"UTF8_STRING", &Atoms::utf8_string},
+      {"_WIN16_CLASS", &Atoms::win16_class},
+  };
+  constexpr int kCount = sizeof(kAtoms) / sizeof(kAtoms[0]);
+  char* names[kCount];
+  for (int i = 0; i < kCount; ++i) names[i] = const_cast<char*>(kAtoms[i].name);
+  Atom atoms[kCount];
+  // One round trip for all.
+  XInternAtoms(display, names, kCount, False, atoms);
+  for (int i = 0; i < kCount; ++i) connection->atoms_.*kAtoms[i].field = atoms[i];
+
+  Bool supported = False;
+  XkbSetDetectableAutoRepeat(display, True, &supported);
+  connection->detectable_repeat_ = supported;
+  connection->shared_memory_ = shm == SharedMemory::kAllow && SharedMemoryWorks(*connection);
+  return connection;
+}
+
+Connection::~Connection() {
+  // Also on a dead connection: Xlib then only frees its own memory.
+  for (Cursor cursor : {invisible_cursor_, arrow_cursor_, wait_cursor_}) {
+    if (cursor != None) XFreeCursor(display_, cursor);
+  }
+  if (gc_ != nullptr) XFreeGC(display_, gc_);
+  XCloseDisplay(display_);
+  auto& open = OpenConnections();
+  open.erase(std::remove(open.begin(), open.end(), this), open.end());
+}
+
+void Connection::Activate(Window window) {
+  if (dead_) return;
+  // A window manager announces itself on a check window that names
+  // itself; the root's _NET_SUPPORTED alone may be left over from one
+  // that has gone.
+  bool through_manager = false;
+  auto check = LongProperty(display_, root_, atoms_.net_supporting_wm_check, XA_WINDOW, 1);
+  if (!check.empty() &&
+      LongProperty(display_, check[0], atoms_.net_supporting_wm_check, XA_WINDOW, 1) == check) {
+    auto supported = LongProperty(display_, root_, atoms_.net_supported, XA_ATOM, 4096);
+    through_manager = std::find(supported.begin(), supported.end(), atoms_.net_active_window) !=
+                      supported.end();
+  }
+  if (through_manager) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atoms_.net_active_window;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // from an application
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+  } else {
+    XRaiseWindow(display_, window);
+    // Fails harmlessly (recorded) while the window is not viewable.
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+  }
+  XFlush(display_);
+}
+
+void Connection::WatchStacking(bool shown) {
+  int before = stacking_watchers_;
+  stacking_watchers_ = std::max(0, stacking_watchers_ + (shown ? 1 : -1));
+  if (dead_ || (before > 0) == (stacking_watchers_ > 0)) return;
+  XSelectInput(display_, root_, stacking_watchers_ > 0 ? SubstructureNotifyMask : NoEventMask);
+}
+
+X11TopLevel* Connection::Find(Window window) const {
+  auto it = windows_.find(window);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+Cursor Connection::CurrentCursor() {
+  if (dead_) return None;
+  if (!cursor_visible_) {
+    if (invisible_cursor_ == None) {
+      static const char kBlank[1] = {0};
+      Pixmap blank = XCreateBitmapFromData(display_, root_, kBlank, 1, 1);
+      XColor black{};
+      invisible_cursor_ = XCreatePixmapCursor(display_, blank, blank, &black, &black, 0, 0);
+      XFreePixmap(display_, blank);
+    }
+    return invisible_cursor_;
+  }
+  if (cursor_shape_ == CursorShape::kWait) {
+    if (wait_cursor_ == None) wait_cursor_ = XCreateFontCursor(display_, XC_watch);
+    return wait_cursor_;
+  }
+  if (arrow_cursor_ == None) arrow_cursor_ = XCreateFontCursor(display_, XC_left_ptr);
+  return arrow_cursor_;
+}
+
+void Connection::SetCursorState(bool visible, CursorShape shape) {
+  cursor_visible_ = visible;
+  cursor_shape_ = shape;
+  if (dead_) return;
+  Cursor cursor = CurrentCursor();
+  for (const auto& [window, top_level] : windows_) XDefineCursor(display_, window, cursor);
+  if (grab_window_ != None) {
+    XChangeActivePointerGrab(display_, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                             cursor, CurrentTime);
+  }
+  XFlush(display_);
+}
+
+}  // namespace win16::display::x11

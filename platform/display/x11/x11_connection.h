@@ -1,0 +1,130 @@
+// One connection to an X server and what every window on it shares: the
+// visual checks, atoms, the shared-memory decision, error records, the
+// registry of this process's windows, the cursor and the keyboard grab.
+//
+// Windows hold the connection through a shared pointer, so it stays open
+// until the backend and its last window are gone, whatever the order.
+#ifndef WIN16_DISPLAY_X11_X11_CONNECTION_H_
+#define WIN16_DISPLAY_X11_X11_CONNECTION_H_
+
+#include "display/x11/xlib.h"
+
+#include <deque>
+#include <memory>
+#include <unordered_map>
+
+#include "display/backend.h"
+
+namespace win16::display::x11 {
+
+class X11TopLevel;
+
+enum class SharedMemory { kAllow, kForbid };
+
+struct Atoms {
+  Atom wm_protocols, wm_delete_window, wm_state;
+  Atom net_wm_name, net_wm_pid, net_wm_window_type, net_wm_window_type_dialog;
+  Atom net_active_window, net_supported, net_supporting_wm_check;
+  Atom utf8_string, win16_class;
+};
+
+class Connection {
+ public:
+  // Opens `display_name` (null: $DISPLAY).  Returns null when no display
+  // can be opened, or when its default visual is not TrueColor with 24
+  // bits of depth laid out 0xRRGGBB in 32-bit pixels (the layout of
+  // gdi::Surface).  Shared memory is used when `shm` allows it, the
+  // server has MIT-SHM, the display is on this machine and a trial
+  // attachment works.
+  static std::shared_ptr<Connection> Open(const char* display_name, SharedMemory shm);
+
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection();
+
+  Display* display() const { return display_; }
+  Window root() const { return root_; }
+  Visual* visual() const { return visual_; }
+  int depth() const { return depth_; }
+  int screen_width() const { return screen_width_; }
+  int screen_height() const { return screen_height_; }
+  GC gc() const { return gc_; }
+  const Atoms& atoms() const { return atoms_; }
+  bool shared_memory() const { return shared_memory_; }
+  // A shared segment failed: later images use ordinary memory.
+  void DisableSharedMemory() { shared_memory_ = false; }
+  // The server detected autorepeat itself: repeats come without releases.
+  bool detectable_repeat() const { return detectable_repeat_; }
+
+  // True once the connection broke (the server went away).  No request is
+  // made on a dead connection.
+  bool dead() const { return dead_; }
+
+  // Errors the server sent for requests of this connection.  They are
+  // counted and otherwise ignored: a request on a window that vanished
+  // must not end the program.
+  unsigned long error_count() const { return error_count_; }
+  // True when an error answered a request made at or after `serial`
+  // (NextRequest(display()) taken before the requests).  Call XSync first.
+  bool ErrorSince(unsigned long serial) const {
+    return error_count_ > 0 && last_error_serial_ >= serial;
+  }
+
+  // This process's windows on the connection.
+  void Register(Window window, X11TopLevel* top_level) { windows_[window] = top_level; }
+  void Unregister(Window window) { windows_.erase(window); }
+  X11TopLevel* Find(Window window) const;
+  const std::unordered_map<Window, X11TopLevel*>& windows() const { return windows_; }
+
+  // Events made outside the X event stream (a refused grab), delivered
+  // before the next X event.
+  std::deque<Event>& pending() { return pending_; }
+
+  // The window holding the keyboard and pointer grab, or None.
+  Window grab_window() const { return grab_window_; }
+  void set_grab_window(Window window) { grab_window_ = window; }
+
+  // Raises `window` (of any client) and gives it the keyboard: through
+  // the window manager (_NET_ACTIVE_WINDOW) when one that supports it
+  // runs, else directly.
+  void Activate(Window window);
+
+  // While a full-screen window is shown, the root's changes of stacking
+  // are watched, so that another client's window put over it is noticed.
+  // `shown` counts one such window in or out.
+  void WatchStacking(bool shown);
+
+  // The cursor over this process's windows; applying defines it on every
+  // window and on an active pointer grab.
+  void SetCursorState(bool visible, CursorShape shape);
+  Cursor CurrentCursor();
+
+ private:
+  Connection() = default;
+  friend int OnXError(Display*, XErrorEvent*);
+  friend void OnXIoError(Display*, void*);
+
+  Cursor invisible_cursor_ = None, arrow_cursor_ = None, wait_cursor_ = None;
+  Display* display_ = nullptr;
+  Window root_ = None;
+  Visual* visual_ = nullptr;
+  int depth_ = 0;
+  int screen_width_ = 0, screen_height_ = 0;
+  GC gc_ = nullptr;
+  Atoms atoms_{};
+  bool shared_memory_ = false;
+  bool detectable_repeat_ = false;
+  bool dead_ = false;
+  unsigned long error_count_ = 0;
+  unsigned long last_error_serial_ = 0;
+  std::unordered_map<Window, X11TopLevel*> windows_;
+  std::deque<Event> pending_;
+  Window grab_window_ = None;
+  int stacking_watchers_ = 0;
+  bool cursor_visible_ = true;
+  CursorShape cursor_shape_ = CursorShape::kArrow;
+};
+
+}  // namespace win16::display::x11
+
+#endif  // WIN16_DISPLAY_X11_X11_CONNECTION_H_

@@ -1,0 +1,321 @@
+#include "display/x11/x11_top_level.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <limits.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "display/x11/ansi_text.h"
+
+namespace win16::display::x11 {
+namespace {
+
+// A grab is refused while another client holds one (a menu, another
+// saver starting): try for about half a second.
+constexpr int kGrabTries = 25;
+constexpr long kGrabRetryNs = 20'000'000;
+
+void SetUtf8Property(Connection& connection, Window window, Atom property,
+                     const std::string& utf8) {
+  XChangeProperty(connection.display(), window, property, connection.atoms().utf8_string, 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(utf8.data()),
+                  static_cast<int>(utf8.size()));
+}
+
+void SleepBriefly() {
+  timespec pause{0, kGrabRetryNs};
+  nanosleep(&pause, nullptr);
+}
+
+}  // namespace
+
+std::unique_ptr<X11TopLevel> X11TopLevel::Create(std::shared_ptr<Connection> connection,
+                                                 const TopLevelSpec& spec) {
+  if (connection == nullptr || connection->dead()) return nullptr;
+  std::unique_ptr<X11TopLevel> top(new X11TopLevel(connection, spec.kind));
+  top->rect_ = spec.rect;
+  gdi::IntRect bounds{0, 0, std::max(0, spec.rect.Width()), std::max(0, spec.rect.Height())};
+  if (spec.kind == TopLevelKind::kFramed) {
+    gdi::IntRect client = spec.client.Intersect(bounds);
+    if (client.IsEmpty()) client = {0, 0, 0, 0};
+    top->inset_left_ = client.left;
+    top->inset_top_ = client.top;
+    top->inset_right_ = bounds.right - client.right;
+    top->inset_bottom_ = bounds.bottom - client.bottom;
+    top->shown_ = client;
+  } else {
+    top->shown_ = bounds;
+  }
+  if (!bounds.IsEmpty()) {
+    top->image_ = CreateWindowImage(connection, bounds.Width(), bounds.Height());
+    if (top->image_.surface == nullptr) return nullptr;
+  }
+
+  Display* display = connection->display();
+  const Atoms& atoms = connection->atoms();
+  XSetWindowAttributes attributes{};
+  // No background: until the pixels are put, the screen keeps what it
+  // showed instead of flashing a colour.
+  attributes.background_pixmap = None;
+  attributes.border_pixel = 0;
+  attributes.bit_gravity = NorthWestGravity;
+  attributes.override_redirect = spec.kind != TopLevelKind::kFramed;
+  attributes.cursor = connection->CurrentCursor();
+  attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                          ButtonReleaseMask | PointerMotionMask | FocusChangeMask |
+                          StructureNotifyMask;
+  if (spec.kind == TopLevelKind::kFullScreen) attributes.event_mask |= VisibilityChangeMask;
+  unsigned long serial = NextRequest(display);
+  top->window_ = XCreateWindow(
+      display, connection->root(), top->ScreenX(0), top->ScreenY(0),
+      static_cast<unsigned>(std::max(1, top->shown_.Width())),
+      static_cast<unsigned>(std::max(1, top->shown_.Height())), 0, connection->depth(),
+      InputOutput, connection->visual(),
+      CWBackPixmap | CWBorderPixel | CWBitGravity | CWOverrideRedirect | CWCursor | CWEventMask,
+      &attributes);
+
+  std::string class_name = Latin1FromAnsi(spec.class_name);
+  XClassHint class_hint{class_name.data(), class_name.data()};
+  XSetClassHint(display, top->window_, &class_hint);
+  SetUtf8Property(*connection, top->window_, atoms.win16_class, Utf8FromAnsi(spec.class_name));
+  Atom protocols[] = {atoms.wm_delete_window};
+  XSetWMProtocols(display, top->window_, protocols, 1);
+  long pid = static_cast<long>(getpid());
+  XChangeProperty(display, top->window_, atoms.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&pid), 1);
+  char host[HOST_NAME_MAX + 1] = {};
+  if (gethostname(host, sizeof(host) - 1) == 0) {
+    XTextProperty machine{};
+    char* hosts[] = {host};
+    if (XStringListToTextProperty(hosts, 1, &machine)) {
+      XSetWMClientMachine(display, top->window_, &machine);
+      XFree(machine.value);
+    }
+  }
+  XWMHints wm_hints{};
+  wm_hints.flags = InputHint | StateHint;
+  wm_hints.input = True;
+  wm_hints.initial_state = NormalState;
+  XSetWMHints(display, top->window_, &wm_hints);
+  if (spec.kind == TopLevelKind::kFramed) {
+    top->SetFixedSizeHints();
+    if (spec.owner_id != 0 && connection->Find(spec.owner_id) != nullptr) {
+      XSetTransientForHint(display, top->window_, spec.owner_id);
+      Atom type = atoms.net_wm_window_type_dialog;
+      XChangeProperty(display, top->window_, atoms.net_wm_window_type, XA_ATOM, 32,
+                      PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
+    }
+  }
+  top->SetTitle(spec.title);
+  XSync(display, False);
+  if (connection->dead() || connection->ErrorSince(serial)) {
+    if (!connection->dead()) XDestroyWindow(display, top->window_);
+    top->window_ = None;
+    return nullptr;
+  }
+  connection->Register(top->window_, top.get());
+  return top;
+}
+
+X11TopLevel::~X11TopLevel() {
+  if (window_ == None) return;
+  connection_->Unregister(window_);
+  if (kind_ == TopLevelKind::kFullScreen && Shown()) connection_->WatchStacking(false);
+  if (connection_->dead()) return;
+  Display* display = connection_->display();
+  if (connection_->grab_window() == window_) {
+    XUngrabKeyboard(display, CurrentTime);
+    XUngrabPointer(display, CurrentTime);
+    connection_->set_grab_window(None);
+  }
+  XDestroyWindow(display, window_);
+  XFlush(display);
+}
+
+void X11TopLevel::SetFixedSizeHints() {
+  // The layer draws for one size: the window manager may move the frame
+  // but not resize it.
+  XSizeHints* hints = XAllocSizeHints();
+  if (hints == nullptr) return;
+  hints->flags = USPosition | PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
+  hints->x = ScreenX(0);
+  hints->y = ScreenY(0);
+  hints->width = hints->min_width = hints->max_width = std::max(1, shown_.Width());
+  hints->height = hints->min_height = hints->max_height = std::max(1, shown_.Height());
+  // The position given is the client area's, not the frame's.
+  hints->win_gravity = StaticGravity;
+  XSetWMNormalHints(connection_->display(), window_, hints);
+  XFree(hints);
+}
+
+void X11TopLevel::Place() {
+  Display* display = connection_->display();
+  if (kind_ == TopLevelKind::kFramed) SetFixedSizeHints();
+  XMoveResizeWindow(display, window_, ScreenX(0), ScreenY(0),
+                    static_cast<unsigned>(std::max(1, shown_.Width())),
+                    static_cast<unsigned>(std::max(1, shown_.Height())));
+}
+
+void X11TopLevel::SetRect(const gdi::IntRect& screen_rect) {
+  if (connection_->dead()) return;
+  gdi::IntRect bounds{0, 0, std::max(0, screen_rect.Width()), std::max(0, screen_rect.Height())};
+  gdi::IntRect old_bounds = image_.surface ? image_.surface->Bounds() : gdi::IntRect{};
+  if (bounds.Width() != old_bounds.Width() || bounds.Height() != old_bounds.Height()) {
+    WindowImage resized;
+    if (!bounds.IsEmpty()) {
+      resized = CreateWindowImage(connection_, bounds.Width(), bounds.Height());
+      // Without memory for the new size the window keeps its old one.
+      if (resized.surface == nullptr) return;
+      if (image_.surface != nullptr) {
+        gdi::IntRect kept = bounds.Intersect(old_bounds);
+        for (int y = 0; y < kept.bottom; ++y) {
+          std::memcpy(resized.surface->Row(y), image_.surface->Row(y),
+                      static_cast<size_t>(kept.right) * sizeof(uint32_t));
+        }
+      }
+    }
+    image_ = std::move(resized);
+  }
+  bool was_shown = Shown();
+  rect_ = screen_rect;
+  if (kind_ == TopLevelKind::kFramed) {
+    shown_ = gdi::IntRect{inset_left_, inset_top_, bounds.right - inset_right_,
+                          bounds.bottom - inset_bottom_}
+                 .Intersect(bounds);
+    if (shown_.IsEmpty()) shown_ = {0, 0, 0, 0};
+  } else {
+    shown_ = bounds;
+  }
+  // Areas damaged before stay damaged where they still exist.
+  std::vector<gdi::IntRect> damaged = damage_.Take();
+  for (const gdi::IntRect& area : damaged) damage_.Add(area, shown_);
+  Place();
+  if (was_shown && !Shown()) XUnmapWindow(connection_->display(), window_);
+  if (!was_shown && Shown()) XMapRaised(connection_->display(), window_);
+  ShownChanged(was_shown);
+  XFlush(connection_->display());
+}
+
+void X11TopLevel::SetVisible(bool visible) {
+  if (connection_->dead() || visible == visible_) return;
+  Display* display = connection_->display();
+  bool was_shown = Shown();
+  if (!visible) {
+    visible_ = false;
+    ShownChanged(was_shown);
+    if (connection_->grab_window() == window_) {
+      connection_->set_grab_window(None);
+      XUngrabKeyboard(display, CurrentTime);
+      XUngrabPointer(display, CurrentTime);
+    }
+    if (kind_ == TopLevelKind::kFramed) {
+      // Withdraws it from the window manager too.
+      XWithdrawWindow(display, window_, DefaultScreen(display));
+    } else {
+      XUnmapWindow(display, window_);
+    }
+    XFlush(display);
+    return;
+  }
+  visible_ = true;
+  if (!Shown()) return;
+  ShownChanged(was_shown);
+  XMapRaised(display, window_);
+  if (kind_ == TopLevelKind::kFullScreen) {
+    TakeKeyboardAndPointer();
+  }
+  XFlush(display);
+}
+
+void X11TopLevel::ShownChanged(bool was_shown) {
+  if (kind_ == TopLevelKind::kFullScreen && was_shown != Shown())
+    connection_->WatchStacking(Shown());
+}
+
+void X11TopLevel::TakeKeyboardAndPointer() {
+  Display* display = connection_->display();
+  // The window must be viewable before it can take a grab; an
+  // override-redirect window is, once the server has seen the map.
+  XSync(display, False);
+  int keyboard = GrabNotViewable;
+  for (int attempt = 0; attempt < kGrabTries && !connection_->dead(); ++attempt) {
+    if (attempt > 0) SleepBriefly();
+    keyboard = XGrabKeyboard(display, window_, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (keyboard == GrabSuccess) break;
+  }
+  if (keyboard != GrabSuccess) {
+    // Keys go elsewhere: for the program another one has the activation.
+    Event event;
+    event.type = Event::Type::kDeactivate;
+    event.window_id = Id();
+    connection_->pending().push_back(event);
+    return;
+  }
+  connection_->set_grab_window(window_);
+  // Without the pointer the program still sees the motion over its
+  // window, which covers the screen: keep trying only briefly.
+  for (int attempt = 0; attempt < kGrabTries && !connection_->dead(); ++attempt) {
+    if (attempt > 0) SleepBriefly();
+    int pointer = XGrabPointer(display, window_, True,
+                               ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                               GrabModeAsync, GrabModeAsync, None,
+                               connection_->CurrentCursor(), CurrentTime);
+    if (pointer == GrabSuccess) break;
+  }
+}
+
+void X11TopLevel::SetTitle(const std::string& title) {
+  if (connection_->dead()) return;
+  Display* display = connection_->display();
+  std::string latin1 = Latin1FromAnsi(title);
+  XChangeProperty(display, window_, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(latin1.data()),
+                  static_cast<int>(latin1.size()));
+  SetUtf8Property(*connection_, window_, connection_->atoms().net_wm_name, Utf8FromAnsi(title));
+  XFlush(display);
+}
+
+void X11TopLevel::Damage(const gdi::IntRect& window_area) { damage_.Add(window_area, shown_); }
+
+void X11TopLevel::Raise() {
+  if (connection_->dead() || !Shown()) return;
+  if (kind_ == TopLevelKind::kFramed) {
+    connection_->Activate(window_);
+    return;
+  }
+  // Override-redirect: no window manager is involved.
+  XRaiseWindow(connection_->display(), window_);
+  XSetInputFocus(connection_->display(), window_, RevertToParent, CurrentTime);
+  XFlush(connection_->display());
+}
+
+bool X11TopLevel::FlushDamage() {
+  if (!Shown() || connection_->dead()) {
+    // Mapping exposes the whole window, which is painted then.
+    damage_.Clear();
+    return false;
+  }
+  bool sent = false;
+  for (const gdi::IntRect& area : damage_.Take()) {
+    PutWindowImage(*connection_, image_, window_, area, area.left - shown_.left,
+                   area.top - shown_.top);
+    sent = true;
+  }
+  return sent && image_.shared;
+}
+
+bool X11TopLevel::Repaint(const gdi::IntRect& x_area) {
+  if (!Shown() || connection_->dead()) return false;
+  gdi::IntRect area = x_area.Offset(shown_.left, shown_.top).Intersect(shown_);
+  if (area.IsEmpty()) return false;
+  PutWindowImage(*connection_, image_, window_, area, area.left - shown_.left,
+                 area.top - shown_.top);
+  return image_.shared;
+}
+
+}  // namespace win16::display::x11

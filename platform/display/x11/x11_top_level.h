@@ -1,0 +1,83 @@
+// A top-level window of the layer as an X window.
+//
+// The window's pixels (the size of its outer rectangle) live in a
+// WindowImage.  A framed window is managed by the window manager, which
+// draws the frame: the X window shows only the client part of the
+// pixels.  Popups and full-screen windows are override-redirect and show
+// all of them; a full-screen window also takes the keyboard and the
+// pointer while it is shown.
+#ifndef WIN16_DISPLAY_X11_X11_TOP_LEVEL_H_
+#define WIN16_DISPLAY_X11_X11_TOP_LEVEL_H_
+
+#include "display/x11/xlib.h"
+
+#include <memory>
+
+#include "display/backend.h"
+#include "display/x11/damage.h"
+#include "display/x11/x11_connection.h"
+#include "display/x11/x11_image.h"
+
+namespace win16::display::x11 {
+
+class X11TopLevel final : public TopLevel {
+ public:
+  // Returns the new, hidden window, or null when the connection is dead or
+  // the server or the memory refuses.  An empty rectangle gives a window
+  // without pixels that is never shown until SetRect gives it a size.
+  static std::unique_ptr<X11TopLevel> Create(std::shared_ptr<Connection> connection,
+                                             const TopLevelSpec& spec);
+  ~X11TopLevel() override;
+
+  uint32_t Id() const override { return static_cast<uint32_t>(window_); }
+  gdi::Surface* Pixels() override { return image_.surface.get(); }
+  void SetRect(const gdi::IntRect& screen_rect) override;
+  void SetVisible(bool visible) override;
+  void SetTitle(const std::string& title) override;
+  void Damage(const gdi::IntRect& window_area) override;
+  void Raise() override;
+
+  Window window() const { return window_; }
+  TopLevelKind kind() const { return kind_; }
+  // Screen coordinates of (x, y) of the X window, as the layer places the
+  // window (a window manager that moved a frame does not change them).
+  int ScreenX(int x) const { return rect_.left + shown_.left + x; }
+  int ScreenY(int y) const { return rect_.top + shown_.top + y; }
+  // The part of the pixels the X window shows, in window coordinates.
+  const gdi::IntRect& shown() const { return shown_; }
+
+  // Shown on the screen (visible and not empty).
+  bool Shown() const { return visible_ && !shown_.IsEmpty(); }
+
+  // Sends the damaged areas to the X window (dropping them when it is not
+  // shown).  Returns true when it sent shared-memory pixels, which the
+  // caller must let the server finish reading (XSync) before they change.
+  bool FlushDamage();
+  // Paints `x_area` (X window coordinates) again from the pixels; returns
+  // true as FlushDamage does.
+  bool Repaint(const gdi::IntRect& x_area);
+
+ private:
+  X11TopLevel(std::shared_ptr<Connection> connection, TopLevelKind kind)
+      : connection_(std::move(connection)), kind_(kind) {}
+  void Place();
+  void SetFixedSizeHints();
+  void TakeKeyboardAndPointer();
+  // Called whenever Shown() may have changed.
+  void ShownChanged(bool was_shown);
+
+  std::shared_ptr<Connection> connection_;
+  TopLevelKind kind_;
+  Window window_ = None;
+  gdi::IntRect rect_;    // outer rectangle, screen coordinates
+  gdi::IntRect shown_;   // window coordinates
+  // Distances of the client area from the outer edges, kept on resizing.
+  int inset_left_ = 0, inset_top_ = 0, inset_right_ = 0, inset_bottom_ = 0;
+  bool visible_ = false;
+  WindowImage image_;
+  DamageList damage_;
+};
+
+}  // namespace win16::display::x11
+
+#endif  // WIN16_DISPLAY_X11_X11_TOP_LEVEL_H_

@@ -1,0 +1,274 @@
+// Device contexts: the table of DCs, their resolution to pixels, the
+// selection of objects into them and their attributes.
+#include "gdi/dc.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "display/backend.h"
+#include "gdi/objects.h"
+#include "host/handles.h"
+
+namespace win16::gdi {
+namespace {
+
+host::HandleTable<DeviceContext>& Dcs() {
+  static auto* table = new host::HandleTable<DeviceContext>(host::HandleKind::kDeviceContext);
+  return *table;
+}
+
+// The live DCs in creation order, so selections can be searched; there
+// are only ever a few.
+std::vector<HDC>& LiveDcList() {
+  static auto* list = new std::vector<HDC>();
+  return *list;
+}
+
+HDC InsertDc(std::unique_ptr<DeviceContext> dc) {
+  dc->font = GetStockObject(SYSTEM_FONT);
+  dc->brush = GetStockObject(WHITE_BRUSH);
+  dc->pen = GetStockObject(BLACK_PEN);
+  dc->palette = GetStockObject(DEFAULT_PALETTE);
+  HDC handle = Dcs().Insert(std::move(dc));
+  if (handle != 0) LiveDcList().push_back(handle);
+  return handle;
+}
+
+}  // namespace
+
+HDC CreateTargetDc(std::unique_ptr<DrawTarget> target) {
+  if (target == nullptr) return 0;
+  auto dc = std::make_unique<DeviceContext>();
+  dc->kind = DcKind::kTarget;
+  dc->target = std::move(target);
+  return InsertDc(std::move(dc));
+}
+
+DeviceContext* FindDc(HDC handle) { return Dcs().Find(handle); }
+
+bool ResolveDc(HDC handle, ResolvedDc* resolved) {
+  DeviceContext* dc = FindDc(handle);
+  if (dc == nullptr) return false;
+  ResolvedDc result;
+  result.dc = dc;
+  if (dc->kind == DcKind::kTarget) {
+    result.surface = dc->target->Pixels();
+    if (result.surface == nullptr) return false;
+    IntRect area = dc->target->Area();
+    result.origin_x = area.left;
+    result.origin_y = area.top;
+    result.readable = result.surface->Bounds().Intersect(area);
+  } else {
+    auto* bitmap = FindObject<BitmapObject>(dc->bitmap);
+    if (bitmap == nullptr) return false;
+    result.surface = &bitmap->surface();
+    result.readable = result.surface->Bounds();
+  }
+  result.area = result.readable;
+  if (dc->clip) {
+    result.area = result.area.Intersect(dc->clip->Offset(result.origin_x, result.origin_y));
+  }
+  *resolved = result;
+  return true;
+}
+
+void NoteDamage(const ResolvedDc& resolved, const IntRect& surface_area) {
+  if (resolved.dc == nullptr || resolved.dc->kind != DcKind::kTarget) return;
+  if (surface_area.IsEmpty()) return;
+  resolved.dc->target->Damaged(surface_area);
+}
+
+void NoteRead(const ResolvedDc& resolved, const IntRect& surface_area) {
+  if (resolved.dc == nullptr || resolved.dc->kind != DcKind::kTarget) return;
+  if (surface_area.IsEmpty()) return;
+  resolved.dc->target->BeforeRead(surface_area);
+}
+
+bool DestroyDc(HDC handle) {
+  if (!Dcs().Erase(handle)) return false;
+  auto& list = LiveDcList();
+  list.erase(std::remove(list.begin(), list.end(), handle), list.end());
+  return true;
+}
+
+uint32_t PixelForColor(const DeviceContext& dc, COLORREF color) {
+  if ((color >> 24) == 0x01) {
+    const auto* palette = FindObject<PaletteObject>(dc.palette);
+    color = palette == nullptr ? 0 : palette->ColorOf(color & 0xFFFF);
+  }
+  return PixelFromColorRef(color & 0x00FFFFFF);
+}
+
+bool IsSelectedInAnyDc(HGDIOBJ object) {
+  for (HDC handle : LiveDcList()) {
+    const DeviceContext* dc = FindDc(handle);
+    if (dc->bitmap == object || dc->font == object || dc->brush == object || dc->pen == object ||
+        dc->palette == object) {
+      return true;
+    }
+  }
+  return false;
+}
+
+HDC DcHoldingBitmap(HBITMAP bitmap) {
+  for (HDC handle : LiveDcList()) {
+    if (FindDc(handle)->bitmap == bitmap) return handle;
+  }
+  return 0;
+}
+
+size_t LiveDcCount() { return LiveDcList().size(); }
+
+}  // namespace win16::gdi
+
+using win16::gdi::DeviceContext;
+using win16::gdi::FindDc;
+
+HDC CreateCompatibleDC(HDC dc) {
+  if (dc != 0 && FindDc(dc) == nullptr) return 0;
+  auto memory = std::make_unique<DeviceContext>();
+  memory->kind = win16::gdi::DcKind::kMemory;
+  memory->bitmap = win16::gdi::StockBitmap();
+  if (memory->bitmap == 0) return 0;
+  return win16::gdi::InsertDc(std::move(memory));
+}
+
+BOOL DeleteDC(HDC dc) {
+  const DeviceContext* context = FindDc(dc);
+  if (context == nullptr || context->kind != win16::gdi::DcKind::kMemory) return FALSE;
+  return win16::gdi::DestroyDc(dc) ? TRUE : FALSE;
+}
+
+INT SelectClipRgn(HDC dc, HRGN region) {
+  DeviceContext* context = FindDc(dc);
+  if (context == nullptr) return ERROR;
+  if (region == 0) {
+    context->clip.reset();
+    return SIMPLEREGION;
+  }
+  const auto* rgn = win16::gdi::FindObject<win16::gdi::RegionObject>(region);
+  if (rgn == nullptr) return ERROR;
+  context->clip = rgn->rect();
+  return rgn->Type();
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+  using namespace win16::gdi;
+  DeviceContext* context = FindDc(dc);
+  GdiObject* found = Objects().Find(object);
+  if (context == nullptr || found == nullptr) return 0;
+  if (dynamic_cast<RegionObject*>(found) != nullptr) {
+    return static_cast<HGDIOBJ>(SelectClipRgn(dc, object));
+  }
+  HGDIOBJ* slot = nullptr;
+  if (dynamic_cast<BitmapObject*>(found) != nullptr) {
+    if (context->kind != DcKind::kMemory) return 0;
+    if (!found->IsStock() && object != context->bitmap && DcHoldingBitmap(object) != 0) return 0;
+    slot = &context->bitmap;
+  } else if (dynamic_cast<FontObject*>(found) != nullptr) {
+    slot = &context->font;
+  } else if (dynamic_cast<BrushObject*>(found) != nullptr) {
+    slot = &context->brush;
+  } else if (dynamic_cast<PenObject*>(found) != nullptr) {
+    slot = &context->pen;
+  } else {
+    // Palettes go through SelectPalette, as in Windows.
+    return 0;
+  }
+  HGDIOBJ previous = *slot;
+  *slot = object;
+  return previous;
+}
+
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL /*force_background*/) {
+  DeviceContext* context = FindDc(dc);
+  if (context == nullptr || win16::gdi::FindObject<win16::gdi::PaletteObject>(palette) == nullptr) {
+    return 0;
+  }
+  return std::exchange(context->palette, palette);
+}
+
+UINT RealizePalette(HDC /*dc*/) { return 0; }
+
+INT SetBkMode(HDC dc, INT mode) {
+  DeviceContext* context = FindDc(dc);
+  if (context == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+  return std::exchange(context->bk_mode, mode);
+}
+
+INT GetBkMode(HDC dc) {
+  const DeviceContext* context = FindDc(dc);
+  return context == nullptr ? 0 : context->bk_mode;
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF color) {
+  DeviceContext* context = FindDc(dc);
+  return context == nullptr ? CLR_INVALID : std::exchange(context->bk_color, color);
+}
+
+COLORREF GetBkColor(HDC dc) {
+  const DeviceContext* context = FindDc(dc);
+  return context == nullptr ? CLR_INVALID : context->bk_color;
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF color) {
+  DeviceContext* context = FindDc(dc);
+  return context == nullptr ? CLR_INVALID : std::exchange(context->text_color, color);
+}
+
+COLORREF GetTextColor(HDC dc) {
+  const DeviceContext* context = FindDc(dc);
+  return context == nullptr ? CLR_INVALID : context->text_color;
+}
+
+INT SetStretchBltMode(HDC dc, INT mode) {
+  DeviceContext* context = FindDc(dc);
+  if (context == nullptr || mode < BLACKONWHITE || mode > COLORONCOLOR) return 0;
+  return std::exchange(context->stretch_mode, mode);
+}
+
+INT GetStretchBltMode(HDC dc) {
+  const DeviceContext* context = FindDc(dc);
+  return context == nullptr ? 0 : context->stretch_mode;
+}
+
+INT GetDeviceCaps(HDC dc, INT index) {
+  if (FindDc(dc) == nullptr) return 0;
+  constexpr int kPixelsPerInch = 96;
+  auto screen = [] { return win16::display::TheBackend().ScreenRect(); };
+  auto millimetres = [](int pixels) {
+    return static_cast<INT>(std::min(pixels * 254 / (kPixelsPerInch * 10), 32767));
+  };
+  auto clamp16 = [](int value) { return static_cast<INT>(std::clamp(value, 0, 32767)); };
+  switch (index) {
+    case DRIVERVERSION: return 0x030A;
+    case TECHNOLOGY: return DT_RASDISPLAY;
+    case HORZSIZE: return millimetres(screen().Width());
+    case VERTSIZE: return millimetres(screen().Height());
+    case HORZRES: return clamp16(screen().Width());
+    case VERTRES: return clamp16(screen().Height());
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    case NUMCOLORS: return -1;
+    case CLIPCAPS: return CP_RECTANGLE;
+    case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT;
+    case ASPECTX: return 36;
+    case ASPECTY: return 36;
+    case ASPECTXY: return 51;
+    case LOGPIXELSX: return kPixelsPerInch;
+    case LOGPIXELSY: return kPixelsPerInch;
+    case SIZEPALETTE: return 0;
+    case NUMRESERVED: return 0;
+    case COLORRES: return 24;
+    default: return 0;
+  }
+}
+
+COLORREF GetNearestColor(HDC dc, COLORREF color) {
+  const DeviceContext* context = FindDc(dc);
+  if (context == nullptr) return CLR_INVALID;
+  return win16::gdi::ColorRefFromPixel(win16::gdi::PixelForColor(*context, color));
+}

@@ -1,0 +1,90 @@
+// CreateDIBitmap: a device bitmap made from a device-independent one.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "gdi/dc.h"
+#include "gdi/dib_decode.h"
+#include "gdi/objects.h"
+
+namespace {
+
+constexpr size_t kLargestHeader = 124;
+
+// The colour table that follows `format`'s header at `info`, as RGBQUADs;
+// for BI_BITFIELDS the three masks, which sit right after the first 40
+// bytes in every header form that has them.
+std::vector<RGBQUAD> ColorTable(const win16::gdi::DibHeader& format, const BYTE* info,
+                                UINT usage, const win16::gdi::DeviceContext* dc) {
+  std::vector<RGBQUAD> colors;
+  if (format.info.biCompression == BI_BITFIELDS) {
+    colors.resize(3);
+    std::memcpy(colors.data(), info + 40, 12);
+    return colors;
+  }
+  size_t count = win16::gdi::DibColorCount(format.info);
+  const BYTE* table = info + format.header_size;
+  colors.resize(count);
+  const auto* palette = win16::gdi::FindObject<win16::gdi::PaletteObject>(
+      dc != nullptr ? dc->palette : GetStockObject(DEFAULT_PALETTE));
+  for (size_t i = 0; i < count; ++i) {
+    if (usage == DIB_PAL_COLORS) {
+      WORD index;
+      std::memcpy(&index, table + 2 * i, sizeof index);
+      COLORREF color = palette != nullptr ? palette->ColorOf(index) : 0;
+      colors[i] = RGBQUAD{GetBValue(color), GetGValue(color), GetRValue(color), 0};
+    } else {
+      const BYTE* e = table + i * (format.core ? 3 : 4);
+      colors[i] = RGBQUAD{e[0], e[1], e[2], 0};
+    }
+  }
+  return colors;
+}
+
+}  // namespace
+
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER FAR* header, DWORD init,
+                       const void FAR* bits, const BITMAPINFO FAR* info, UINT usage) {
+  using win16::gdi::DibHeader;
+  const win16::gdi::DeviceContext* context = win16::gdi::FindDc(dc);
+  if ((dc != 0 && context == nullptr) || header == nullptr) return 0;
+  // The caller vouches for its structures, as Windows takes them on trust.
+  DibHeader shape;
+  if (!win16::gdi::ReadDibHeader(header, kLargestHeader, &shape)) return 0;
+  int64_t width = shape.info.biWidth;
+  int64_t height = shape.info.biHeight < 0 ? -int64_t{shape.info.biHeight} : shape.info.biHeight;
+  if (width < 1 || height < 1 || width > 32767 || height > 32767 ||
+      width * height > win16::gdi::kLargestBitmapPixels) {
+    return 0;
+  }
+  if ((init & CBM_INIT) == 0) {
+    return win16::gdi::CreateBitmapFromSurface(
+        win16::gdi::Surface::Create(static_cast<int>(width), static_cast<int>(height)));
+  }
+  if (bits == nullptr || info == nullptr || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS)) {
+    return 0;
+  }
+  DibHeader format;
+  if (!win16::gdi::ReadDibHeader(info, kLargestHeader, &format)) return 0;
+  int64_t format_height =
+      format.info.biHeight < 0 ? -int64_t{format.info.biHeight} : format.info.biHeight;
+  if (format.info.biWidth != width || format_height != height) return 0;
+
+  size_t bits_size;
+  DWORD compression = format.info.biCompression;
+  if (compression == BI_RLE8 || compression == BI_RLE4) {
+    // An RLE stream's length is only known from its header.
+    if (format.info.biSizeImage == 0) return 0;
+    bits_size = format.info.biSizeImage;
+  } else {
+    bits_size = static_cast<size_t>((static_cast<uint64_t>(width) * format.info.biBitCount + 31) /
+                                    32 * 4 * static_cast<uint64_t>(height));
+  }
+  std::vector<RGBQUAD> colors =
+      ColorTable(format, reinterpret_cast<const BYTE*>(info), usage, context);
+  return win16::gdi::CreateBitmapFromSurface(
+      win16::gdi::DecodeDib(format.info, colors.data(), static_cast<int>(colors.size()),
+                            static_cast<const uint8_t*>(bits), bits_size));
+}

@@ -1,0 +1,69 @@
+// Conversion of device-independent bitmaps (the pixels of a .bmp file or
+// of CreateDIBitmap) into 32-bit surfaces.
+//
+// What is accepted, and what every other input gives:
+// - headers of 12 (BITMAPCOREHEADER), 40 (BITMAPINFOHEADER), 52, 56, 108
+//   and 124 bytes; any other size is refused;
+// - a width of 1 to 32767, a height of 1 to 32767 either way (negative:
+//   top-down), at most 2^28 pixels in all; else refused;
+// - 1, 4, 8, 16, 24 and 32 bits per pixel with BI_RGB; BI_RLE8 (8 bits)
+//   and BI_RLE4 (4 bits) bottom-up only; BI_BITFIELDS for 16 and 32 bits
+//   with contiguous masks (a zero mask gives 0 in that channel); anything
+//   else is refused.  biPlanes is not looked at.
+// - Uncompressed pixels must all be there: fewer bytes than the rows need
+//   is refused, so a truncated file never yields a half picture.
+// - Colour tables: biClrUsed 0 means all the bit depth allows, a larger
+//   value is cut to that; entries the table lacks, and pixel values
+//   beyond it, are black.
+// - RLE streams are decoded until the end-of-bitmap code, the end of the
+//   data or the last row, whichever comes first; runs past the end of a
+//   row are cut, and pixels the stream skips or never reaches are black.
+//   Every read and write is bounds-checked, whatever the stream says.
+#ifndef WIN16_GDI_DIB_DECODE_H_
+#define WIN16_GDI_DIB_DECODE_H_
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "gdi/surface.h"
+
+namespace win16::gdi {
+
+// A DIB header in its 40-byte form, whatever form it was read from.
+struct DibHeader {
+  BITMAPINFOHEADER info{};
+  size_t header_size = 0;  // bytes the header takes where it was read
+  bool core = false;       // a BITMAPCOREHEADER: the colour table holds RGBTRIPLEs
+};
+
+// Reads the header at `data` (at most `available` bytes may be read);
+// false when its size is not one of those accepted or more than
+// `available`.  The header's values are not checked here.
+bool ReadDibHeader(const void* data, size_t available, DibHeader* header);
+
+// The number of colour-table entries that pixels of `info` can use:
+// biClrUsed (0: all) cut to 2^biBitCount for 1, 4 and 8 bits, else 0.
+size_t DibColorCount(const BITMAPINFOHEADER& info);
+
+// Converts the DIB pixels `bits` (`bits_size` bytes) described by
+// `header` into a new surface, rows top first.  `colors` holds
+// `color_count` table entries; for BI_BITFIELDS its first three entries
+// are the red, green and blue masks as DWORDs, where BITMAPINFO places
+// them.  Returns null for a refused input (see above) or when the memory
+// cannot be had.
+std::unique_ptr<Surface> DecodeDib(const BITMAPINFOHEADER& header, const RGBQUAD* colors,
+                                   int color_count, const uint8_t* bits, size_t bits_size);
+
+// Reads the .bmp file at `host_path` through DecodeDib.  Besides what
+// DecodeDib refuses, null for a file that cannot be read, does not start
+// with "BM", is larger than the largest bitmap's file can be, or whose
+// pixel offset lies inside its headers or past its end.
+std::unique_ptr<Surface> LoadBmpFile(const std::string& host_path);
+
+}  // namespace win16::gdi
+
+#endif  // WIN16_GDI_DIB_DECODE_H_

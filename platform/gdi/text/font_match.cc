@@ -1,0 +1,191 @@
+#include "gdi/text/font_match.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+
+#include "gdi/text/code_pages.h"
+
+namespace win16::gdi::text {
+namespace {
+
+struct PatternDeleter {
+  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using UniquePattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+struct ConfigDeleter {
+  void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
+
+// Loaded once and destroyed at exit (fontconfig links its data by
+// offsets, so a leak checker would take a kept configuration for a
+// leak); null when fontconfig cannot load any configuration.  Nothing
+// realised refers to it.
+FcConfig* Config() {
+  static std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
+  return config.get();
+}
+
+struct RasterFace {
+  const char* name;
+  const char* generic;
+};
+constexpr RasterFace kRasterFaces[] = {
+    {"System", "sans-serif"},  {"Helv", "sans-serif"},     {"MS Sans Serif", "sans-serif"},
+    {"Small Fonts", "sans-serif"}, {"Tms Rmn", "serif"},   {"MS Serif", "serif"},
+    {"Courier", "monospace"},  {"Fixedsys", "monospace"}, {"Terminal", "monospace"},
+};
+
+// Family names compare as fontconfig compares them: blanks and ASCII case
+// do not count.
+bool SameName(const std::string& a, const char* b) {
+  const char* p = a.c_str();
+  while (true) {
+    while (*p == ' ') ++p;
+    while (*b == ' ') ++b;
+    if (std::tolower(static_cast<unsigned char>(*p)) != std::tolower(static_cast<unsigned char>(*b))) {
+      return false;
+    }
+    if (*p == '\0') return true;
+    ++p;
+    ++b;
+  }
+}
+
+// lfFaceName up to its NUL (at most LF_FACESIZE bytes) as UTF-8.
+std::string FaceNameUtf8(const LOGFONT& log_font) {
+  std::string name;
+  for (size_t i = 0; i < LF_FACESIZE && log_font.lfFaceName[i] != '\0'; ++i) {
+    char32_t c = FromWindows1252(static_cast<uint8_t>(log_font.lfFaceName[i]));
+    if (c < 0x80) {
+      name += static_cast<char>(c);
+    } else if (c < 0x800) {
+      name += static_cast<char>(0xC0 | (c >> 6));
+      name += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      name += static_cast<char>(0xE0 | (c >> 12));
+      name += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      name += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return name;
+}
+
+// fontconfig's best font for `family` (null: no family) in the given
+// style; null when there is none.
+UniquePattern Match(const char* family, int weight, int slant) {
+  FcConfig* config = Config();
+  if (config == nullptr) return nullptr;
+  UniquePattern pattern(FcPatternCreate());
+  if (!pattern) return nullptr;
+  if (family != nullptr) {
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  }
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT, weight);
+  FcPatternAddInteger(pattern.get(), FC_SLANT, slant);
+  if (!FcConfigSubstitute(config, pattern.get(), FcMatchPattern)) return nullptr;
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  return UniquePattern(FcFontMatch(config, pattern.get(), &result));
+}
+
+bool HasFamily(const FcPattern* font, const std::string& family) {
+  FcChar8* value = nullptr;
+  for (int id = 0; FcPatternGetString(font, FC_FAMILY, id, &value) == FcResultMatch; ++id) {
+    if (SameName(family, reinterpret_cast<const char*>(value))) return true;
+  }
+  return false;
+}
+
+std::string FileOf(const FcPattern* font) {
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) return {};
+  return reinterpret_cast<const char*>(file);
+}
+
+int IndexOf(const FcPattern* font) {
+  int index = 0;
+  if (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch) return 0;
+  return index;
+}
+
+bool SameFont(const FcPattern* a, const FcPattern* b) {
+  return FileOf(a) == FileOf(b) && IndexOf(a) == IndexOf(b);
+}
+
+HostFontChoice Describe(const FcPattern* font) {
+  HostFontChoice choice;
+  choice.file = FileOf(font);
+  choice.index = std::max(0, IndexOf(font));
+  FcChar8* family = nullptr;
+  if (FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch) {
+    choice.family = reinterpret_cast<const char*>(family);
+  }
+  FcBool embolden = FcFalse;
+  if (FcPatternGetBool(font, FC_EMBOLDEN, 0, &embolden) == FcResultMatch) {
+    choice.embolden = embolden != FcFalse;
+  }
+  FcMatrix* matrix = nullptr;
+  if (FcPatternGetMatrix(font, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix != nullptr) {
+    choice.slant = matrix->xx != 1 || matrix->xy != 0 || matrix->yx != 0 || matrix->yy != 1;
+    choice.xx = matrix->xx;
+    choice.xy = matrix->xy;
+    choice.yx = matrix->yx;
+    choice.yy = matrix->yy;
+  }
+  return choice;
+}
+
+}  // namespace
+
+const char* GenericFamilyFor(BYTE pitch_and_family) {
+  if ((pitch_and_family & 0x03) == FIXED_PITCH) return "monospace";
+  switch (pitch_and_family & 0xF0) {
+    case FF_MODERN:
+      return "monospace";
+    case FF_ROMAN:
+      return "serif";
+    default:
+      return "sans-serif";
+  }
+}
+
+HostFontChoice ChooseHostFont(const LOGFONT& log_font) {
+  int weight = FcWeightFromOpenType(std::clamp<int>(log_font.lfWeight, 1, 1000));
+  int slant = log_font.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
+  std::string name = FaceNameUtf8(log_font);
+  const char* generic = GenericFamilyFor(log_font.lfPitchAndFamily);
+  bool try_name = !name.empty();
+  for (const RasterFace& raster : kRasterFaces) {
+    if (try_name && SameName(name, raster.name)) {
+      generic = raster.generic;
+      try_name = false;
+    }
+  }
+
+  if (try_name) {
+    UniquePattern font = Match(name.c_str(), weight, slant);
+    if (font) {
+      bool found = HasFamily(font.get(), name);
+      if (!found) {
+        UniquePattern fallback = Match(nullptr, weight, slant);
+        found = !fallback || !SameFont(font.get(), fallback.get());
+      }
+      if (found) {
+        HostFontChoice choice = Describe(font.get());
+        choice.face_found = true;
+        return choice;
+      }
+    }
+  }
+  UniquePattern font = Match(generic, weight, slant);
+  HostFontChoice choice = font ? Describe(font.get()) : HostFontChoice{};
+  choice.generic = generic;
+  return choice;
+}
+
+}  // namespace win16::gdi::text

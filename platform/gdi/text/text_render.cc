@@ -1,0 +1,98 @@
+#include "gdi/text/text_render.h"
+
+#include <algorithm>
+
+namespace win16::gdi::text {
+namespace {
+
+// round(v / 255) for v in [0, 255 * 255 + 128] already holding its +128,
+// with a shift in place of the division.
+inline uint32_t DivideBy255(uint32_t v) { return (v + (v >> 8)) >> 8; }
+
+}  // namespace
+
+IntRect BlendCoverage(Surface& surface, const IntRect& clip, int x, int y, const uint8_t* coverage,
+                      int width, int rows, uint32_t pixel) {
+  const IntRect box = IntRect{x, y, x + width, y + rows}.Intersect(clip).Intersect(surface.Bounds());
+  if (box.IsEmpty() || coverage == nullptr) return {};
+  const uint32_t src_rb = pixel & 0xFF00FF;
+  const uint32_t src_g = (pixel >> 8) & 0xFF;
+  const int columns = box.Width();
+  for (int row = box.top; row < box.bottom; ++row) {
+    uint32_t* target = surface.Row(row) + box.left;
+    const uint8_t* source = coverage + static_cast<ptrdiff_t>(row - y) * width + (box.left - x);
+    for (int i = 0; i < columns; ++i) {
+      const uint32_t a = source[i];
+      if (a == 0) continue;
+      if (a == 255) {
+        target[i] = pixel;
+        continue;
+      }
+      // Red and blue side by side in one word: each product stays below
+      // 2^16, so the two never carry into each other.
+      const uint32_t d = target[i];
+      const uint32_t inverse = 255 - a;
+      uint32_t rb = (d & 0xFF00FF) * inverse + src_rb * a + 0x800080;
+      rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+      const uint32_t g = DivideBy255(((d >> 8) & 0xFF) * inverse + src_g * a + 0x80);
+      target[i] = rb | (g << 8);
+    }
+  }
+  return box;
+}
+
+IntRect FillSolid(Surface& surface, const IntRect& clip, const IntRect& rect, uint32_t pixel) {
+  const IntRect box = rect.Intersect(clip).Intersect(surface.Bounds());
+  if (box.IsEmpty()) return {};
+  for (int row = box.top; row < box.bottom; ++row) {
+    std::fill_n(surface.Row(row) + box.left, box.Width(), pixel);
+  }
+  return box;
+}
+
+IntRect DrawLayoutLine(Surface& surface, const IntRect& clip_in, RealizedFont& font,
+                       const TextLayout& layout, size_t index, int x, int y, const TextPaint& paint) {
+  const IntRect clip = clip_in.Intersect(surface.Bounds());
+  if (clip.IsEmpty() || index >= layout.lines.size()) return {};
+  const TextLayout::Line& line = layout.lines[index];
+  const FontMetrics& metrics = font.metrics();
+  const int baseline = y + metrics.ascent;
+  IntRect damage;
+
+  if (paint.mode == BackgroundMode::kOpaque) {
+    damage = damage.Union(
+        FillSolid(surface, clip, {x, y, x + line.width, y + metrics.height}, paint.back_pixel));
+  }
+  for (size_t i = line.first_glyph; i < line.end_glyph; ++i) {
+    const TextLayout::Placed& placed = layout.glyphs[i];
+    const Glyph& glyph = font.GlyphOf(placed.byte);
+    if (glyph.width == 0) continue;
+    const int left = x + placed.x + glyph.left;
+    if (left >= clip.right) continue;
+    damage = damage.Union(BlendCoverage(surface, clip, left, baseline - glyph.top,
+                                        glyph.coverage.get(), glyph.width, glyph.rows,
+                                        paint.text_pixel));
+  }
+  const LOGFONT& log_font = font.log_font();
+  const int under = baseline + metrics.underline_top;
+  if (log_font.lfUnderline) {
+    damage = damage.Union(FillSolid(
+        surface, clip, {x, under, x + line.width, under + metrics.underline_thickness},
+        paint.text_pixel));
+  }
+  if (log_font.lfStrikeOut) {
+    const int top = baseline - metrics.strike_out_top;
+    damage = damage.Union(FillSolid(
+        surface, clip, {x, top, x + line.width, top + metrics.strike_out_thickness},
+        paint.text_pixel));
+  }
+  for (size_t i = line.first_span; i < line.end_span; ++i) {
+    const TextLayout::Span& span = layout.underlines[i];
+    damage = damage.Union(FillSolid(
+        surface, clip, {x + span.left, under, x + span.right, under + metrics.underline_thickness},
+        paint.text_pixel));
+  }
+  return damage;
+}
+
+}  // namespace win16::gdi::text

@@ -1,0 +1,400 @@
+// FillRect, BitBlt and StretchBlt on small bitmaps, checked pixel by
+// pixel against a plain model of what each call must do.
+#include <windows.h>
+#include <win16/testing.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "gdi/dc.h"
+#include "gdi/surface.h"
+
+namespace {
+
+using Picture = std::vector<uint32_t>;  // COLORREFs, rows top first
+
+// A memory DC with its own bitmap, every pixel distinct.
+class BitmapDc {
+ public:
+  BitmapDc(int width, int height, int seed = 0) : width_(width), height_(height) {
+    dc_ = CreateCompatibleDC(0);
+    bitmap_ = CreateCompatibleBitmap(dc_, width, height);
+    old_ = SelectObject(dc_, bitmap_);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) SetPixel(dc_, x, y, Distinct(x, y, seed));
+    }
+  }
+  BitmapDc(const BitmapDc&) = delete;
+  BitmapDc& operator=(const BitmapDc&) = delete;
+  ~BitmapDc() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+
+  static COLORREF Distinct(int x, int y, int seed) { return RGB(x + 1, y + 1, seed + 1); }
+
+  HDC dc() const { return dc_; }
+  Picture Read() const {
+    Picture pixels;
+    int w = 0, h = 0;
+    EXPECT_TRUE(win16::testing::ReadBitmapPixels(bitmap_, &pixels, &w, &h));
+    EXPECT_EQ(w, width_);
+    EXPECT_EQ(h, height_);
+    return pixels;
+  }
+  uint32_t At(const Picture& p, int x, int y) const {
+    return p[static_cast<size_t>(y * width_ + x)];
+  }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  int width_, height_;
+  HDC dc_ = 0;
+  HBITMAP bitmap_ = 0;
+  HGDIOBJ old_ = 0;
+};
+
+void SetClip(HDC dc, const RECT* clip) {
+  HRGN region = clip != nullptr ? CreateRectRgnIndirect(clip) : 0;
+  SelectClipRgn(dc, region);
+  if (region != 0) DeleteObject(region);
+}
+
+bool Inside(const RECT& r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+class GdiBlitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    objects_ = win16::testing::LiveGdiObjects();
+    dcs_ = win16::testing::LiveDcs();
+  }
+  void TearDown() override {
+    EXPECT_EQ(win16::testing::LiveGdiObjects(), objects_) << "objects leaked";
+    EXPECT_EQ(win16::testing::LiveDcs(), dcs_) << "DCs leaked";
+  }
+
+ private:
+  int objects_ = 0, dcs_ = 0;
+};
+
+// BitBlt changes exactly the destination rectangle cut to the clip, and
+// only where the source rectangle lies on the source's pixels.
+TEST_F(GdiBlitTest, BitBltTouchesExactlyTheClippedAreaWithSourcePixels) {
+  struct Case {
+    const char* name;
+    RECT dest;  // x, y, x + w, y + h
+    POINT source;
+    bool clipped;
+    RECT clip;
+  };
+  const Case cases[] = {
+      {"plain", {2, 1, 7, 5}, {1, 1}, false, {}},
+      {"clip inside", {0, 0, 10, 8}, {0, 0}, true, {3, 2, 6, 5}},
+      {"clip over the edge", {0, 0, 10, 8}, {0, 0}, true, {-5, -5, 2, 3}},
+      {"empty clip", {0, 0, 10, 8}, {0, 0}, true, {4, 4, 4, 9}},
+      {"dest off the bitmap", {-3, 6, 4, 12}, {0, 0}, false, {}},
+      {"source off its bitmap", {0, 0, 6, 6}, {-2, 3}, false, {}},
+      {"source wholly outside", {0, 0, 4, 4}, {40, 40}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BitmapDc dest(10, 8, 1), source(6, 6, 2);
+    SetClip(dest.dc(), c.clipped ? &c.clip : nullptr);
+    Picture before = dest.Read(), src = source.Read();
+    int w = c.dest.right - c.dest.left, h = c.dest.bottom - c.dest.top;
+    ASSERT_TRUE(BitBlt(dest.dc(), c.dest.left, c.dest.top, w, h, source.dc(), c.source.x,
+                       c.source.y, SRCCOPY));
+    Picture after = dest.Read();
+    for (int y = 0; y < dest.height(); ++y) {
+      for (int x = 0; x < dest.width(); ++x) {
+        int sx = x - c.dest.left + c.source.x, sy = y - c.dest.top + c.source.y;
+        bool copied = Inside(c.dest, x, y) && (!c.clipped || Inside(c.clip, x, y)) && sx >= 0 &&
+                      sy >= 0 && sx < source.width() && sy < source.height();
+        uint32_t expected = copied ? source.At(src, sx, sy) : dest.At(before, x, y);
+        ASSERT_EQ(dest.At(after, x, y), expected) << "at " << x << "," << y;
+      }
+    }
+  }
+}
+
+// Copies within one bitmap read every source pixel before overwriting it,
+// in every direction.
+TEST_F(GdiBlitTest, OverlappingBitBltOnOneBitmapCopiesTheOriginalPixels) {
+  const POINT shifts[] = {{3, 0}, {-3, 0}, {0, 2}, {0, -2}, {2, 3}, {-2, -3}, {1, -1}, {-1, 1}};
+  for (POINT shift : shifts) {
+    SCOPED_TRACE(::testing::Message() << "shift " << shift.x << "," << shift.y);
+    BitmapDc dc(9, 7);
+    Picture before = dc.Read();
+    ASSERT_TRUE(BitBlt(dc.dc(), 1 + shift.x, 1 + shift.y, 6, 4, dc.dc(), 1, 1, SRCCOPY));
+    Picture after = dc.Read();
+    for (int y = 0; y < 7; ++y) {
+      for (int x = 0; x < 9; ++x) {
+        int sx = x - shift.x, sy = y - shift.y;
+        bool copied = x >= 1 + shift.x && x < 7 + shift.x && y >= 1 + shift.y && y < 5 + shift.y;
+        ASSERT_EQ(dc.At(after, x, y), copied ? dc.At(before, sx, sy) : dc.At(before, x, y))
+            << "at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(GdiBlitTest, RasterOperationsWithoutSourceAndRefusedOnes) {
+  HBRUSH brush = CreateSolidBrush(RGB(10, 20, 30));
+  struct Case {
+    DWORD rop;
+    BOOL result;
+    bool inverts;
+    COLORREF fill;  // when it neither copies nor inverts
+  };
+  const Case cases[] = {
+      {BLACKNESS, TRUE, false, RGB(0, 0, 0)},
+      {WHITENESS, TRUE, false, RGB(255, 255, 255)},
+      {PATCOPY, TRUE, false, RGB(10, 20, 30)},
+      {DSTINVERT, TRUE, true, 0},
+      {SRCPAINT, FALSE, false, 0},
+      {SRCINVERT, FALSE, false, 0},
+      {0x12345678u, FALSE, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.rop);
+    BitmapDc dc(5, 4);
+    HGDIOBJ old_brush = SelectObject(dc.dc(), brush);
+    Picture before = dc.Read();
+    EXPECT_EQ(BitBlt(dc.dc(), 1, 1, 3, 2, 0, 0, 0, c.rop), c.result);
+    Picture after = dc.Read();
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 5; ++x) {
+        uint32_t old = dc.At(before, x, y), expected = old;
+        if (c.result && x >= 1 && x < 4 && y >= 1 && y < 3) {
+          expected = c.inverts ? (old ^ 0x00FFFFFF) : c.fill;
+        }
+        ASSERT_EQ(dc.At(after, x, y), expected) << "at " << x << "," << y;
+      }
+    }
+    SelectObject(dc.dc(), old_brush);
+  }
+  DeleteObject(brush);
+
+  BitmapDc dc(2, 2);
+  EXPECT_FALSE(BitBlt(dc.dc(), 0, 0, 1, 1, 0, 0, 0, SRCCOPY)) << "SRCCOPY needs a source DC";
+  EXPECT_FALSE(BitBlt(0, 0, 0, 1, 1, dc.dc(), 0, 0, SRCCOPY));
+}
+
+// The nearest source pixel of destination (x, y), measured at pixel
+// centres: the model StretchBlt must follow.
+int Nearest(int i, int dest_extent, int source_extent) {
+  return static_cast<int>(std::floor((i + 0.5) * source_extent / dest_extent));
+}
+
+TEST_F(GdiBlitTest, StretchBltScalesMirrorsAndClipsByNearestPixel) {
+  struct Case {
+    const char* name;
+    int x, y, w, h;      // destination
+    int sx, sy, sw, sh;  // source
+    bool clipped;
+    RECT clip;
+  };
+  const Case cases[] = {
+      {"double", 0, 0, 12, 8, 0, 0, 6, 4, false, {}},
+      {"halve", 1, 1, 3, 2, 0, 0, 6, 4, false, {}},
+      {"odd ratios", 0, 0, 11, 5, 1, 0, 4, 6, false, {}},
+      {"mirror across", 11, 0, -11, 7, 0, 0, 6, 6, false, {}},
+      {"mirror source down", 0, 0, 6, 6, 0, 6, 6, -6, false, {}},
+      {"both negative is no mirror", 10, 8, -10, -8, 6, 6, -6, -6, false, {}},
+      {"clipped", 0, 0, 12, 8, 0, 0, 6, 4, true, {3, 2, 9, 5}},
+      {"source partly outside", 0, 0, 12, 8, 3, 2, 6, 6, false, {}},
+      {"dest partly outside", -4, -3, 12, 8, 0, 0, 3, 3, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BitmapDc dest(12, 8, 1), source(6, 6, 2);
+    SetClip(dest.dc(), c.clipped ? &c.clip : nullptr);
+    Picture before = dest.Read(), src = source.Read();
+    ASSERT_TRUE(StretchBlt(dest.dc(), c.x, c.y, c.w, c.h, source.dc(), c.sx, c.sy, c.sw, c.sh,
+                           SRCCOPY));
+    Picture after = dest.Read();
+    int left = std::min(c.x, c.x + c.w), top = std::min(c.y, c.y + c.h);
+    int dw = std::abs(c.w), dh = std::abs(c.h), sw = std::abs(c.sw), sh = std::abs(c.sh);
+    int sleft = std::min(c.sx, c.sx + c.sw), stop = std::min(c.sy, c.sy + c.sh);
+    bool mirror_x = (c.w < 0) != (c.sw < 0), mirror_y = (c.h < 0) != (c.sh < 0);
+    for (int y = 0; y < dest.height(); ++y) {
+      for (int x = 0; x < dest.width(); ++x) {
+        uint32_t expected = dest.At(before, x, y);
+        int i = x - left, j = y - top;
+        if (i >= 0 && i < dw && j >= 0 && j < dh && (!c.clipped || Inside(c.clip, x, y))) {
+          int u = Nearest(i, dw, sw), v = Nearest(j, dh, sh);
+          int sx = sleft + (mirror_x ? sw - 1 - u : u), sy = stop + (mirror_y ? sh - 1 - v : v);
+          if (sx >= 0 && sy >= 0 && sx < source.width() && sy < source.height()) {
+            expected = source.At(src, sx, sy);
+          }
+        }
+        ASSERT_EQ(dest.At(after, x, y), expected) << "at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(GdiBlitTest, StretchBltWithinOneBitmapReadsTheOriginal) {
+  BitmapDc dc(8, 8);
+  Picture before = dc.Read();
+  ASSERT_TRUE(StretchBlt(dc.dc(), 0, 0, 8, 8, dc.dc(), 2, 2, 4, 4, SRCCOPY));
+  Picture after = dc.Read();
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      ASSERT_EQ(dc.At(after, x, y), dc.At(before, 2 + x / 2, 2 + y / 2)) << x << "," << y;
+    }
+  }
+  EXPECT_FALSE(StretchBlt(dc.dc(), 0, 0, 8, 8, dc.dc(), 0, 0, 4, 4, SRCAND));
+  EXPECT_TRUE(StretchBlt(dc.dc(), 0, 0, 0, 8, dc.dc(), 0, 0, 4, 4, SRCCOPY)) << "nothing to do";
+  EXPECT_EQ(dc.Read(), after);
+}
+
+TEST_F(GdiBlitTest, FillRectPaintsTheClippedRectangleAndANullBrushNothing) {
+  HBRUSH red = CreateSolidBrush(RGB(200, 0, 0));
+  struct Case {
+    const char* name;
+    RECT rect;
+    HBRUSH brush;
+    bool clipped;
+    RECT clip;
+    bool paints;
+  };
+  const Case cases[] = {
+      {"plain", {1, 1, 4, 3}, red, false, {}, true},
+      {"clipped", {0, 0, 6, 5}, red, true, {2, 1, 5, 9}, true},
+      {"stock brush", {0, 0, 6, 5}, GetStockObject(LTGRAY_BRUSH), false, {}, true},
+      {"inverted rectangle", {4, 4, 1, 1}, red, false, {}, false},
+      {"null brush", {0, 0, 6, 5}, GetStockObject(NULL_BRUSH), false, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BitmapDc dc(6, 5);
+    SetClip(dc.dc(), c.clipped ? &c.clip : nullptr);
+    Picture before = dc.Read();
+    EXPECT_NE(FillRect(dc.dc(), &c.rect, c.brush), 0);
+    LOGBRUSH log;
+    ASSERT_EQ(GetObject(c.brush, sizeof log, &log), static_cast<INT>(sizeof log));
+    Picture after = dc.Read();
+    for (int y = 0; y < 5; ++y) {
+      for (int x = 0; x < 6; ++x) {
+        bool painted = c.paints && Inside(c.rect, x, y) && (!c.clipped || Inside(c.clip, x, y));
+        ASSERT_EQ(dc.At(after, x, y), painted ? log.lbColor : dc.At(before, x, y))
+            << x << "," << y;
+      }
+    }
+  }
+  BitmapDc dc(2, 2);
+  RECT all{0, 0, 2, 2};
+  EXPECT_EQ(FillRect(dc.dc(), &all, 0), 0) << "not a brush";
+  EXPECT_EQ(FillRect(dc.dc(), nullptr, red), 0);
+  EXPECT_EQ(FillRect(0, &all, red), 0);
+  DeleteObject(red);
+}
+
+TEST_F(GdiBlitTest, TheDcKeepsItsOwnCopyOfTheClipRegion) {
+  BitmapDc dc(6, 6);
+  HRGN region = CreateRectRgn(1, 1, 3, 3);
+  EXPECT_EQ(SelectClipRgn(dc.dc(), region), SIMPLEREGION);
+  ASSERT_TRUE(DeleteObject(region)) << "a clip region is copied, not selected";
+  RECT all{0, 0, 6, 6};
+  FillRect(dc.dc(), &all, GetStockObject(BLACK_BRUSH));
+  Picture after = dc.Read();
+  EXPECT_EQ(dc.At(after, 1, 1), 0u);
+  EXPECT_EQ(dc.At(after, 2, 2), 0u);
+  EXPECT_NE(dc.At(after, 3, 3), 0u);
+  EXPECT_NE(dc.At(after, 0, 0), 0u);
+
+  EXPECT_EQ(SelectClipRgn(dc.dc(), region), ERROR) << "the deleted region is gone";
+  HRGN empty = CreateRectRgn(5, 5, 2, 2);
+  EXPECT_EQ(SelectObject(dc.dc(), empty), static_cast<HGDIOBJ>(NULLREGION));
+  EXPECT_EQ(SetPixel(dc.dc(), 0, 0, RGB(1, 2, 3)), CLR_INVALID) << "an empty clip allows nothing";
+  EXPECT_EQ(SelectClipRgn(dc.dc(), 0), SIMPLEREGION);
+  EXPECT_EQ(SetPixel(dc.dc(), 0, 0, RGB(1, 2, 3)), RGB(1, 2, 3));
+  EXPECT_EQ(GetPixel(dc.dc(), 0, 0), RGB(1, 2, 3));
+  EXPECT_EQ(GetPixel(dc.dc(), 6, 0), CLR_INVALID);
+  EXPECT_EQ(GetPixel(dc.dc(), -1, 0), CLR_INVALID);
+  DeleteObject(empty);
+}
+
+// A window DC: drawing lands at the window's origin, never outside its
+// area, and every change is reported as damage.
+class FakeTarget : public win16::gdi::DrawTarget {
+ public:
+  FakeTarget(win16::gdi::Surface* surface, win16::gdi::IntRect area,
+             std::vector<win16::gdi::IntRect>* damage)
+      : surface_(surface), area_(area), damage_(damage) {}
+  win16::gdi::Surface* Pixels() override { return surface_; }
+  win16::gdi::IntRect Area() override { return area_; }
+  void Damaged(const win16::gdi::IntRect& area) override { damage_->push_back(area); }
+  HWND Window() const override { return 0; }
+
+ private:
+  win16::gdi::Surface* surface_;
+  win16::gdi::IntRect area_;
+  std::vector<win16::gdi::IntRect>* damage_;
+};
+
+TEST_F(GdiBlitTest, WindowDcDrawsAtItsOriginWithinItsAreaAndReportsDamage) {
+  auto screen = win16::gdi::Surface::Create(20, 12);
+  std::vector<win16::gdi::IntRect> damage;
+  // A client area at (5, 3), 10 x 6, running past the surface's right edge.
+  HDC window = win16::gdi::CreateTargetDc(
+      std::make_unique<FakeTarget>(screen.get(), win16::gdi::IntRect{5, 3, 25, 9}, &damage));
+  ASSERT_NE(window, 0);
+  RECT rect{-2, 1, 30, 3};
+  FillRect(window, &rect, GetStockObject(WHITE_BRUSH));
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      bool painted = x >= 5 && y >= 4 && y < 6;
+      ASSERT_EQ(screen->At(x, y), painted ? 0x00FFFFFFu : 0u) << x << "," << y;
+    }
+  }
+  ASSERT_EQ(damage.size(), 1u);
+  EXPECT_EQ(damage[0], (win16::gdi::IntRect{5, 4, 20, 6}));
+
+  BitmapDc source(4, 4);
+  HRGN clip = CreateRectRgn(1, 0, 3, 10);
+  SelectClipRgn(window, clip);
+  DeleteObject(clip);
+  damage.clear();
+  ASSERT_TRUE(BitBlt(window, 0, 0, 4, 4, source.dc(), 0, 0, SRCCOPY));
+  ASSERT_EQ(damage.size(), 1u);
+  EXPECT_EQ(damage[0], (win16::gdi::IntRect{6, 3, 8, 7})) << "the clip in client coordinates";
+  EXPECT_EQ(screen->At(6, 3), win16::gdi::PixelFromColorRef(BitmapDc::Distinct(1, 0, 0)));
+  EXPECT_EQ(GetPixel(window, 1, 0), BitmapDc::Distinct(1, 0, 0));
+  EXPECT_EQ(screen->At(5, 3), 0u) << "outside the clip";
+
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  ASSERT_TRUE(win16::testing::ReadDcPixels(window, &pixels, &w, &h));
+  EXPECT_EQ(w, 15) << "the area cut to the surface";
+  EXPECT_EQ(h, 6);
+  EXPECT_EQ(pixels[1], BitmapDc::Distinct(1, 0, 0));
+
+  EXPECT_FALSE(DeleteDC(window)) << "window DCs are released, not deleted";
+  EXPECT_TRUE(win16::gdi::DestroyDc(window));
+  EXPECT_FALSE(win16::gdi::DestroyDc(window));
+}
+
+TEST_F(GdiBlitTest, DcWithoutPixelsDrawsNothingAndFailsNothing) {
+  std::vector<win16::gdi::IntRect> damage;
+  HDC hidden = win16::gdi::CreateTargetDc(
+      std::make_unique<FakeTarget>(nullptr, win16::gdi::IntRect{0, 0, 10, 10}, &damage));
+  BitmapDc source(4, 4);
+  RECT rect{0, 0, 4, 4};
+  EXPECT_NE(FillRect(hidden, &rect, GetStockObject(BLACK_BRUSH)), 0);
+  EXPECT_TRUE(BitBlt(hidden, 0, 0, 4, 4, source.dc(), 0, 0, SRCCOPY));
+  EXPECT_TRUE(StretchBlt(hidden, 0, 0, 8, 8, source.dc(), 0, 0, 4, 4, SRCCOPY));
+  EXPECT_TRUE(BitBlt(source.dc(), 0, 0, 4, 4, hidden, 0, 0, SRCCOPY)) << "nothing to read";
+  EXPECT_EQ(GetPixel(hidden, 0, 0), CLR_INVALID);
+  EXPECT_TRUE(damage.empty());
+  win16::gdi::DestroyDc(hidden);
+}
+
+}  // namespace

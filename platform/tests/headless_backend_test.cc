@@ -1,0 +1,216 @@
+// The headless display as the environment drives it: screen size, timed
+// input, snapshots, the timeout; bad input files.
+#include "user_test_fixture.h"
+
+#include <cstdio>
+#include <string>
+
+#include "display/backend.h"
+#include "display/headless/headless_backend.h"
+#include "display/headless/input_script.h"
+#include "temp_dir.h"
+
+namespace usertest {
+namespace {
+
+using win16::display::LineResult;
+using win16::display::ParseScriptLine;
+using win16::display::ScriptEvent;
+using testsupport::ScopedEnv;
+using testsupport::TempDir;
+
+TEST(HeadlessScript, LinesParseOrAreRefused) {
+  struct Case {
+    const char* line;
+    LineResult result;
+    ScriptEvent::Kind kind;
+    uint32_t at;
+    int a, b;  // x and y, or the key
+  };
+  using K = ScriptEvent::Kind;
+  const Case cases[] = {
+      {"0 move 10 20", LineResult::kEvent, K::kMove, 0, 10, 20},
+      {"150 move -5 7\r", LineResult::kEvent, K::kMove, 150, -5, 7},
+      {"  20\tdown   left  ", LineResult::kEvent, K::kDown, 20, 0, 0},
+      {"30 up middle", LineResult::kEvent, K::kUp, 30, 0, 0},
+      {"40 keydown 18", LineResult::kEvent, K::kKeyDown, 40, 18, 0},
+      {"4294967295 keyup 255", LineResult::kEvent, K::kKeyUp, 4294967295u, 255, 0},
+      {"50 deactivate", LineResult::kEvent, K::kDeactivate, 50, 0, 0},
+      {"# 10 move 1 1", LineResult::kNothing, K::kMove, 0, 0, 0},
+      {"   ", LineResult::kNothing, K::kMove, 0, 0, 0},
+      {"", LineResult::kNothing, K::kMove, 0, 0, 0},
+      {"4294967296 move 1 1", LineResult::kBad, K::kMove, 0, 0, 0},
+      {"-1 move 1 1", LineResult::kBad, K::kMove, 0, 0, 0},
+      {"move 1 1", LineResult::kBad, K::kMove, 0, 0, 0},
+      {"10 move 1", LineResult::kBad, K::kMove, 0, 0, 0},
+      {"10 move 1 2 3", LineResult::kBad, K::kMove, 0, 0, 0},
+      {"10 move 1x 2", LineResult::kBad, K::kMove, 0, 0, 0},
+      {"10 down both", LineResult::kBad, K::kMove, 0, 0, 0},
+      {"10 keydown 256", LineResult::kBad, K::kMove, 0, 0, 0},
+      {"10 keydown 0", LineResult::kBad, K::kMove, 0, 0, 0},
+      {"10 keydown A", LineResult::kBad, K::kMove, 0, 0, 0},
+      {"10 jump", LineResult::kBad, K::kMove, 0, 0, 0},
+      {"\x1a", LineResult::kBad, K::kMove, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ScriptEvent event;
+    std::string error;
+    ASSERT_EQ(ParseScriptLine(c.line, &event, &error), c.result);
+    if (c.result == LineResult::kBad) {
+      EXPECT_FALSE(error.empty());
+    }
+    if (c.result != LineResult::kEvent) continue;
+    EXPECT_EQ(event.kind, c.kind);
+    EXPECT_EQ(event.at_ms, c.at);
+    if (c.kind == K::kMove) {
+      EXPECT_EQ(event.x, c.a);
+      EXPECT_EQ(event.y, c.b);
+    }
+    if (c.kind == K::kKeyDown || c.kind == K::kKeyUp) {
+      EXPECT_EQ(event.virtual_key, c.a);
+    }
+  }
+}
+
+TEST(HeadlessScript, JunkInTheFileIsSkippedAndReportedInBounds) {
+  TempDir dir;
+  std::string junk = "10 move 1 2\n";
+  junk += std::string("20 move 3\0 4\n", 13);       // a NUL byte
+  junk += std::string(10000, 'x') + "\n";           // a very long line
+  junk += "\x1a\xff\xfe binary\n";                 // a DOS end-of-file mark and junk
+  junk += "30 keydown 16\r\n";                     // CRLF
+  for (int i = 0; i < 100000; ++i) junk += "bad\n";  // many bad lines
+  junk += "40 deactivate";                         // no line break at the end
+  std::string path = dir.Write("input.txt", junk);
+
+  ::testing::internal::CaptureStderr();
+  std::vector<uint32_t> times;
+  {
+    win16::display::InputScript script(path);
+    while (const ScriptEvent* event = script.Peek()) {
+      times.push_back(event->at_ms);
+      script.Pop();
+    }
+  }
+  std::string reports = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(times, (std::vector<uint32_t>{10, 30, 40}));
+  EXPECT_EQ(std::count(reports.begin(), reports.end(), '\n'), 21) << "20 lines and a total";
+  EXPECT_NE(reports.find("100003 bad lines"), std::string::npos) << reports.substr(0, 300);
+
+  ::testing::internal::CaptureStderr();
+  win16::display::InputScript missing(dir / "missing.txt");
+  EXPECT_EQ(missing.Peek(), nullptr);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot read"), std::string::npos);
+}
+
+TEST(HeadlessOptions, TheEnvironmentSetsTheScreen) {
+  struct Case {
+    const char* screen;
+    int width, height;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"800x600", 800, 600, false}, {"1920X1080", 1920, 1080, false},
+      {"0x10", 640, 480, true},     {"abc", 640, 480, true},
+      {"99999x2", 640, 480, true},  {"800x", 640, 480, true},
+      {"-800x600", 640, 480, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    ScopedEnv screen("WIN16_SCREEN", c.screen);
+    ScopedEnv clock("WIN16_CLOCK", "sometimes");
+    ScopedEnv timeout("WIN16_TIMEOUT_MS", "soon");
+    ScopedEnv snapshots("WIN16_SNAPSHOT", "a.png@100,,b.png,@5,c@x.png");
+    ::testing::internal::CaptureStderr();
+    win16::display::HeadlessOptions options = win16::display::HeadlessOptionsFromEnvironment();
+    std::string reports = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(options.width, c.width);
+    EXPECT_EQ(options.height, c.height);
+    EXPECT_EQ(reports.find("WIN16_SCREEN") != std::string::npos, c.reported);
+    EXPECT_FALSE(options.virtual_clock);
+    EXPECT_FALSE(options.timeout_ms.has_value());
+    ASSERT_EQ(options.snapshots.size(), 3u);
+    EXPECT_EQ(options.snapshots[0].path, "a.png");
+    EXPECT_EQ(options.snapshots[0].at_ms, 100u);
+    EXPECT_FALSE(options.snapshots[1].at_ms.has_value());
+    EXPECT_EQ(options.snapshots[2].path, "c@x.png");
+  }
+}
+
+class HeadlessRunTest : public UserTest {};
+
+// When each input message was made, by the clock.
+std::vector<LONG>& Times() {
+  static std::vector<LONG> times;
+  return times;
+}
+LRESULT CALLBACK TimingProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_MOUSEMOVE || message == WM_KEYDOWN || message == WM_LBUTTONDOWN) {
+    Times().push_back(GetMessageTime());
+  }
+  return RecordingProc(window, message, wparam, lparam);
+}
+
+TEST_F(HeadlessRunTest, ScriptedInputArrivesOnTimeAndSnapshotsAreWritten) {
+  TempDir dir;
+  std::string input = dir.Write("input.txt",
+                                "# a scripted run\n"
+                                "100 move 50 60\n"
+                                "200 keydown 16\n"
+                                "250 down left\n"
+                                "300 deactivate\n");
+  std::string early = dir / "early.png", last = dir / "last.png";
+  ScopedEnv screen("WIN16_SCREEN", "320x200");
+  ScopedEnv clock("WIN16_CLOCK", "virtual");
+  ScopedEnv input_file("WIN16_INPUT", input.c_str());
+  std::string snapshots = early + "@150," + last;
+  ScopedEnv snapshot("WIN16_SNAPSHOT", snapshots.c_str());
+  win16::display::SetBackendForTesting(win16::display::CreateHeadlessBackend());
+  Times().clear();
+  Register("Test", TimingProc);
+  HWND window = Popup(0, 0, 320, 200);
+  ASSERT_NE(window, 0);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 320);
+  POINT pointer;
+  GetCursorPos(&pointer);
+  EXPECT_EQ(pointer.x, 160) << "the pointer starts at the centre";
+  EXPECT_EQ(pointer.y, 100);
+
+  EXPECT_TRUE(win16::testing::RunFor(400));
+  std::vector<Logged> moves = Of(WM_MOUSEMOVE);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].lparam, MAKELPARAM(50, 60));
+  ASSERT_EQ(Of(WM_KEYDOWN).size(), 1u);
+  ASSERT_EQ(Of(WM_LBUTTONDOWN).size(), 1u);
+  EXPECT_EQ(Of(WM_LBUTTONDOWN)[0].wparam, MK_LBUTTON | MK_SHIFT);
+  ASSERT_EQ(Of(WM_ACTIVATEAPP).size(), 2u);
+  EXPECT_EQ(Of(WM_ACTIVATEAPP)[1].wparam, FALSE);
+  EXPECT_EQ(Times(), (std::vector<LONG>{100, 200, 250}));
+  EXPECT_EQ(win16::testing::ClockMs(), 400u);
+
+  EXPECT_EQ(TempDir::ReadFile(early).substr(1, 3), "PNG") << "written at 150 ms";
+  EXPECT_EQ(TempDir::ReadFile(last), "") << "not before the end";
+  win16::display::ProgramEnding(0);
+  EXPECT_EQ(TempDir::ReadFile(last).substr(1, 3), "PNG");
+}
+
+TEST_F(HeadlessRunTest, TheTimeoutEndsTheRunWithStatus124AndItsSnapshots) {
+  TempDir dir;
+  std::string at_end = dir / "end.png", too_late = dir / "late.png";
+  std::string snapshots = at_end + "," + too_late + "@5000";
+  auto run = [&] {
+    ScopedEnv clock("WIN16_CLOCK", "virtual");
+    ScopedEnv timeout("WIN16_TIMEOUT_MS", "300");
+    ScopedEnv snapshot("WIN16_SNAPSHOT", snapshots.c_str());
+    win16::display::SetBackendForTesting(win16::display::CreateHeadlessBackend());
+    MSG message;
+    while (GetMessage(&message, 0, 0, 0)) DispatchMessage(&message);  // waits for ever
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(124), "");
+  EXPECT_EQ(TempDir::ReadFile(at_end).substr(1, 3), "PNG");
+  EXPECT_EQ(TempDir::ReadFile(too_late), "") << "its time never came";
+}
+
+}  // namespace
+}  // namespace usertest

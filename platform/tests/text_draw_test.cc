@@ -1,0 +1,479 @@
+// Drawing text: DrawText's layout and flags, TextOut, blending, clipping.
+#include <windows.h>
+#include <win16/testing.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gdi/dc.h"
+#include "gdi/surface.h"
+#include "gdi/text/text_render.h"
+
+namespace {
+
+LOGFONT Arial(INT height) {
+  LOGFONT font{};
+  font.lfHeight = height;
+  font.lfWeight = FW_NORMAL;
+  std::strcpy(font.lfFaceName, "Arial");
+  return font;
+}
+
+struct Box {
+  int left = 0, top = 0, right = 0, bottom = 0;  // right, bottom exclusive
+  bool empty() const { return right <= left; }
+  bool operator==(const Box&) const = default;
+};
+
+// A memory DC on a 32-bit bitmap filled with one colour, with a font.
+class Canvas {
+ public:
+  Canvas(int width, int height, COLORREF background, const LOGFONT& log_font = Arial(-20))
+      : width_(width), height_(height), background_(background), dc_(CreateCompatibleDC(0)),
+        bitmap_(CreateCompatibleBitmap(dc_, width, height)), font_(CreateFontIndirect(&log_font)) {
+    old_bitmap_ = SelectObject(dc_, bitmap_);
+    old_font_ = SelectObject(dc_, font_);
+    HBRUSH brush = CreateSolidBrush(background);
+    RECT all{0, 0, static_cast<INT>(width), static_cast<INT>(height)};
+    FillRect(dc_, &all, brush);
+    DeleteObject(brush);
+    SetBkMode(dc_, TRANSPARENT);
+    SetTextColor(dc_, RGB(0, 0, 0));
+  }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  ~Canvas() {
+    SelectObject(dc_, old_font_);
+    SelectObject(dc_, old_bitmap_);
+    DeleteDC(dc_);
+    DeleteObject(bitmap_);
+    DeleteObject(font_);
+  }
+
+  HDC dc() const { return dc_; }
+
+  std::vector<uint32_t> Pixels() const {
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    EXPECT_TRUE(win16::testing::ReadDcPixels(dc_, &pixels, &width, &height));
+    EXPECT_EQ(width, width_);
+    EXPECT_EQ(height, height_);
+    return pixels;
+  }
+  COLORREF At(const std::vector<uint32_t>& pixels, int x, int y) const {
+    return pixels[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+  }
+
+  // The bounding box of the pixels that differ from the background.
+  Box Ink() const {
+    std::vector<uint32_t> pixels = Pixels();
+    Box box{width_, height_, 0, 0};
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        if (At(pixels, x, y) != background_) {
+          box.left = std::min(box.left, x);
+          box.top = std::min(box.top, y);
+          box.right = std::max(box.right, x + 1);
+          box.bottom = std::max(box.bottom, y + 1);
+        }
+      }
+    }
+    return box.right <= box.left ? Box{} : box;
+  }
+
+  TEXTMETRIC Metrics() const {
+    TEXTMETRIC metrics{};
+    EXPECT_TRUE(GetTextMetrics(dc_, &metrics));
+    return metrics;
+  }
+  int Extent(const char* text) const {
+    return LOWORD(GetTextExtent(dc_, text, static_cast<INT>(std::strlen(text))));
+  }
+
+ private:
+  int width_, height_;
+  COLORREF background_;
+  HDC dc_;
+  HBITMAP bitmap_;
+  HFONT font_;
+  HGDIOBJ old_bitmap_ = 0, old_font_ = 0;
+};
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+TEST(DrawTextCalcRect, MeasuresLinesAsTheMessageLayoutNeedsThem) {
+  Canvas canvas(10, 10, kWhite);
+  const int line = canvas.Metrics().tmHeight;
+  const int ave = canvas.Metrics().tmAveCharWidth;
+  struct Case {
+    const char* text;
+    UINT format;
+    int rect_width;        // of the rectangle given
+    int lines;             // expected
+    std::string widest;    // expected width: the extent of this; empty: the width stays
+    int extra_width = 0;   // added to widest's extent
+  };
+  const int wrap_width = canvas.Extent("one two three");
+  const Case cases[] = {
+      {"Hello", 0, 500, 1, "Hello"},
+      {"Hello\nWide world\r\nx", 0, 500, 3, "Wide world"},
+      {"Wide world\r\n", 0, 500, 1, "Wide world"},
+      {"a\n\nb", 0, 500, 3, "a"},
+      {"", 0, 500, 0, "", 0},
+      {"one\ntwo", DT_SINGLELINE, 500, 1, "", canvas.Extent("one\ntwo")},
+      {"one two three four", DT_WORDBREAK, wrap_width, 2, ""},
+      {"one two three four", DT_WORDBREAK, wrap_width - 1, 2, ""},
+      {"one two three four", DT_WORDBREAK, canvas.Extent("one two") - 1, 4, ""},
+      {"one two\nthree four", DT_WORDBREAK, 1000, 2, ""},
+      {"supercalifragilistic tiny", DT_WORDBREAK, 30, 2, ""},
+      {"supercalifragilistic", DT_WORDBREAK, 30, 1, ""},
+      {"one     two", DT_WORDBREAK, canvas.Extent("one "), 2, ""},
+      {"&File", 0, 500, 1, "File"},
+      {"A&&B", 0, 500, 1, "A&B"},
+      {"trailing&", 0, 500, 1, "trailing"},
+      {"&File", DT_NOPREFIX, 500, 1, "&File"},
+      {"a\tb", DT_EXPANDTABS, 500, 1, "b", 8 * ave},
+      {"a\tb", 0, 500, 1, "a\tb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << '"' << c.text << "\" format " << c.format << " width "
+                                    << c.rect_width);
+    RECT rect{7, 11, static_cast<INT>(7 + c.rect_width), 11};
+    const INT height = DrawText(canvas.dc(), c.text, -1, &rect, c.format | DT_CALCRECT);
+    EXPECT_EQ(height, c.lines * line);
+    EXPECT_EQ(rect.left, 7);
+    EXPECT_EQ(rect.top, 11);
+    EXPECT_EQ(rect.bottom, 11 + c.lines * line);
+    if (c.format & DT_WORDBREAK) {
+      EXPECT_EQ(rect.right, 7 + c.rect_width) << "the width stays";
+    } else {
+      const int widest = (c.widest.empty() ? 0 : canvas.Extent(c.widest.c_str())) + c.extra_width;
+      EXPECT_EQ(rect.right, 7 + widest);
+    }
+  }
+  // The count limits the text; the external leading goes between lines.
+  RECT rect{0, 0, 500, 0};
+  EXPECT_EQ(DrawText(canvas.dc(), "Hello\nworld", 5, &rect, DT_CALCRECT), line);
+  EXPECT_EQ(rect.right, canvas.Extent("Hello"));
+  rect = {0, 0, 500, 0};
+  EXPECT_EQ(DrawText(canvas.dc(), "a\nb", -1, &rect, DT_CALCRECT | DT_EXTERNALLEADING),
+            2 * (line + canvas.Metrics().tmExternalLeading));
+  EXPECT_GT(canvas.Metrics().tmExternalLeading, 0);
+}
+
+TEST(DrawTextCalcRect, DrawsNothing) {
+  Canvas canvas(200, 60, kWhite);
+  RECT rect{0, 0, 200, 60};
+  EXPECT_GT(DrawText(canvas.dc(), "Nothing drawn", -1, &rect, DT_CALCRECT), 0);
+  EXPECT_TRUE(canvas.Ink().empty());
+}
+
+TEST(DrawTextBadInput, FailsWithoutTouchingAnything) {
+  Canvas canvas(100, 40, kWhite);
+  RECT rect{0, 0, 100, 40};
+  EXPECT_EQ(DrawText(0, "x", -1, &rect, 0), 0);
+  EXPECT_EQ(DrawText(canvas.dc(), nullptr, -1, &rect, 0), 0);
+  EXPECT_EQ(DrawText(canvas.dc(), "x", -1, nullptr, 0), 0);
+  EXPECT_FALSE(TextOut(0, 0, 0, "x", 1));
+  EXPECT_FALSE(TextOut(canvas.dc(), 0, 0, nullptr, 1));
+  EXPECT_FALSE(TextOut(canvas.dc(), 0, 0, "x", -1));
+  EXPECT_TRUE(TextOut(canvas.dc(), 0, 0, "x", 0));
+  EXPECT_TRUE(canvas.Ink().empty());
+  // Far outside the bitmap and at the 16-bit extremes: drawn nowhere.
+  EXPECT_TRUE(TextOut(canvas.dc(), -32768, -32768, "Far away", 8));
+  EXPECT_TRUE(TextOut(canvas.dc(), 32767, 32767, "Far away", 8));
+  for (RECT far : {RECT{-32768, -32768, -32000, -32000}, RECT{32000, 32000, 32767, 32767}}) {
+    DrawText(canvas.dc(), "x\ny", -1, &far, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+  }
+  EXPECT_TRUE(canvas.Ink().empty());
+}
+
+// Where text lands: the alignment flags move the ink by exactly the
+// offsets the metrics give.
+TEST(DrawTextAlignment, CentresAndAlignsByTheMeasuredExtents) {
+  const RECT rect{20, 10, 380, 110};
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  auto ink = [&](const char* text, UINT format) {
+    Canvas canvas(400, 130, kWhite);
+    RECT r = rect;
+    DrawText(canvas.dc(), text, -1, &r, format);
+    return canvas.Ink();
+  };
+  Canvas measure(10, 10, kWhite);
+  const int extent = measure.Extent("Centre me");
+  const int cell = measure.Metrics().tmHeight;
+
+  const Box left = ink("Centre me", DT_SINGLELINE);
+  ASSERT_FALSE(left.empty());
+  struct Case {
+    UINT format;
+    int dx, dy;
+  };
+  const Case cases[] = {
+      {DT_SINGLELINE | DT_CENTER, (width - extent) / 2, 0},
+      {DT_SINGLELINE | DT_RIGHT, width - extent, 0},
+      {DT_SINGLELINE | DT_VCENTER, 0, (height - cell) / 2},
+      {DT_SINGLELINE | DT_BOTTOM, 0, height - cell},
+      {DT_SINGLELINE | DT_CENTER | DT_VCENTER, (width - extent) / 2, (height - cell) / 2},
+      {DT_CENTER | DT_VCENTER, (width - extent) / 2, 0},  // DT_VCENTER needs DT_SINGLELINE
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    EXPECT_EQ(ink("Centre me", c.format),
+              (Box{left.left + c.dx, left.top + c.dy, left.right + c.dx, left.bottom + c.dy}));
+  }
+
+  // Each line of a block is centred on its own.
+  const Box short_line = ink("i", 0);
+  const Box first_line_only = ink("i\n", DT_CENTER);
+  EXPECT_EQ(first_line_only.left - short_line.left, (width - measure.Extent("i")) / 2);
+  const Box wide_line = ink("Wide second line", 0);
+  const Box block = ink("i\nWide second line", DT_CENTER);
+  EXPECT_EQ(block.left - wide_line.left, (width - measure.Extent("Wide second line")) / 2);
+  EXPECT_EQ(block.bottom, wide_line.bottom + cell);
+}
+
+TEST(DrawTextLayout, WrappedLinesStackOneCellApart) {
+  Canvas canvas(300, 200, kWhite);
+  const int cell = canvas.Metrics().tmHeight;
+  RECT rect{0, 0, static_cast<INT>(canvas.Extent("Hl Hl") + 2), 200};
+  EXPECT_EQ(DrawText(canvas.dc(), "Hl Hl Hl", -1, &rect, DT_WORDBREAK), 2 * cell);
+  // Cap tops of both lines: the first at the same row as a lone line's.
+  Canvas one(300, 200, kWhite);
+  RECT single{0, 0, 300, 200};
+  DrawText(one.dc(), "Hl", -1, &single, 0);
+  const Box first = one.Ink();
+  const Box both = canvas.Ink();
+  EXPECT_EQ(both.top, first.top);
+  EXPECT_EQ(both.bottom, first.bottom + cell);
+  EXPECT_LE(both.right, rect.right) << "the third word went to the second line";
+}
+
+TEST(TextClipping, NothingIsDrawnOutsideTheRectangleOrTheClipRegion) {
+  const char* text = "Clipped text goes well beyond gjpqy";
+  {
+    Canvas canvas(400, 80, kWhite, Arial(-30));
+    RECT rect{30, 20, 120, 40};  // cuts the glyphs on all sides
+    DrawText(canvas.dc(), text, -1, &rect, DT_SINGLELINE | DT_VCENTER);
+    const Box ink = canvas.Ink();
+    ASSERT_FALSE(ink.empty());
+    EXPECT_GE(ink.left, 30);
+    EXPECT_GE(ink.top, 20);
+    EXPECT_LE(ink.right, 120);
+    EXPECT_LE(ink.bottom, 40);
+  }
+  {
+    Canvas canvas(400, 80, kWhite, Arial(-30));
+    RECT rect{30, 20, 120, 40};
+    DrawText(canvas.dc(), text, -1, &rect, DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
+    const Box ink = canvas.Ink();
+    EXPECT_LT(ink.top, 20);
+    EXPECT_GT(ink.right, 120);
+  }
+  {
+    Canvas canvas(400, 80, kWhite, Arial(-30));
+    HRGN region = CreateRectRgn(50, 25, 90, 45);
+    SelectClipRgn(canvas.dc(), region);
+    DeleteObject(region);
+    SetBkMode(canvas.dc(), OPAQUE);
+    SetBkColor(canvas.dc(), RGB(255, 0, 0));
+    TextOut(canvas.dc(), 0, 0, text, static_cast<INT>(std::strlen(text)));
+    RECT rect{0, 0, 400, 80};
+    DrawText(canvas.dc(), text, -1, &rect, DT_NOCLIP | DT_WORDBREAK);
+    EXPECT_EQ(canvas.Ink(), (Box{50, 25, 90, 45})) << "opaque cells fill the whole clip";
+  }
+}
+
+// A target that records what drawing reports as damaged.
+class RecordingTarget : public win16::gdi::DrawTarget {
+ public:
+  explicit RecordingTarget(win16::gdi::Surface* surface, win16::gdi::IntRect* damage)
+      : surface_(surface), damage_(damage) {}
+  win16::gdi::Surface* Pixels() override { return surface_; }
+  win16::gdi::IntRect Area() override { return {10, 5, 190, 75}; }
+  void Damaged(const win16::gdi::IntRect& area) override { *damage_ = damage_->Union(area); }
+  HWND Window() const override { return 0; }
+
+ private:
+  win16::gdi::Surface* surface_;
+  win16::gdi::IntRect* damage_;
+};
+
+TEST(TextDamage, ReportsEveryChangedPixelAndOnlyInsideTheArea) {
+  std::unique_ptr<win16::gdi::Surface> surface = win16::gdi::Surface::Create(200, 80);
+  ASSERT_TRUE(surface);
+  win16::gdi::IntRect damage;
+  HDC dc = win16::gdi::CreateTargetDc(std::make_unique<RecordingTarget>(surface.get(), &damage));
+  ASSERT_NE(dc, 0);
+  SetTextColor(dc, RGB(255, 255, 255));
+  SetBkMode(dc, TRANSPARENT);
+  RECT rect{-20, -10, 400, 100};  // DC coordinates: the area starts at (10, 5) of the surface
+  DrawText(dc, "Damage gjpq\nsecond line", -1, &rect, 0);
+  EXPECT_FALSE(damage.IsEmpty());
+  EXPECT_EQ(damage.Intersect({10, 5, 190, 75}), damage);
+  for (int y = 0; y < surface->height(); ++y) {
+    for (int x = 0; x < surface->width(); ++x) {
+      if (surface->At(x, y) != 0) {
+        ASSERT_TRUE(x >= damage.left && x < damage.right && y >= damage.top && y < damage.bottom)
+            << x << "," << y;
+      }
+    }
+  }
+  EXPECT_TRUE(win16::gdi::DestroyDc(dc));
+}
+
+TEST(TextBlending, CoverageMixesTheColoursPerChannelRounded) {
+  std::unique_ptr<win16::gdi::Surface> surface = win16::gdi::Surface::Create(8, 3);
+  ASSERT_TRUE(surface);
+  const uint32_t dst = 0x00204080, src = 0x00FF8000;
+  for (int y = 0; y < 3; ++y) std::fill_n(surface->Row(y), 8, dst);
+  const uint8_t coverage[8] = {0, 1, 64, 127, 128, 200, 254, 255};
+  // One row, placed at y 1, clipped to x 1..7: column 0 must not change.
+  win16::gdi::IntRect changed = win16::gdi::text::BlendCoverage(
+      *surface, {1, 0, 8, 3}, 0, 1, coverage, 8, 1, src);
+  EXPECT_EQ(changed, (win16::gdi::IntRect{1, 1, 8, 2}));
+  EXPECT_EQ(surface->At(0, 1), dst);
+  for (int x = 1; x < 8; ++x) {
+    SCOPED_TRACE(x);
+    uint32_t expected = 0;
+    for (int shift : {0, 8, 16}) {
+      const double d = (dst >> shift) & 0xFF, s = (src >> shift) & 0xFF;
+      expected |= static_cast<uint32_t>(std::lround(d + (s - d) * coverage[x] / 255.0)) << shift;
+    }
+    EXPECT_EQ(surface->At(x, 1), expected);
+    EXPECT_EQ(surface->At(x, 0), dst);
+    EXPECT_EQ(surface->At(x, 2), dst);
+  }
+}
+
+TEST(TextBlending, TransparentTextBlendsAntiAliasedEdgesOverTheBackground) {
+  const COLORREF blue = RGB(0, 0, 255), yellow = RGB(255, 255, 0);
+  Canvas canvas(300, 60, blue, Arial(-28));
+  SetTextColor(canvas.dc(), yellow);
+  TextOut(canvas.dc(), 5, 5, "Sample gjpqy", 12);
+  int between = 0, full = 0;
+  const std::vector<uint32_t> pixels = canvas.Pixels();
+  for (uint32_t color : pixels) {
+    const int r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
+    ASSERT_EQ(r, g);
+    ASSERT_NEAR(r + b, 255, 1) << "every pixel lies on the line from blue to yellow";
+    if (color == yellow) ++full;
+    if (r > 20 && r < 235) ++between;
+  }
+  EXPECT_GT(full, 50);
+  EXPECT_GT(between, 50) << "anti-aliased edges";
+  // Transparent: the cell's corners keep the background.
+  EXPECT_EQ(canvas.At(pixels, 5, 5), blue);
+}
+
+TEST(TextBlending, OpaqueModeFillsTheCellsFirst) {
+  const COLORREF grey = RGB(128, 128, 128), paper = RGB(250, 240, 200);
+  Canvas canvas(300, 60, grey, Arial(-20));
+  SetBkMode(canvas.dc(), OPAQUE);
+  SetBkColor(canvas.dc(), paper);
+  TextOut(canvas.dc(), 10, 7, "Opaque", 6);
+  const Box cell{10, 7, 10 + canvas.Extent("Opaque"), 7 + canvas.Metrics().tmHeight};
+  EXPECT_EQ(canvas.Ink(), cell);
+  const std::vector<uint32_t> pixels = canvas.Pixels();
+  for (int x = cell.left; x < cell.right; ++x) {
+    EXPECT_EQ(canvas.At(pixels, x, cell.top), paper) << "the ascent above the capitals";
+  }
+
+  // DrawText fills only the lines' cells, not the rectangle.
+  Canvas block(300, 100, grey, Arial(-20));
+  SetBkMode(block.dc(), OPAQUE);
+  SetBkColor(block.dc(), paper);
+  RECT rect{0, 0, 300, 100};
+  DrawText(block.dc(), "ab\nabcdef", -1, &rect, 0);
+  const std::vector<uint32_t> block_pixels = block.Pixels();
+  const int line = block.Metrics().tmHeight;
+  EXPECT_EQ(block.At(block_pixels, block.Extent("ab") + 2, 1), grey);
+  EXPECT_EQ(block.At(block_pixels, block.Extent("ab") + 2, line + 1), paper);
+  EXPECT_EQ(block.At(block_pixels, block.Extent("abcdef") + 2, line + 1), grey);
+}
+
+TEST(TextPrefixes, AmpersandUnderlinesTheNextCharacter) {
+  auto draw = [](const char* text, UINT format) {
+    auto canvas = std::make_unique<Canvas>(200, 50, kWhite, Arial(-24));
+    RECT rect{10, 5, 200, 50};
+    DrawText(canvas->dc(), text, -1, &rect, format);
+    return canvas;
+  };
+  const auto plain = draw("Fx", 0);
+  const auto prefixed = draw("F&x", 0);
+  const std::vector<uint32_t> a = plain->Pixels(), b = prefixed->Pixels();
+  const int baseline = 5 + plain->Metrics().tmAscent;
+  const int x_left = 10 + plain->Extent("F"), x_right = 10 + plain->Extent("Fx");
+  Box difference{200, 50, 0, 0};
+  for (int y = 0; y < 50; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      if (plain->At(a, x, y) == prefixed->At(b, x, y)) continue;
+      difference = {std::min(difference.left, x), std::min(difference.top, y),
+                    std::max(difference.right, x + 1), std::max(difference.bottom, y + 1)};
+    }
+  }
+  ASSERT_FALSE(difference.empty()) << "the prefix draws an underline";
+  EXPECT_EQ(difference.left, x_left);
+  EXPECT_EQ(difference.right, x_right);
+  EXPECT_GE(difference.top, baseline);
+  EXPECT_LT(difference.bottom, 5 + plain->Metrics().tmHeight);
+
+  const auto doubled = draw("A&&B", 0);
+  const auto literal = draw("A&B", DT_NOPREFIX);
+  EXPECT_EQ(doubled->Pixels(), literal->Pixels());
+}
+
+TEST(TextCharacterSets, BytesMapToTheirCodePageGlyphs) {
+  auto ink_of = [](const char* text, BYTE char_set, Box* box) {
+    LOGFONT log_font = Arial(-40);
+    log_font.lfCharSet = char_set;
+    if (char_set == OEM_CHARSET) std::strcpy(log_font.lfFaceName, "Terminal");
+    Canvas canvas(120, 70, kWhite, log_font);
+    TextOut(canvas.dc(), 10, 5, text, static_cast<INT>(std::strlen(text)));
+    if (box != nullptr) *box = canvas.Ink();
+    return canvas.Pixels();
+  };
+  // 0x80 is the euro sign, not the missing-character box that the
+  // undefined 0x81 gets, and not nothing.
+  Box euro;
+  const std::vector<uint32_t> euro_pixels = ink_of("\x80", ANSI_CHARSET, &euro);
+  EXPECT_FALSE(euro.empty());
+  EXPECT_NE(euro_pixels, ink_of("\x81", ANSI_CHARSET, nullptr));
+  EXPECT_NE(ink_of("\x93", ANSI_CHARSET, nullptr), ink_of("\x94", ANSI_CHARSET, nullptr))
+      << "left and right double quotes";
+
+  // In code page 437, 0xDB is the full block: a solid rectangle.
+  Box block;
+  const std::vector<uint32_t> pixels = ink_of("\xDB", OEM_CHARSET, &block);
+  ASSERT_FALSE(block.empty());
+  EXPECT_GT(block.bottom - block.top, 30);
+  int solid = 0;
+  for (int y = block.top; y < block.bottom; ++y) {
+    for (int x = block.left; x < block.right; ++x) solid += pixels[static_cast<size_t>(y * 120 + x)] == 0;
+  }
+  EXPECT_GT(solid, (block.right - block.left - 2) * (block.bottom - block.top - 2));
+  EXPECT_NE(pixels, ink_of("\xDB", ANSI_CHARSET, nullptr)) << "in Windows-1252 it is a letter";
+
+  // A symbol font request on a font without a symbol map reads Windows-1252.
+  EXPECT_EQ(ink_of("A\x80", SYMBOL_CHARSET, nullptr), ink_of("A\x80", ANSI_CHARSET, nullptr));
+}
+
+TEST(GlyphCache, DrawingALineAgainRasterisesNothing) {
+  Canvas canvas(600, 60, kWhite, Arial(-32));
+  const char* line = "A line drawn twice, only rasterised once.";
+  RECT rect{0, 0, 600, 60};
+  DrawText(canvas.dc(), line, -1, &rect, 0);
+  const long after_first = win16::testing::GlyphRasterizationCount();
+  DrawText(canvas.dc(), line, -1, &rect, DT_CENTER);
+  TextOut(canvas.dc(), 3, 3, line, static_cast<INT>(std::strlen(line)));
+  GetTextExtent(canvas.dc(), line, static_cast<INT>(std::strlen(line)));
+  EXPECT_EQ(win16::testing::GlyphRasterizationCount(), after_first);
+}
+
+}  // namespace

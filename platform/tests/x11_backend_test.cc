@@ -1,0 +1,939 @@
+// The X11 backend against a real X server: each test suite starts its own
+// Xvfb (skipped when Xvfb is not installed) and checks what the backend
+// does through a second, independent connection, as another program on
+// the same screen would see it.
+#include <gtest/gtest.h>
+
+#if defined(WIN16_HAVE_X11) && defined(WIN16_HAVE_X11_TESTING)
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Last of the X headers: takes back X.h's CursorShape macro.
+#include "display/x11/xlib.h"
+
+#include "display/backend.h"
+#include "display/x11/x11_backend.h"
+#include "temp_dir.h"
+
+namespace win16::display {
+namespace {
+
+using gdi::IntRect;
+
+// ---------------------------------------------------------------------------
+// An Xvfb server of the test's own, on a display number it picks itself.
+
+std::optional<std::string> FindProgram(const char* name) {
+  const char* path = getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string candidate = dirs.substr(start, end - start) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+class Xvfb {
+ public:
+  // Starts Xvfb with one screen of `geometry` (WxHxDEPTH); null when Xvfb
+  // is not installed.  Fails the test when it is but does not start.
+  static std::unique_ptr<Xvfb> Start(const std::string& geometry) {
+    std::optional<std::string> program = FindProgram("Xvfb");
+    if (!program) return nullptr;
+    int fds[2];
+    if (pipe(fds) != 0) {
+      ADD_FAILURE() << "pipe failed";
+      return nullptr;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      int quiet = open("/dev/null", O_WRONLY);
+      if (quiet >= 0) dup2(quiet, 2);
+      std::string fd = std::to_string(fds[1]);
+      execl(program->c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(),
+            "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    auto server = std::unique_ptr<Xvfb>(new Xvfb(pid));
+    // Xvfb writes its display number once it accepts connections.
+    std::string number;
+    pollfd ready{fds[0], POLLIN, 0};
+    while (poll(&ready, 1, 20000) == 1) {
+      char c;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) {
+      ADD_FAILURE() << "Xvfb did not start";
+      return nullptr;
+    }
+    server->display_ = ":" + number;
+    return server;
+  }
+
+  ~Xvfb() { Stop(); }
+
+  const std::string& display() const { return display_; }
+
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  explicit Xvfb(pid_t pid) : pid_(pid) {}
+  pid_t pid_;
+  std::string display_;
+};
+
+// ---------------------------------------------------------------------------
+// Helpers on the second connection.
+
+uint32_t Pattern(int x, int y) {
+  return static_cast<uint32_t>((x * 7) ^ (y * 13) ^ ((x + y) << 16)) & 0xFFFFFF;
+}
+
+void Fill(gdi::Surface& surface, const IntRect& area, uint32_t pixel) {
+  IntRect cut = area.Intersect(surface.Bounds());
+  for (int y = cut.top; y < cut.bottom; ++y)
+    for (int x = cut.left; x < cut.right; ++x) surface.Row(y)[x] = pixel;
+}
+
+// What the screen shows in `area`, row by row.
+std::vector<uint32_t> ReadRoot(Display* display, const IntRect& area) {
+  XImage* image = XGetImage(display, DefaultRootWindow(display), area.left, area.top,
+                            static_cast<unsigned>(area.Width()),
+                            static_cast<unsigned>(area.Height()), AllPlanes, ZPixmap);
+  std::vector<uint32_t> pixels;
+  if (image == nullptr) return pixels;
+  for (int y = 0; y < area.Height(); ++y)
+    for (int x = 0; x < area.Width(); ++x)
+      pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+  XDestroyImage(image);
+  return pixels;
+}
+
+// Returns once the server has handled all that `backend` sent: CursorPos
+// is a round trip on its connection.
+void RoundTrip(Backend& backend) {
+  int x, y;
+  backend.CursorPos(&x, &y);
+}
+
+// Compares the screen in `screen_area` with `expected(x, y)` in screen
+// coordinates once the server has handled all that `backend` sent (a
+// round trip on its connection); reports the first difference.
+template <typename Expected>
+::testing::AssertionResult ScreenShows(Backend& backend, Display* display,
+                                       const IntRect& screen_area, Expected expected) {
+  RoundTrip(backend);
+  std::vector<uint32_t> pixels = ReadRoot(display, screen_area);
+  if (pixels.size() != static_cast<size_t>(screen_area.Width()) * screen_area.Height())
+    return ::testing::AssertionFailure() << "cannot read the screen";
+  size_t i = 0;
+  for (int y = screen_area.top; y < screen_area.bottom; ++y) {
+    for (int x = screen_area.left; x < screen_area.right; ++x, ++i) {
+      uint32_t want = expected(x, y);
+      if (pixels[i] != want) {
+        return ::testing::AssertionFailure() << "at (" << x << "," << y << ") the screen shows "
+                                             << std::hex << pixels[i] << ", not " << want;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Every event the backend has once the server has handled all that `peer`
+// sent: the peer's requests are synced, then a round trip on the
+// backend's own connection (CursorPos) brings in what they caused.
+std::vector<Event> Drain(Backend& backend, Display* peer) {
+  XSync(peer, False);
+  RoundTrip(backend);
+  std::vector<Event> events;
+  Event event;
+  while (backend.WaitEvent(backend.NowMs(), &event)) events.push_back(event);
+  return events;
+}
+
+// Waits (at most a few seconds, for a failing test only) for an event of
+// `type` caused by what `peer` sent, dropping others.
+std::optional<Event> WaitFor(Backend& backend, Display* peer, Event::Type type) {
+  XFlush(peer);
+  uint32_t deadline = backend.NowMs() + 5000;
+  Event event;
+  while (backend.WaitEvent(deadline, &event)) {
+    if (event.type == type) return event;
+  }
+  return std::nullopt;
+}
+
+bool HasType(const std::vector<Event>& events, Event::Type type) {
+  for (const Event& event : events)
+    if (event.type == type) return true;
+  return false;
+}
+
+std::string StringProperty(Display* display, Window window, const char* name, Atom type) {
+  Atom property = XInternAtom(display, name, False);
+  Atom actual = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string text;
+  if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actual, &format,
+                         &items, &after, &data) == Success &&
+      data != nullptr && format == 8) {
+    text.assign(reinterpret_cast<char*>(data), items);
+  }
+  if (data != nullptr) XFree(data);
+  return text;
+}
+
+Window PeerWindow(Display* peer, Window parent, const IntRect& rect, bool override_redirect,
+                  unsigned long background) {
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = override_redirect;
+  attributes.background_pixel = background;
+  return XCreateWindow(peer, parent, rect.left, rect.top, static_cast<unsigned>(rect.Width()),
+                       static_cast<unsigned>(rect.Height()), 0, CopyFromParent, InputOutput,
+                       CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+}
+
+void SetUtf8(Display* peer, Window window, const char* name, const std::string& text) {
+  XChangeProperty(peer, window, XInternAtom(peer, name, False),
+                  XInternAtom(peer, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(text.data()),
+                  static_cast<int>(text.size()));
+}
+
+// ---------------------------------------------------------------------------
+
+class X11Test : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = Xvfb::Start("1024x768x24").release(); }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (server_ == nullptr) GTEST_SKIP() << "Xvfb is not installed";
+    X11Options options;
+    options.display_name = server_->display().c_str();
+    options.allow_shared_memory = UseSharedMemory();
+    backend_ = CreateX11Backend(options);
+    ASSERT_NE(backend_, nullptr);
+    peer_ = XOpenDisplay(server_->display().c_str());
+    ASSERT_NE(peer_, nullptr);
+  }
+
+  void TearDown() override {
+    backend_.reset();
+    if (peer_ != nullptr) {
+      // Leaves the server as the next test expects it.
+      XUngrabKeyboard(peer_, CurrentTime);
+      XSetInputFocus(peer_, PointerRoot, RevertToPointerRoot, CurrentTime);
+      XCloseDisplay(peer_);
+    }
+  }
+
+  virtual bool UseSharedMemory() const { return true; }
+
+  std::unique_ptr<TopLevel> Show(TopLevelKind kind, const IntRect& rect, uint32_t pixel,
+                                 const std::string& class_name = "TestClass",
+                                 const std::string& title = "Test") {
+    TopLevelSpec spec;
+    spec.kind = kind;
+    spec.rect = rect;
+    spec.client = {0, 0, rect.Width(), rect.Height()};
+    spec.class_name = class_name;
+    spec.title = title;
+    std::unique_ptr<TopLevel> top = backend_->CreateTopLevel(spec);
+    if (top == nullptr) return nullptr;
+    Fill(*top->Pixels(), top->Pixels()->Bounds(), pixel);
+    top->Damage(top->Pixels()->Bounds());
+    top->SetVisible(true);
+    backend_->Flush();
+    return top;
+  }
+
+  static Xvfb* server_;
+  std::unique_ptr<Backend> backend_;
+  Display* peer_ = nullptr;
+};
+
+Xvfb* X11Test::server_ = nullptr;
+
+// The pixel paths, with and without MIT-SHM.
+class X11PixelsTest : public X11Test, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool UseSharedMemory() const override { return GetParam(); }
+};
+
+TEST_P(X11PixelsTest, FullScreenWindowCoversTheScreenAndTakesKeyboardAndPointer) {
+  EXPECT_EQ(X11FactsOf(*backend_).shared_memory, GetParam());
+  IntRect screen = backend_->ScreenRect();
+  ASSERT_EQ(screen, (IntRect{0, 0, 1024, 768}));
+  TopLevelSpec spec;
+  spec.kind = TopLevelKind::kFullScreen;
+  spec.rect = screen;
+  spec.client = screen;
+  auto top = backend_->CreateTopLevel(spec);
+  ASSERT_NE(top, nullptr);
+  gdi::Surface& pixels = *top->Pixels();
+  for (int y = 0; y < pixels.height(); ++y)
+    for (int x = 0; x < pixels.width(); ++x) pixels.Row(y)[x] = Pattern(x, y);
+  top->Damage(pixels.Bounds());
+  top->SetVisible(true);
+  backend_->Flush();
+
+  EXPECT_TRUE(ScreenShows(*backend_, peer_, screen, Pattern));
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(peer_, top->Id(), &attributes));
+  EXPECT_TRUE(attributes.override_redirect);
+  EXPECT_EQ(attributes.map_state, IsViewable);
+  EXPECT_EQ(IntRect(attributes.x, attributes.y, attributes.x + attributes.width,
+                    attributes.y + attributes.height),
+            screen);
+  // Another client can take neither.
+  EXPECT_EQ(XGrabKeyboard(peer_, DefaultRootWindow(peer_), False, GrabModeAsync, GrabModeAsync,
+                          CurrentTime),
+            AlreadyGrabbed);
+  EXPECT_EQ(XGrabPointer(peer_, DefaultRootWindow(peer_), False, ButtonPressMask, GrabModeAsync,
+                         GrabModeAsync, None, None, CurrentTime),
+            AlreadyGrabbed);
+  auto activated = WaitFor(*backend_, peer_, Event::Type::kActivate);
+  ASSERT_TRUE(activated);
+  EXPECT_EQ(activated->window_id, top->Id());
+
+  // Hiding gives both back.
+  top->SetVisible(false);
+  XSync(peer_, False);
+  RoundTrip(*backend_);
+  EXPECT_EQ(XGrabKeyboard(peer_, DefaultRootWindow(peer_), False, GrabModeAsync, GrabModeAsync,
+                          CurrentTime),
+            GrabSuccess);
+}
+
+TEST_P(X11PixelsTest, FlushSendsOnlyTheDamagedRectangles) {
+  const IntRect rect{100, 50, 400, 250};
+  auto top = Show(TopLevelKind::kPopup, rect, 0xFF0000);
+  ASSERT_NE(top, nullptr);
+  ASSERT_TRUE(ScreenShows(*backend_, peer_, rect, [](int, int) { return 0xFF0000u; }));
+
+  const IntRect a{10, 10, 60, 40}, b{200, 100, 260, 160};  // window coordinates
+  Fill(*top->Pixels(), a, 0x0000FF);
+  Fill(*top->Pixels(), b, 0x00FF00);
+  top->Damage(a);
+  backend_->Flush();
+  auto inside = [](const IntRect& r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+  };
+  IntRect a_on_screen = a.Offset(rect.left, rect.top);
+  EXPECT_TRUE(ScreenShows(*backend_, peer_, rect, [&](int x, int y) {
+    return inside(a_on_screen, x, y) ? 0x0000FFu : 0xFF0000u;
+  }));
+
+  top->Damage(b);
+  backend_->Flush();
+  IntRect b_on_screen = b.Offset(rect.left, rect.top);
+  EXPECT_TRUE(ScreenShows(*backend_, peer_, rect, [&](int x, int y) {
+    if (inside(a_on_screen, x, y)) return 0x0000FFu;
+    return inside(b_on_screen, x, y) ? 0x00FF00u : 0xFF0000u;
+  }));
+}
+
+// What another window left behind is painted over from the pixels, and
+// the layer is told which area was exposed.
+TEST_P(X11PixelsTest, ExposedAreasAreRepaintedFromThePixels) {
+  const IntRect rect{300, 300, 500, 500};
+  auto top = Show(TopLevelKind::kPopup, rect, 0);
+  ASSERT_NE(top, nullptr);
+  gdi::Surface& pixels = *top->Pixels();
+  for (int y = 0; y < pixels.height(); ++y)
+    for (int x = 0; x < pixels.width(); ++x) pixels.Row(y)[x] = Pattern(x, y);
+  top->Damage(pixels.Bounds());
+  backend_->Flush();
+  Drain(*backend_, peer_);
+
+  Window cover = PeerWindow(peer_, DefaultRootWindow(peer_), {350, 320, 450, 420}, true, 0xFFFFFF);
+  XMapRaised(peer_, cover);
+  XSync(peer_, False);
+  XUnmapWindow(peer_, cover);
+  std::vector<Event> events = Drain(*backend_, peer_);
+  IntRect exposed;
+  for (const Event& event : events)
+    if (event.type == Event::Type::kExpose && event.window_id == top->Id())
+      exposed = exposed.Union(event.area);
+  EXPECT_EQ(exposed, (IntRect{50, 20, 150, 120}));
+  EXPECT_TRUE(
+      ScreenShows(*backend_, peer_, rect, [](int x, int y) { return Pattern(x - 300, y - 300); }));
+  XDestroyWindow(peer_, cover);
+}
+
+TEST_P(X11PixelsTest, SetRectKeepsThePixelsThatFit) {
+  auto top = Show(TopLevelKind::kPopup, {10, 10, 110, 90}, 0);
+  ASSERT_NE(top, nullptr);
+  gdi::Surface* pixels = top->Pixels();
+  for (int y = 0; y < pixels->height(); ++y)
+    for (int x = 0; x < pixels->width(); ++x) pixels->Row(y)[x] = Pattern(x, y);
+
+  const IntRect moved{200, 100, 260, 220};  // narrower and taller
+  top->SetRect(moved);
+  pixels = top->Pixels();
+  ASSERT_EQ(pixels->width(), 60);
+  ASSERT_EQ(pixels->height(), 120);
+  for (int y = 0; y < pixels->height(); ++y) {
+    for (int x = 0; x < pixels->width(); ++x) {
+      ASSERT_EQ(pixels->At(x, y), y < 80 ? Pattern(x, y) : 0u) << x << "," << y;
+    }
+  }
+  RoundTrip(*backend_);
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(peer_, top->Id(), &attributes));
+  EXPECT_EQ(IntRect(attributes.x, attributes.y, attributes.x + attributes.width,
+                    attributes.y + attributes.height),
+            moved);
+  // The new area shows what the pixels hold once exposed or flushed.
+  top->Damage(pixels->Bounds());
+  backend_->Flush();
+  EXPECT_TRUE(ScreenShows(*backend_, peer_, moved, [](int x, int y) {
+    return y - 100 < 80 ? Pattern(x - 200, y - 100) : 0u;
+  }));
+}
+
+// (Xlib defines Bool: no ::testing::Bool here.)
+INSTANTIATE_TEST_SUITE_P(Memory, X11PixelsTest, ::testing::Values(true, false),
+                         [](const auto& param_info) {
+                           return std::string(param_info.param ? "Shared" : "Plain");
+                         });
+
+// A framed window: the window manager's frame around the client part of
+// the pixels, found by its properties.
+TEST_F(X11Test, FramedWindowShowsTheClientAreaAndPublishesItsNames) {
+  TopLevelSpec spec;
+  spec.kind = TopLevelKind::kFramed;
+  spec.rect = {200, 150, 440, 330};
+  spec.client = {4, 24, 236, 176};
+  spec.class_name = "Pelorin Setup";
+  spec.title = "Caf\xE9 \x80";  // Windows-1252
+  auto top = backend_->CreateTopLevel(spec);
+  ASSERT_NE(top, nullptr);
+  gdi::Surface& pixels = *top->Pixels();
+  Fill(pixels, pixels.Bounds(), 0x808080);
+  for (int y = 24; y < 176; ++y)
+    for (int x = 4; x < 236; ++x) pixels.Row(y)[x] = Pattern(x, y);
+  top->Damage(pixels.Bounds());
+  top->SetVisible(true);
+  backend_->Flush();
+
+  Window window = top->Id();
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(peer_, window, &attributes));
+  EXPECT_FALSE(attributes.override_redirect);
+  // No window manager runs here: the client area sits where the layer put it.
+  EXPECT_EQ(IntRect(attributes.x, attributes.y, attributes.x + attributes.width,
+                    attributes.y + attributes.height),
+            (IntRect{204, 174, 436, 326}));
+  EXPECT_TRUE(ScreenShows(*backend_, peer_, {204, 174, 436, 326},
+                          [](int x, int y) { return Pattern(x - 200, y - 150); }));
+
+  EXPECT_EQ(StringProperty(peer_, window, "_NET_WM_NAME", XInternAtom(peer_, "UTF8_STRING", False)),
+            "Caf\xC3\xA9 \xE2\x82\xAC");
+  EXPECT_EQ(StringProperty(peer_, window, "WM_NAME", XA_STRING), "Caf\xE9 ?");
+  EXPECT_EQ(StringProperty(peer_, window, "_WIN16_CLASS", XInternAtom(peer_, "UTF8_STRING", False)),
+            "Pelorin Setup");
+  XClassHint hint{};
+  ASSERT_TRUE(XGetClassHint(peer_, window, &hint));
+  EXPECT_STREQ(hint.res_class, "Pelorin Setup");
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  Atom* protocols = nullptr;
+  int count = 0;
+  ASSERT_TRUE(XGetWMProtocols(peer_, window, &protocols, &count));
+  Atom delete_window = XInternAtom(peer_, "WM_DELETE_WINDOW", False);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(count >= 1 ? protocols[0] : None, delete_window);
+  XFree(protocols);
+
+  top->SetTitle("Renamed");
+  RoundTrip(*backend_);
+  EXPECT_EQ(StringProperty(peer_, window, "_NET_WM_NAME", XInternAtom(peer_, "UTF8_STRING", False)),
+            "Renamed");
+
+  // The window manager's close button.
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = window;
+  close.xclient.message_type = XInternAtom(peer_, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(delete_window);
+  XSendEvent(peer_, window, False, NoEventMask, &close);
+  auto closed = WaitFor(*backend_, peer_, Event::Type::kClose);
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(closed->window_id, top->Id());
+}
+
+TEST_F(X11Test, PointerInputArrivesInScreenCoordinates) {
+  auto top = Show(TopLevelKind::kFullScreen, backend_->ScreenRect(), 0);
+  ASSERT_NE(top, nullptr);
+  Drain(*backend_, peer_);
+
+  XTestFakeMotionEvent(peer_, -1, 500, 400, CurrentTime);
+  XTestFakeMotionEvent(peer_, -1, 123, 456, CurrentTime);
+  std::vector<Event> events = Drain(*backend_, peer_);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().type, Event::Type::kMouseMove);
+  EXPECT_EQ(events.back().x, 123);
+  EXPECT_EQ(events.back().y, 456);
+  int x = 0, y = 0;
+  backend_->CursorPos(&x, &y);
+  EXPECT_EQ(x, 123);
+  EXPECT_EQ(y, 456);
+
+  const struct {
+    unsigned int button;
+    MouseButton expected;
+  } kButtons[] = {{1, MouseButton::kLeft}, {2, MouseButton::kMiddle}, {3, MouseButton::kRight}};
+  for (const auto& entry : kButtons) {
+    SCOPED_TRACE(entry.button);
+    XTestFakeButtonEvent(peer_, entry.button, True, CurrentTime);
+    XTestFakeButtonEvent(peer_, entry.button, False, CurrentTime);
+    events = Drain(*backend_, peer_);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, Event::Type::kButtonDown);
+    EXPECT_EQ(events[1].type, Event::Type::kButtonUp);
+    for (const Event& event : events) {
+      EXPECT_EQ(event.button, entry.expected);
+      EXPECT_EQ(event.x, 123);
+      EXPECT_EQ(event.y, 456);
+      EXPECT_EQ(event.window_id, top->Id());
+    }
+  }
+  // The wheel is not a button.
+  for (unsigned int wheel : {4u, 5u}) {
+    XTestFakeButtonEvent(peer_, wheel, True, CurrentTime);
+    XTestFakeButtonEvent(peer_, wheel, False, CurrentTime);
+  }
+  EXPECT_TRUE(Drain(*backend_, peer_).empty());
+}
+
+TEST_F(X11Test, KeysArriveAsVirtualKeys) {
+  auto top = Show(TopLevelKind::kFullScreen, backend_->ScreenRect(), 0);
+  ASSERT_NE(top, nullptr);
+  Drain(*backend_, peer_);
+  auto press_and_release = [&](KeySym keysym) {
+    KeyCode code = XKeysymToKeycode(peer_, keysym);
+    EXPECT_NE(code, 0) << "no key for keysym " << keysym;
+    XTestFakeKeyEvent(peer_, code, True, CurrentTime);
+    XTestFakeKeyEvent(peer_, code, False, CurrentTime);
+    return Drain(*backend_, peer_);
+  };
+
+  const struct {
+    KeySym keysym;
+    int vk;
+  } kKeys[] = {
+      {XK_a, 'A'},          {XK_z, 'Z'},         {XK_0, '0'},          {XK_7, '7'},
+      {XK_F1, 0x70},        {XK_F12, 0x7B},      {XK_Left, 0x25},      {XK_Up, 0x26},
+      {XK_Right, 0x27},     {XK_Down, 0x28},     {XK_Home, 0x24},      {XK_End, 0x23},
+      {XK_Prior, 0x21},     {XK_Next, 0x22},     {XK_Insert, 0x2D},    {XK_Delete, 0x2E},
+      {XK_Return, 0x0D},    {XK_Escape, 0x1B},   {XK_Tab, 0x09},       {XK_BackSpace, 0x08},
+      {XK_space, 0x20},     {XK_Shift_L, 0x10},  {XK_Shift_R, 0x10},   {XK_Control_L, 0x11},
+      {XK_Control_R, 0x11}, {XK_Alt_L, 0x12},    {XK_KP_Add, 0x6B},    {XK_KP_Subtract, 0x6D},
+      {XK_KP_Multiply, 0x6A}, {XK_KP_Divide, 0x6F}, {XK_KP_Enter, 0x0D},
+      // NumLock is off: the keypad's 4 moves left.
+      {XK_KP_Left, 0x25},
+  };
+  for (const auto& entry : kKeys) {
+    SCOPED_TRACE(entry.keysym);
+    std::vector<Event> events = press_and_release(entry.keysym);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, Event::Type::kKeyDown);
+    EXPECT_EQ(events[1].type, Event::Type::kKeyUp);
+    EXPECT_EQ(events[0].virtual_key, entry.vk);
+    EXPECT_EQ(events[1].virtual_key, entry.vk);
+    EXPECT_FALSE(events[0].repeat);
+    EXPECT_EQ(events[0].window_id, top->Id());
+  }
+
+  // With NumLock on the same key is the keypad's 4.
+  press_and_release(XK_Num_Lock);
+  std::vector<Event> events = press_and_release(XK_KP_Left);
+  press_and_release(XK_Num_Lock);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].virtual_key, 0x64);
+
+  // A key held down: the server repeats it (soon, with this rate), and the
+  // presses after the first are flagged, with no release in between.
+  ASSERT_TRUE(XkbSetAutoRepeatRate(peer_, XkbUseCoreKbd, 20, 20));
+  KeyCode a = XKeysymToKeycode(peer_, XK_a);
+  XTestFakeKeyEvent(peer_, a, True, CurrentTime);
+  auto first = WaitFor(*backend_, peer_, Event::Type::kKeyDown);
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->repeat);
+  Event event;
+  uint32_t deadline = backend_->NowMs() + 5000;
+  int repeats = 0;
+  while (repeats < 2 && backend_->WaitEvent(deadline, &event)) {
+    ASSERT_EQ(event.type, Event::Type::kKeyDown);
+    EXPECT_TRUE(event.repeat);
+    EXPECT_EQ(event.virtual_key, 'A');
+    ++repeats;
+  }
+  EXPECT_EQ(repeats, 2);
+  XTestFakeKeyEvent(peer_, a, False, CurrentTime);
+  XkbSetAutoRepeatRate(peer_, XkbUseCoreKbd, 660, 40);
+  auto released = WaitFor(*backend_, peer_, Event::Type::kKeyUp);
+  ASSERT_TRUE(released);
+  EXPECT_EQ(released->virtual_key, 'A');
+}
+
+TEST_F(X11Test, ReadScreenReturnsWhatAnotherClientDrew) {
+  Window root = DefaultRootWindow(peer_);
+  GC gc = XCreateGC(peer_, root, 0, nullptr);
+  XSetSubwindowMode(peer_, gc, IncludeInferiors);
+  XSetForeground(peer_, gc, 0x123456);
+  XFillRectangle(peer_, root, gc, 0, 0, 1024, 768);
+  XSetForeground(peer_, gc, 0xABCDEF);
+  XFillRectangle(peer_, root, gc, 100, 100, 50, 40);
+  XSetForeground(peer_, gc, 0x00FF00);
+  XFillRectangle(peer_, root, gc, 1000, 750, 24, 18);  // the bottom right corner
+  XFreeGC(peer_, gc);
+  XSync(peer_, False);
+
+  constexpr uint32_t kUntouched = 0xDEAD00;
+  const struct {
+    const char* name;
+    IntRect area;
+    int x, y;
+  } kCases[] = {
+      {"Inside", {90, 90, 170, 150}, 5, 5},
+      // Only the part on the screen is copied; the rest stays as it was.
+      {"PastTheCorner", {990, 740, 1050, 790}, 0, 0},
+      {"AboveTheOrigin", {-20, -10, 30, 30}, 2, 3},
+      // Only the part that fits the surface is copied.
+      {"PastTheSurface", {80, 80, 180, 180}, 40, 60},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto into = gdi::Surface::Create(100, 80);
+    ASSERT_NE(into, nullptr);
+    Fill(*into, into->Bounds(), kUntouched);
+    backend_->ReadScreen(c.area, *into, c.x, c.y);
+    for (int y = 0; y < into->height(); ++y) {
+      for (int x = 0; x < into->width(); ++x) {
+        int sx = x - c.x + c.area.left, sy = y - c.y + c.area.top;
+        bool copied = sx >= c.area.left && sx < c.area.right && sy >= c.area.top &&
+                      sy < c.area.bottom && sx >= 0 && sx < 1024 && sy >= 0 && sy < 768;
+        uint32_t want = !copied                                  ? kUntouched
+                        : sx >= 100 && sx < 150 && sy >= 100 && sy < 140 ? 0xABCDEF
+                        : sx >= 1000 && sy >= 750                 ? 0x00FF00
+                                                                  : 0x123456;
+        ASSERT_EQ(into->At(x, y), want) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(X11Test, FindForeignMatchesClassAndTitleOfOtherPrograms) {
+  // Another program of the layer, on its own connection.
+  X11Options options;
+  options.display_name = server_->display().c_str();
+  auto other = CreateX11Backend(options);
+  ASSERT_NE(other, nullptr);
+  auto theirs = [&] {
+    TopLevelSpec spec;
+    spec.kind = TopLevelKind::kFramed;
+    spec.rect = {10, 10, 110, 60};
+    spec.client = {0, 0, 100, 50};
+    spec.class_name = "Saver";
+    spec.title = "Caf\xE9";
+    auto top = other->CreateTopLevel(spec);
+    if (top) top->SetVisible(true);
+    return top;
+  }();
+  ASSERT_NE(theirs, nullptr);
+  other->Flush();
+  auto ours = Show(TopLevelKind::kPopup, {0, 0, 20, 20}, 0, "Mine", "Own");
+  ASSERT_NE(ours, nullptr);
+
+  Window root = DefaultRootWindow(peer_);
+  // A window manager's frame holding a client window.
+  Window frame = PeerWindow(peer_, root, {300, 300, 400, 400}, false, 0);
+  Window client = PeerWindow(peer_, frame, {5, 20, 95, 95}, false, 0);
+  SetUtf8(peer_, client, "_WIN16_CLASS", "Framed");
+  SetUtf8(peer_, client, "_NET_WM_NAME", "Inside");
+  XMapWindow(peer_, client);
+  XMapWindow(peer_, frame);
+  // Named only in WM_NAME, as an older program might.
+  Window latin = PeerWindow(peer_, root, {500, 10, 510, 20}, false, 0);
+  SetUtf8(peer_, latin, "_WIN16_CLASS", "Latin");
+  XStoreName(peer_, latin, "Sans \xE9");
+  XMapWindow(peer_, latin);
+  // Never shown, and minimised (unmapped but iconic).
+  Window hidden = PeerWindow(peer_, root, {600, 10, 610, 20}, false, 0);
+  SetUtf8(peer_, hidden, "_WIN16_CLASS", "Hidden");
+  SetUtf8(peer_, hidden, "_NET_WM_NAME", "Hidden");
+  Window iconic = PeerWindow(peer_, root, {700, 10, 710, 20}, false, 0);
+  SetUtf8(peer_, iconic, "_WIN16_CLASS", "Iconic");
+  SetUtf8(peer_, iconic, "_NET_WM_NAME", "Iconic");
+  Atom wm_state = XInternAtom(peer_, "WM_STATE", False);
+  long state[2] = {3, 0};
+  XChangeProperty(peer_, iconic, wm_state, wm_state, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(state), 2);
+  XSync(peer_, False);
+
+  const struct {
+    const char* class_name;
+    const char* title;
+    Window expected;  // None: not found
+  } kCases[] = {
+      {"Saver", "Caf\xE9", theirs->Id()},
+      {"Framed", "Inside", client},
+      {"Latin", "Sans \xE9", latin},
+      {"Iconic", "Iconic", iconic},
+      {"Saver", "caf\xE9", None},
+      {"saver", "Caf\xE9", None},
+      {"Saver", "Inside", None},
+      {"Framed", "Caf\xE9", None},
+      {"Mine", "Own", None},  // this program's own window
+      {"Hidden", "Hidden", None},
+      // An empty name or title matches any.
+      {"", "Inside", client},
+      {"Framed", "", client},
+      {"Nothing", "", None},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.class_name) + "/" + c.title);
+    std::optional<ForeignWindow> found = backend_->FindForeign(c.class_name, c.title);
+    if (c.expected == None) {
+      EXPECT_FALSE(found);
+    } else {
+      ASSERT_TRUE(found);
+      EXPECT_EQ(found->id, c.expected);
+    }
+  }
+  XDestroyWindow(peer_, frame);
+  for (Window window : {latin, hidden, iconic}) XDestroyWindow(peer_, window);
+}
+
+TEST_F(X11Test, ActivateForeignShowsRaisesAndFocusesTheWindow) {
+  Window root = DefaultRootWindow(peer_);
+  Window target = PeerWindow(peer_, root, {100, 100, 300, 300}, false, 0);
+  Window above = PeerWindow(peer_, root, {150, 150, 350, 350}, false, 0);
+  XMapWindow(peer_, above);
+  XSync(peer_, False);
+
+  backend_->ActivateForeign(ForeignWindow{target});
+  XSync(peer_, False);
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(peer_, target, &attributes));
+  EXPECT_EQ(attributes.map_state, IsViewable);
+  Window parent, *children = nullptr;
+  unsigned int count = 0;
+  ASSERT_TRUE(XQueryTree(peer_, root, &root, &parent, &children, &count));
+  ASSERT_GT(count, 0u);
+  EXPECT_EQ(children[count - 1], target);
+  XFree(children);
+  Window focus = None;
+  int revert;
+  XGetInputFocus(peer_, &focus, &revert);
+  EXPECT_EQ(focus, target);
+
+  // A window that is gone: the server's error is recorded, not fatal.
+  XDestroyWindow(peer_, target);
+  XDestroyWindow(peer_, above);
+  XSync(peer_, False);
+  unsigned long errors = X11FactsOf(*backend_).error_count;
+  backend_->ActivateForeign(ForeignWindow{target});
+  backend_->ActivateForeign(ForeignWindow{uint64_t{1} << 40});
+  EXPECT_GT(X11FactsOf(*backend_).error_count, errors);
+  EXPECT_NE(Show(TopLevelKind::kPopup, {0, 0, 10, 10}, 0), nullptr);
+}
+
+TEST_F(X11Test, AnotherClientTakingOverDeactivates) {
+  auto saver = Show(TopLevelKind::kFullScreen, backend_->ScreenRect(), 0);
+  ASSERT_NE(saver, nullptr);
+  ASSERT_TRUE(WaitFor(*backend_, peer_, Event::Type::kActivate));
+
+  // A window of the program itself over the full-screen one changes nothing.
+  auto box = Show(TopLevelKind::kPopup, {400, 300, 600, 400}, 0xC0C0C0);
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(HasType(Drain(*backend_, peer_), Event::Type::kDeactivate));
+
+  // Another client's window raised over it does.
+  Window other = PeerWindow(peer_, DefaultRootWindow(peer_), {10, 10, 60, 60}, true, 0xFFFFFF);
+  XMapRaised(peer_, other);
+  auto deactivated = WaitFor(*backend_, peer_, Event::Type::kDeactivate);
+  ASSERT_TRUE(deactivated);
+  EXPECT_EQ(deactivated->window_id, saver->Id());
+  XDestroyWindow(peer_, other);
+}
+
+// Another client unmapping the window ends its grab.
+TEST_F(X11Test, BrokenGrabDeactivates) {
+  auto saver = Show(TopLevelKind::kFullScreen, backend_->ScreenRect(), 0);
+  ASSERT_NE(saver, nullptr);
+  ASSERT_TRUE(WaitFor(*backend_, peer_, Event::Type::kActivate));
+  XUnmapWindow(peer_, saver->Id());
+  auto deactivated = WaitFor(*backend_, peer_, Event::Type::kDeactivate);
+  ASSERT_TRUE(deactivated);
+  EXPECT_EQ(deactivated->window_id, saver->Id());
+  EXPECT_EQ(XGrabKeyboard(peer_, DefaultRootWindow(peer_), False, GrabModeAsync, GrabModeAsync,
+                          CurrentTime),
+            GrabSuccess);
+}
+
+TEST_F(X11Test, FocusTakenByAnotherClientDeactivates) {
+  auto top = Show(TopLevelKind::kPopup, {100, 100, 300, 300}, 0);
+  ASSERT_NE(top, nullptr);
+  top->Raise();
+  auto activated = WaitFor(*backend_, peer_, Event::Type::kActivate);
+  ASSERT_TRUE(activated);
+  EXPECT_EQ(activated->window_id, top->Id());
+
+  Window other = PeerWindow(peer_, DefaultRootWindow(peer_), {400, 400, 500, 500}, true, 0);
+  XMapRaised(peer_, other);
+  XSetInputFocus(peer_, other, RevertToParent, CurrentTime);
+  EXPECT_TRUE(WaitFor(*backend_, peer_, Event::Type::kDeactivate));
+  XDestroyWindow(peer_, other);
+}
+
+TEST_F(X11Test, RefusedKeyboardGrabDeactivates) {
+  ASSERT_EQ(XGrabKeyboard(peer_, DefaultRootWindow(peer_), False, GrabModeAsync, GrabModeAsync,
+                          CurrentTime),
+            GrabSuccess);
+  XSync(peer_, False);
+  auto saver = Show(TopLevelKind::kFullScreen, backend_->ScreenRect(), 0);
+  ASSERT_NE(saver, nullptr);
+  auto deactivated = WaitFor(*backend_, peer_, Event::Type::kDeactivate);
+  ASSERT_TRUE(deactivated);
+  EXPECT_EQ(deactivated->window_id, saver->Id());
+}
+
+TEST_F(X11Test, CursorCanBeHiddenAndShaped) {
+  // The cursor font's own shapes: a cursor theme may replace the watch by
+  // an animation whose frame of the moment can be blank.
+  testsupport::ScopedEnv core_cursors("XCURSOR_CORE", "1");
+  auto top = Show(TopLevelKind::kPopup, {0, 0, 400, 400}, 0);
+  ASSERT_NE(top, nullptr);
+  XTestFakeMotionEvent(peer_, -1, 200, 200, CurrentTime);
+  Drain(*backend_, peer_);
+  // The cursor the server shows now, as an image with alpha.
+  auto cursor_image = [&] {
+    RoundTrip(*backend_);
+    std::vector<unsigned long> pixels;
+    XFixesCursorImage* image = XFixesGetCursorImage(peer_);
+    if (image != nullptr) {
+      pixels.assign(image->pixels, image->pixels + image->width * image->height);
+      XFree(image);
+    }
+    return pixels;
+  };
+  auto any_opaque = [](const std::vector<unsigned long>& pixels) {
+    for (unsigned long pixel : pixels)
+      if ((pixel >> 24) != 0) return true;
+    return false;
+  };
+  std::vector<unsigned long> arrow = cursor_image();
+  EXPECT_TRUE(any_opaque(arrow));
+  backend_->SetCursorShape(CursorShape::kWait);
+  std::vector<unsigned long> wait = cursor_image();
+  EXPECT_TRUE(any_opaque(wait));
+  EXPECT_NE(wait, arrow);
+  backend_->SetCursorVisible(false);
+  EXPECT_FALSE(any_opaque(cursor_image()));
+  backend_->SetCursorVisible(true);
+  EXPECT_EQ(cursor_image(), wait);
+}
+
+// The server going away ends the program in order: the activation is
+// lost and every window is asked to close; nothing afterwards crashes.
+TEST(X11ServerLossTest, WindowsAreClosedAndNothingCrashes) {
+  std::unique_ptr<Xvfb> server = Xvfb::Start("640x480x24");
+  if (server == nullptr) GTEST_SKIP() << "Xvfb is not installed";
+  X11Options options;
+  options.display_name = server->display().c_str();
+  auto backend = CreateX11Backend(options);
+  ASSERT_NE(backend, nullptr);
+  TopLevelSpec spec;
+  spec.kind = TopLevelKind::kPopup;
+  spec.rect = {0, 0, 100, 100};
+  auto top = backend->CreateTopLevel(spec);
+  ASSERT_NE(top, nullptr);
+  top->SetVisible(true);
+  backend->Flush();
+
+  server->Stop();
+  bool deactivated = false;
+  Event event;
+  uint32_t deadline = backend->NowMs() + 5000;
+  while (backend->WaitEvent(deadline, &event) && event.type != Event::Type::kClose) {
+    deactivated |= event.type == Event::Type::kDeactivate;
+  }
+  ASSERT_EQ(event.type, Event::Type::kClose);
+  EXPECT_EQ(event.window_id, top->Id());
+  EXPECT_TRUE(deactivated);
+
+  top->Damage({0, 0, 100, 100});
+  top->SetVisible(false);
+  top->SetRect({5, 5, 50, 50});
+  backend->Flush();
+  auto into = gdi::Surface::Create(10, 10);
+  backend->ReadScreen({0, 0, 10, 10}, *into, 0, 0);
+  EXPECT_EQ(backend->CreateTopLevel(spec), nullptr);
+  EXPECT_FALSE(backend->FindForeign("a", "b"));
+  EXPECT_FALSE(backend->WaitEvent(backend->NowMs(), &event));
+  top.reset();
+  backend.reset();
+}
+
+TEST(X11RefusalTest, NoBackendWithoutAUsableDisplay) {
+  {
+    testsupport::ScopedEnv no_display("DISPLAY", nullptr);
+    EXPECT_EQ(CreateX11Backend(), nullptr);
+  }
+  X11Options options;
+  options.display_name = ":65000";
+  EXPECT_EQ(CreateX11Backend(options), nullptr);
+  // Screens whose pixels are not 0xRRGGBB words.
+  for (const char* geometry : {"320x200x8", "320x200x16"}) {
+    SCOPED_TRACE(geometry);
+    std::unique_ptr<Xvfb> server = Xvfb::Start(geometry);
+    if (server == nullptr) GTEST_SKIP() << "Xvfb is not installed";
+    options.display_name = server->display().c_str();
+    EXPECT_EQ(CreateX11Backend(options), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace win16::display
+
+#endif  // WIN16_HAVE_X11 && WIN16_HAVE_X11_TESTING

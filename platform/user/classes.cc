@@ -1,0 +1,200 @@
+// Window classes.
+#include <algorithm>
+#include <cstring>
+
+#include "user/user_state.h"
+
+namespace win16::user {
+
+constexpr int kLargestExtra = 1024;
+
+std::shared_ptr<WindowClass> FindClass(LPCSTR name) {
+  if (name == nullptr) return nullptr;
+  std::string key = NameKey(name);
+  for (const auto& window_class : S().classes) {
+    if (Lower(window_class->name) == key) return window_class;
+  }
+  return nullptr;
+}
+
+INT CopyOut(const std::string& text, LPSTR buffer, INT size) {
+  if (buffer == nullptr || size <= 0) return 0;
+  size_t count = std::min(text.size(), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, text.data(), count);
+  buffer[count] = '\0';
+  return static_cast<INT>(count);
+}
+
+namespace {
+
+// Reads / writes `Size` bytes of `bytes` at `offset`; false out of range.
+template <class T>
+bool ReadExtra(const std::vector<uint8_t>& bytes, INT offset, T* value) {
+  if (offset < 0 || static_cast<size_t>(offset) + sizeof(T) > bytes.size()) return false;
+  std::memcpy(value, bytes.data() + offset, sizeof(T));
+  return true;
+}
+
+template <class T>
+bool WriteExtra(std::vector<uint8_t>& bytes, INT offset, T value, T* old) {
+  if (!ReadExtra(bytes, offset, old)) return false;
+  std::memcpy(bytes.data() + offset, &value, sizeof(T));
+  return true;
+}
+
+WindowClass* ClassOf(HWND window) {
+  Window* w = Raw(window);
+  return w != nullptr ? w->window_class.get() : nullptr;
+}
+
+}  // namespace
+
+}  // namespace win16::user
+
+using namespace win16::user;
+namespace gdi = win16::gdi;
+namespace display = win16::display;
+
+ATOM RegisterClass(const WNDCLASS FAR* window_class) {
+  if (window_class == nullptr || window_class->lpszClassName == nullptr ||
+      window_class->lpfnWndProc == nullptr || window_class->cbClsExtra < 0 ||
+      window_class->cbWndExtra < 0 || window_class->cbClsExtra > kLargestExtra ||
+      window_class->cbWndExtra > kLargestExtra) {
+    return 0;
+  }
+  if (!IsIntResource(window_class->lpszClassName) && *window_class->lpszClassName == '\0') {
+    return 0;
+  }
+  if (FindClass(window_class->lpszClassName) != nullptr) return 0;
+  State& s = S();
+  auto record = std::make_shared<WindowClass>();
+  record->name = IsIntResource(window_class->lpszClassName)
+                     ? NameKey(window_class->lpszClassName)
+                     : std::string(window_class->lpszClassName);
+  record->style = window_class->style;
+  record->proc = window_class->lpfnWndProc;
+  record->class_extra = window_class->cbClsExtra;
+  record->window_extra = window_class->cbWndExtra;
+  record->instance = window_class->hInstance;
+  record->icon = window_class->hIcon;
+  record->cursor = window_class->hCursor;
+  record->background = window_class->hbrBackground;
+  record->extra.assign(static_cast<size_t>(window_class->cbClsExtra), 0);
+  // String atoms of Windows start at 0xC000.
+  ATOM atom = 0xC000;
+  for (;;) {
+    bool used = std::any_of(s.classes.begin(), s.classes.end(),
+                            [atom](const auto& c) { return c->atom == atom; });
+    if (!used) break;
+    if (atom == 0xFFFF) return 0;
+    ++atom;
+  }
+  record->atom = atom;
+  s.classes.push_back(record);
+  return atom;
+}
+
+BOOL UnregisterClass(LPCSTR class_name, HINSTANCE /*instance*/) {
+  std::shared_ptr<WindowClass> window_class = FindClass(class_name);
+  if (window_class == nullptr || window_class->windows > 0) return FALSE;
+  auto& classes = S().classes;
+  classes.erase(std::remove(classes.begin(), classes.end(), window_class), classes.end());
+  return TRUE;
+}
+
+BOOL GetClassInfo(HINSTANCE /*instance*/, LPCSTR class_name, WNDCLASS FAR* info) {
+  std::shared_ptr<WindowClass> window_class = FindClass(class_name);
+  if (window_class == nullptr || info == nullptr) return FALSE;
+  info->style = window_class->style;
+  info->lpfnWndProc = window_class->proc;
+  info->cbClsExtra = static_cast<INT>(window_class->class_extra);
+  info->cbWndExtra = static_cast<INT>(window_class->window_extra);
+  info->hInstance = window_class->instance;
+  info->hIcon = window_class->icon;
+  info->hCursor = window_class->cursor;
+  info->hbrBackground = window_class->background;
+  info->lpszMenuName = nullptr;
+  info->lpszClassName = class_name;
+  return TRUE;
+}
+
+INT GetClassName(HWND window, LPSTR buffer, INT size) {
+  Window* w = Raw(window);
+  if (w == nullptr) return 0;
+  if (w->foreign) return CopyOut(w->foreign_class, buffer, size);
+  if (w->desktop) return CopyOut("#32769", buffer, size);
+  if (w->window_class == nullptr) return 0;
+  return CopyOut(w->window_class->name, buffer, size);
+}
+
+WORD GetClassWord(HWND window, INT index) {
+  WindowClass* c = ClassOf(window);
+  if (c == nullptr) return 0;
+  switch (index) {
+    case GCW_HBRBACKGROUND: return c->background;
+    case GCW_HCURSOR: return c->cursor;
+    case GCW_HICON: return c->icon;
+    case GCW_HMODULE: return c->instance;
+    case GCW_CBWNDEXTRA: return static_cast<WORD>(c->window_extra);
+    case GCW_CBCLSEXTRA: return static_cast<WORD>(c->class_extra);
+    case GCW_STYLE: return c->style;
+    default: {
+      WORD value = 0;
+      ReadExtra(c->extra, index, &value);
+      return value;
+    }
+  }
+}
+
+WORD SetClassWord(HWND window, INT index, WORD value) {
+  WindowClass* c = ClassOf(window);
+  if (c == nullptr) return 0;
+  WORD old = 0;
+  switch (index) {
+    case GCW_HBRBACKGROUND: old = c->background; c->background = value; return old;
+    case GCW_HCURSOR: old = c->cursor; c->cursor = value; return old;
+    case GCW_HICON: old = c->icon; c->icon = value; return old;
+    case GCW_STYLE: old = c->style; c->style = value; return old;
+    default:
+      WriteExtra(c->extra, index, value, &old);
+      return old;
+  }
+}
+
+LONG GetClassLong(HWND window, INT index) {
+  WindowClass* c = ClassOf(window);
+  if (c == nullptr) return 0;
+  if (index == GCL_WNDPROC) return TokenForProc(c->proc);
+  LONG value = 0;
+  ReadExtra(c->extra, index, &value);
+  return value;
+}
+
+LONG SetClassLong(HWND window, INT index, LONG value) {
+  WindowClass* c = ClassOf(window);
+  if (c == nullptr) return 0;
+  if (index == GCL_WNDPROC) {
+    WNDPROC proc = ProcFromToken(value);
+    if (proc == nullptr) return 0;
+    LONG old = TokenForProc(c->proc);
+    c->proc = proc;
+    return old;
+  }
+  LONG old = 0;
+  WriteExtra(c->extra, index, value, &old);
+  return old;
+}
+
+namespace win16::user {
+
+// Window extra bytes share the helpers above.
+bool ReadWindowExtraWord(Window& w, INT offset, WORD* value) { return ReadExtra(w.extra, offset, value); }
+bool WriteWindowExtraWord(Window& w, INT offset, WORD value, WORD* old) {
+  return WriteExtra(w.extra, offset, value, old);
+}
+bool ReadWindowExtraLong(Window& w, INT offset, LONG* value) { return ReadExtra(w.extra, offset, value); }
+bool WriteWindowExtraLong(Window& w, INT offset, LONG value, LONG* old) {
+  return WriteExtra(w.extra, offset, value, old);
+}
+
+}  // namespace win16::user

@@ -1,0 +1,55 @@
+// Pixel drawing of USER's own parts (frames, captions, the message box's
+// icon and buttons) straight into a top-level's pixels.
+#ifndef WIN16_USER_DRAW_H_
+#define WIN16_USER_DRAW_H_
+
+#include <cstdint>
+
+#include "gdi/surface.h"
+#include "user/user_state.h"
+
+namespace win16::user {
+
+// A window's part of its top-level's pixels: coordinates are the
+// window's own (or its client area's), and nothing outside `clip` (pixel
+// coordinates) is touched.
+class Canvas {
+ public:
+  enum class Part { kWhole, kClient };
+  // Empty (draws nothing) when the window cannot be seen.
+  Canvas(Window& window, Part part);
+  ~Canvas();  // reports what was drawn to the display
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  bool empty() const { return surface_ == nullptr || clip_.IsEmpty(); }
+  void Fill(const IntRect& rect, uint32_t pixel);
+  void Frame(const IntRect& rect, uint32_t pixel);  // one pixel wide, inside `rect`
+  // `alpha` 0 (nothing) to 255 (all `pixel`).
+  void Blend(int x, int y, uint32_t pixel, int alpha);
+  // Only the parts of `rect` also in `limit` from now on.
+  void Limit(const IntRect& local_limit);
+
+ private:
+  gdi::Surface* surface_ = nullptr;
+  display::TopLevel* top_level_ = nullptr;
+  int origin_x_ = 0, origin_y_ = 0;
+  IntRect clip_;
+  IntRect drawn_;
+};
+
+uint32_t SysPixel(int color_index);
+
+// 32 x 32 icons of message boxes, anti-aliased, at (x, y).
+enum class BoxIcon { kNone, kStop, kInformation, kQuestion, kExclamation };
+void DrawBoxIcon(Canvas& canvas, int x, int y, BoxIcon icon);
+
+// A Windows 3.1 push button's frame and face (no text): rounded black
+// border (two pixels for the default button), raised or pressed bevel.
+void DrawPushButton(Canvas& canvas, const IntRect& rect, bool pressed, bool is_default);
+// The dotted rectangle of the focus.
+void DrawFocusFrame(Canvas& canvas, const IntRect& rect);
+
+}  // namespace win16::user
+
+#endif  // WIN16_USER_DRAW_H_

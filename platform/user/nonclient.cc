@@ -1,0 +1,392 @@
+// Frames and captions (the nonclient area) and DefWindowProc.
+#include <algorithm>
+
+#include "user/draw.h"
+#include "user/user_state.h"
+
+namespace win16::user {
+namespace {
+
+// The caption: a band of SM_CYCAPTION - 2 rows and a separating line
+// under it.
+int CaptionBand() { return GetSystemMetrics(SM_CYCAPTION) - 1; }
+int BoxWidth() { return GetSystemMetrics(SM_CXSIZE); }
+
+struct CaptionLayout {
+  IntRect band;      // the coloured band, window coordinates
+  IntRect system;    // the system-menu box (empty without WS_SYSMENU)
+  IntRect minimize;  // the boxes on the right (empty without them)
+  IntRect maximize;
+  IntRect title;     // where the title goes
+};
+
+CaptionLayout LayoutCaption(const Window& w) {
+  FrameInfo f = FrameOf(w.style, w.ex_style);
+  int width = w.rect.Width();
+  CaptionLayout c;
+  c.band = {f.frame, f.frame, width - f.frame, f.frame + CaptionBand() - 1};
+  c.title = c.band;
+  int box = BoxWidth();
+  if (w.style & WS_SYSMENU) {
+    c.system = {c.band.left, c.band.top, c.band.left + box, c.band.bottom};
+    c.title.left = c.system.right + 1;
+  }
+  int right = c.band.right;
+  if (w.style & WS_MAXIMIZEBOX) {
+    c.maximize = {right - box, c.band.top, right, c.band.bottom};
+    right -= box + 1;
+  }
+  if (w.style & WS_MINIMIZEBOX) {
+    c.minimize = {right - box, c.band.top, right, c.band.bottom};
+    right -= box + 1;
+  }
+  c.title.right = right;
+  return c;
+}
+
+bool Inside(const IntRect& r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+// A small raised box of the caption with an arrow: up (maximize), down
+// (minimize), or both (restore).
+void DrawCaptionButton(Canvas& canvas, const IntRect& box, int arrows_up, int arrows_down) {
+  uint32_t black = SysPixel(COLOR_WINDOWFRAME);
+  canvas.Fill(box, SysPixel(COLOR_BTNFACE));
+  canvas.Fill({box.left, box.top, box.right - 1, box.top + 1}, SysPixel(COLOR_BTNHIGHLIGHT));
+  canvas.Fill({box.left, box.top, box.left + 1, box.bottom - 1}, SysPixel(COLOR_BTNHIGHLIGHT));
+  canvas.Fill({box.left + 1, box.bottom - 2, box.right, box.bottom}, SysPixel(COLOR_BTNSHADOW));
+  canvas.Fill({box.right - 2, box.top + 1, box.right, box.bottom}, SysPixel(COLOR_BTNSHADOW));
+  int cx = (box.left + box.right - 1) / 2;
+  auto triangle = [&](int tip_y, int direction) {
+    for (int i = 0; i < 4; ++i) {
+      int y = tip_y + direction * i;
+      canvas.Fill({cx - i, y, cx + i + 1, y + 1}, black);
+    }
+  };
+  int mid = (box.top + box.bottom) / 2;
+  if (arrows_up && arrows_down) {
+    triangle(mid - 6, 1);
+    triangle(mid + 5, -1);
+  } else if (arrows_up) {
+    triangle(mid - 3, 1);
+  } else if (arrows_down) {
+    triangle(mid + 2, -1);
+  }
+}
+
+void DrawTitle(Window& w, const IntRect& title, bool active) {
+  if (w.title.empty() || title.IsEmpty()) return;
+  HDC dc = GetWindowDC(w.handle);
+  if (dc == 0) return;
+  HGDIOBJ old_font = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+  RECT r{static_cast<INT>(title.left), static_cast<INT>(title.top),
+         static_cast<INT>(title.right), static_cast<INT>(title.bottom)};
+  DrawText(dc, w.title.c_str(), static_cast<INT>(w.title.size()), &r,
+           DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, old_font);
+  ReleaseDC(w.handle, dc);
+}
+
+}  // namespace
+
+FrameInfo FrameOf(DWORD style, DWORD ex_style) {
+  FrameInfo f;
+  f.caption = (style & WS_CAPTION) == WS_CAPTION;
+  if (style & WS_THICKFRAME) {
+    f.frame = GetSystemMetrics(SM_CXFRAME);
+    f.thick = true;
+  } else if ((ex_style & WS_EX_DLGMODALFRAME) ||
+             ((style & WS_DLGFRAME) && (style & WS_BORDER) == 0)) {
+    f.frame = GetSystemMetrics(SM_CXDLGFRAME);
+    f.dialog = true;
+  } else if (style & WS_BORDER) {
+    f.frame = GetSystemMetrics(SM_CXBORDER);
+  }
+  return f;
+}
+
+IntRect DefaultClientRect(DWORD style, DWORD ex_style, const IntRect& window_rect) {
+  FrameInfo f = FrameOf(style, ex_style);
+  IntRect client{window_rect.left + f.frame, window_rect.top + f.frame,
+                 window_rect.right - f.frame, window_rect.bottom - f.frame};
+  if (f.caption) client.top += CaptionBand();
+  client.right = std::max(client.right, client.left);
+  client.bottom = std::max(client.bottom, client.top);
+  client.left = std::min(client.left, window_rect.right);
+  client.top = std::min(client.top, window_rect.bottom);
+  client.right = std::max(std::min(client.right, window_rect.right), client.left);
+  client.bottom = std::max(std::min(client.bottom, window_rect.bottom), client.top);
+  return client;
+}
+
+void RecalculateClient(const WindowPtr& w) {
+  auto clamp16 = [](int v) { return static_cast<INT>(std::clamp(v, -32768, 32767)); };
+  RECT r{clamp16(w->rect.left), clamp16(w->rect.top), clamp16(w->rect.right),
+         clamp16(w->rect.bottom)};
+  SendMessage(w->handle, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
+  if (Find(w->handle) == nullptr) return;
+  IntRect client{r.left, r.top, std::max(r.right, r.left), std::max(r.bottom, r.top)};
+  client = client.Intersect(w->rect);
+  if (client.IsEmpty()) client = {client.left, client.top, client.left, client.top};
+  w->client = client.Offset(-w->rect.left, -w->rect.top);
+  if (w->client.IsEmpty()) {
+    w->client.right = std::max(w->client.left, 0);
+    w->client.bottom = std::max(w->client.top, 0);
+  }
+}
+
+void DrawFrame(Window& w) {
+  FrameInfo f = FrameOf(w.style, w.ex_style);
+  if (f.frame == 0 && !f.caption) return;
+  bool active = w.caption_active && IsTopLevel(w);
+  IntRect title;
+  {
+    Canvas canvas(w, Canvas::Part::kWhole);
+    if (canvas.empty()) return;
+    int width = w.rect.Width(), height = w.rect.Height();
+    IntRect all{0, 0, width, height};
+    uint32_t black = SysPixel(COLOR_WINDOWFRAME);
+    canvas.Frame(all, black);
+    if (f.frame > 1) {
+      uint32_t band = f.thick ? SysPixel(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)
+                              : SysPixel(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+      for (int i = 1; i < f.frame - 1; ++i) {
+        canvas.Frame({i, i, width - i, height - i}, band);
+      }
+      canvas.Frame({f.frame - 1, f.frame - 1, width - f.frame + 1, height - f.frame + 1}, black);
+      if (f.thick) {
+        // The marks that set the corners of a sizing frame apart.
+        int corner = GetSystemMetrics(SM_CYCAPTION) + f.frame - 1;
+        for (int at : {corner, width - corner - 1}) {
+          canvas.Fill({at, 0, at + 1, f.frame}, black);
+          canvas.Fill({at, height - f.frame, at + 1, height}, black);
+        }
+        for (int at : {corner, height - corner - 1}) {
+          canvas.Fill({0, at, f.frame, at + 1}, black);
+          canvas.Fill({width - f.frame, at, width, at + 1}, black);
+        }
+      }
+    }
+    if (f.caption) {
+      CaptionLayout c = LayoutCaption(w);
+      canvas.Fill(c.band, SysPixel(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+      canvas.Fill({c.band.left, c.band.bottom, c.band.right, c.band.bottom + 1}, black);
+      if (!c.system.IsEmpty()) {
+        const IntRect& s = c.system;
+        canvas.Fill(s, SysPixel(COLOR_BTNFACE));
+        canvas.Fill({s.right, s.top, s.right + 1, s.bottom}, black);
+        // The system menu's bar, with its shadow.
+        int cy = (s.top + s.bottom) / 2;
+        IntRect bar{s.left + 3, cy - 2, s.right - 4, cy + 1};
+        canvas.Frame(bar, black);
+        canvas.Fill({bar.left + 1, bar.top + 1, bar.right - 1, bar.bottom - 1},
+                    SysPixel(COLOR_BTNHIGHLIGHT));
+        canvas.Fill({bar.left + 1, bar.bottom, bar.right + 1, bar.bottom + 1},
+                    SysPixel(COLOR_BTNSHADOW));
+        canvas.Fill({bar.right, bar.top + 1, bar.right + 1, bar.bottom},
+                    SysPixel(COLOR_BTNSHADOW));
+      }
+      bool zoomed = (w.style & WS_MAXIMIZE) != 0;
+      if (!c.maximize.IsEmpty()) {
+        canvas.Fill({c.maximize.left - 1, c.maximize.top, c.maximize.left, c.maximize.bottom},
+                    black);
+        DrawCaptionButton(canvas, c.maximize, 1, zoomed ? 1 : 0);
+      }
+      if (!c.minimize.IsEmpty()) {
+        canvas.Fill({c.minimize.left - 1, c.minimize.top, c.minimize.left, c.minimize.bottom},
+                    black);
+        DrawCaptionButton(canvas, c.minimize, 0, 1);
+      }
+      title = c.title;
+    }
+  }
+  if (f.caption) DrawTitle(w, title, active);
+}
+
+LRESULT HitTest(const Window& w, int screen_x, int screen_y) {
+  IntRect outer = ScreenRectOf(w);
+  if (!Inside(outer, screen_x, screen_y)) return HTNOWHERE;
+  int x = screen_x - outer.left, y = screen_y - outer.top;
+  if (Inside(w.client, x, y)) return HTCLIENT;
+  FrameInfo f = FrameOf(w.style, w.ex_style);
+  int width = outer.Width(), height = outer.Height();
+  if (f.caption) {
+    CaptionLayout c = LayoutCaption(w);
+    IntRect band{c.band.left, c.band.top, c.band.right, c.band.bottom + 1};
+    if (Inside(band, x, y)) {
+      if (Inside(c.system, x, y)) return HTSYSMENU;
+      if (Inside(c.minimize, x, y)) return HTMINBUTTON;
+      if (Inside(c.maximize, x, y)) return HTMAXBUTTON;
+      return HTCAPTION;
+    }
+  }
+  if (f.thick) {
+    int corner = GetSystemMetrics(SM_CYCAPTION) + f.frame;
+    bool left = x < f.frame, right = x >= width - f.frame;
+    bool top = y < f.frame, bottom = y >= height - f.frame;
+    bool near_left = x < corner, near_right = x >= width - corner;
+    bool near_top = y < corner, near_bottom = y >= height - corner;
+    if ((top && near_left) || (left && near_top)) return HTTOPLEFT;
+    if ((top && near_right) || (right && near_top)) return HTTOPRIGHT;
+    if ((bottom && near_left) || (left && near_bottom)) return HTBOTTOMLEFT;
+    if ((bottom && near_right) || (right && near_bottom)) return HTBOTTOMRIGHT;
+    if (left) return HTLEFT;
+    if (right) return HTRIGHT;
+    if (top) return HTTOP;
+    if (bottom) return HTBOTTOM;
+  }
+  return f.frame > 0 ? HTBORDER : HTNOWHERE;
+}
+
+}  // namespace win16::user
+
+using namespace win16::user;
+namespace gdi = win16::gdi;
+namespace display = win16::display;
+
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  WindowPtr w = Find(window);
+  if (w == nullptr || w->desktop || w->foreign) return 0;
+  switch (message) {
+    case WM_NCCREATE: {
+      const auto* create = reinterpret_cast<const CREATESTRUCT*>(lparam);
+      if (create != nullptr && create->lpszName != nullptr && !IsIntResource(create->lpszName)) {
+        w->title = create->lpszName;
+        if (w->top_level != nullptr) w->top_level->SetTitle(w->title);
+      }
+      return TRUE;
+    }
+    case WM_NCCALCSIZE: {
+      RECT* r = nullptr;
+      if (wparam) {
+        auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam);
+        if (params != nullptr) r = &params->rgrc[0];
+      } else {
+        r = reinterpret_cast<RECT*>(lparam);
+      }
+      if (r != nullptr) {
+        IntRect client = DefaultClientRect(w->style, w->ex_style,
+                                           {r->left, r->top, r->right, r->bottom});
+        *r = {static_cast<INT>(client.left), static_cast<INT>(client.top),
+              static_cast<INT>(client.right), static_cast<INT>(client.bottom)};
+      }
+      return 0;
+    }
+    case WM_NCHITTEST:
+      return HitTest(*w, static_cast<SHORT>(LOWORD(lparam)), static_cast<SHORT>(HIWORD(lparam)));
+    case WM_NCPAINT:
+      if (VisibleChain(*w)) DrawFrame(*w);
+      return 0;
+    case WM_NCACTIVATE:
+      w->caption_active = wparam != 0;
+      if (VisibleChain(*w)) DrawFrame(*w);
+      return TRUE;
+    case WM_SETTEXT: {
+      const char* text = reinterpret_cast<const char*>(lparam);
+      w->title = text != nullptr ? text : "";
+      if (w->top_level != nullptr) w->top_level->SetTitle(w->title);
+      if (FrameOf(w->style, w->ex_style).caption && VisibleChain(*w)) DrawFrame(*w);
+      return TRUE;
+    }
+    case WM_GETTEXT:
+      return CopyOut(w->title, reinterpret_cast<LPSTR>(lparam), static_cast<INT>(wparam));
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(w->title.size());
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return 0;
+    case WM_SYSCOMMAND:
+      switch (wparam & 0xFFF0) {
+        case SC_CLOSE:
+          if (w->window_class == nullptr || (w->window_class->style & CS_NOCLOSE) == 0) {
+            SendMessage(window, WM_CLOSE, 0, 0);
+          }
+          break;
+        case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
+        case SC_MAXIMIZE: ShowWindow(window, SW_SHOWMAXIMIZED); break;
+        case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+        default: break;  // no menus, task list or saver of our own
+      }
+      return 0;
+    case WM_SYSKEYDOWN:
+      if (wparam == VK_F4 && (HIWORD(lparam) & 0x2000)) {
+        Window* top = TopLevelOf(w.get());
+        if (top != nullptr) SendMessage(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+      }
+      return 0;
+    case WM_NCLBUTTONDBLCLK:
+      if (wparam == HTSYSMENU) SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, lparam);
+      return 0;
+    case WM_NCLBUTTONDOWN:
+      if (wparam == HTMINBUTTON) SendMessage(window, WM_SYSCOMMAND, SC_MINIMIZE, lparam);
+      if (wparam == HTMAXBUTTON) {
+        SendMessage(window, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE,
+                    lparam);
+      }
+      return 0;
+    case WM_ERASEBKGND: {
+      HBRUSH brush = BackgroundBrush(w->window_class ? w->window_class->background : 0);
+      if (brush == 0) return 0;
+      RECT r{0, 0, static_cast<INT>(w->client.Width()), static_cast<INT>(w->client.Height())};
+      FillRect(static_cast<HDC>(wparam), &r, brush);
+      return 1;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      if (BeginPaint(window, &paint) != 0) EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_SETCURSOR: {
+      // A parent may choose for its children first.
+      if ((w->style & WS_CHILD) && w->parent != 0 &&
+          SendMessage(w->parent, WM_SETCURSOR, wparam, lparam)) {
+        return TRUE;
+      }
+      SHORT hit = static_cast<SHORT>(LOWORD(lparam));
+      if (hit == HTCLIENT) {
+        HCURSOR cursor = w->window_class ? w->window_class->cursor : 0;
+        if (cursor != 0) {
+          SetCursor(cursor);
+          return TRUE;
+        }
+        return FALSE;
+      }
+      if (hit == HTERROR) {
+        UINT mouse = HIWORD(lparam);
+        if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN) {
+          MessageBeep(0);
+        }
+        return FALSE;
+      }
+      SetCursor(ArrowCursor());
+      return FALSE;
+    }
+    case WM_MOUSEACTIVATE:
+      if ((w->style & WS_CHILD) && w->parent != 0) {
+        if (LRESULT answer = SendMessage(w->parent, WM_MOUSEACTIVATE, wparam, lparam)) {
+          return answer;
+        }
+      }
+      return MA_ACTIVATE;
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) != WA_INACTIVE && HIWORD(lparam) == 0) SetFocus(window);
+      return 0;
+    case WM_CTLCOLOR: {
+      HDC dc = static_cast<HDC>(wparam);
+      SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      return SysColorBrush(COLOR_WINDOW);
+    }
+    case WM_CANCELMODE:
+      if (GetCapture() == window) ReleaseCapture();
+      return 0;
+    case WM_QUERYENDSESSION:
+    case WM_QUERYOPEN:
+      return TRUE;
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,68 @@
+#include "saver/app/application.h"
+
+#include <cstdlib>
+
+#include "saver/app/globals.h"
+#include "saver/app/window_helpers.h"
+#include "saver/display/saver_window.h"
+#include "saver/resources/ids.h"
+#include "saver/settings/settings.h"
+
+namespace {
+
+char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+TSaverApplication::TSaverApplication(LPSTR name, HINSTANCE instance, HINSTANCE prevInstance,
+                                     LPSTR cmdLine, int cmdShow)
+    : TApplication(name, instance, prevInstance, cmdLine, cmdShow),
+      SetupDialog(nullptr),
+      SaverWindow(nullptr) {
+  Settings = nullptr;
+  WindowsDirectory = nullptr;
+}
+
+TSaverApplication::~TSaverApplication() {
+  delete[] WindowsDirectory;
+  WindowsDirectory = nullptr;
+  delete Settings;
+  Settings = nullptr;
+}
+
+void TSaverApplication::InitInstance() {
+  AppInstance = hInstance;
+  WindowsDirectory = new char[kPathBufferSize];
+  WindowsDirectory[0] = '\0';
+  // A Windows directory too long for the buffer leaves it empty rather
+  // than cut to some other directory.
+  if (GetWindowsDirectory(WindowsDirectory, kPathBufferSize) >= kPathBufferSize) {
+    WindowsDirectory[0] = '\0';
+  }
+  Settings = new TSettings;
+  Settings->Load();
+  TApplication::InitInstance();
+}
+
+void TSaverApplication::InitMainWindow() {
+  char c = ToUpper(lpCmdLine[0]);
+  if (c == '-' || c == '/') c = ToUpper(lpCmdLine[1]);
+  if (c == 'C') {
+    CreateSetupDialog();
+    if (SetupDialog != nullptr) MainWindow = reinterpret_cast<PTWindowsObject>(SetupDialog);
+  } else {
+    CreateSaverWindow();
+    if (SaverWindow != nullptr) MainWindow = SaverWindow;
+  }
+}
+
+void TSaverApplication::CreateSaverWindow() { SaverWindow = new TSaverWindow(nullptr, nullptr); }
+
+// The setup dialog arrives with the setup mode; until then "C" finds no
+// main window and the program ends through Error(-3).
+void TSaverApplication::CreateSetupDialog() {}
+
+void TSaverApplication::Error(int code) {
+  ResourceMessageBox(GetActiveWindow(), kBoxCaption, MB_ICONSTOP, IDS_FATAL_ERROR, code);
+  std::exit(code);
+}

@@ -1,0 +1,5 @@
+#include "saver/app/globals.h"
+
+TSettings* Settings = nullptr;
+HINSTANCE AppInstance = 0;
+LPSTR WindowsDirectory = nullptr;

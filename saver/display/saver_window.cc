@@ -1,0 +1,168 @@
+#include "saver/display/saver_window.h"
+
+#include <new>
+
+#include "saver/app/globals.h"
+#include "saver/app/window_helpers.h"
+#include "saver/display/background.h"
+#include "saver/display/file_list.h"
+#include "saver/display/message.h"
+#include "saver/resources/ids.h"
+#include "saver/settings/settings.h"
+
+namespace {
+
+char kSaverClassName[] = "PelorinScreenSaverWindow";
+char kSaverTitle[] = "Pelorin";
+constexpr UINT kTimerId = 1;
+
+// The letters a to z of `text` in capitals, in place.
+void Capitalise(LPSTR text) {
+  for (; *text != '\0'; ++text) {
+    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
+  }
+}
+
+}  // namespace
+
+DEFINE_RESPONSE_TABLE(TSaverWindow, TWindow)
+  EV_MESSAGE(UM_START, WMStart)
+  EV_MESSAGE(WM_SYSCOMMAND, WMSysCommand)
+  EV_MESSAGE(WM_TIMER, WMTimer)
+END_RESPONSE_TABLE;
+
+TSaverWindow::TSaverWindow(PTWindowsObject parent, PTModule module)
+    : TWindow(parent, kSaverTitle, module),
+      DC(0),
+      OldFont(0),
+      StartCursorPos(nullptr),
+      Active(0),
+      Message(nullptr),
+      Background(nullptr) {
+  Attr.Style = WS_POPUP;
+  SeedRandom();
+}
+
+TSaverWindow::~TSaverWindow() {
+  if (Message != nullptr) {
+    if (!Message->IsEmpty()) KillTimer(HWindow, kTimerId);
+    delete Message;
+  }
+  delete Background;
+  if (DC != 0) {
+    HFONT font = static_cast<HFONT>(SelectObject(DC, OldFont));
+    DeleteObject(font);
+    ReleaseDC(HWindow, DC);
+  }
+  delete StartCursorPos;
+  if (Active == 1) ShowCursor(TRUE);
+}
+
+LPCSTR TSaverWindow::GetClassName() { return kSaverClassName; }
+
+void TSaverWindow::GetWindowClass(WNDCLASS& windowClass) {
+  TWindow::GetWindowClass(windowClass);
+  windowClass.style = CS_BYTEALIGNWINDOW;
+  windowClass.hIcon = LoadIcon(AppInstance, "Pelorin");
+  windowClass.hCursor = 0;
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+}
+
+void TSaverWindow::SetupWindow() {
+  TWindow::SetupWindow();
+  if (!Settings->DirectoriesExist()) {
+    ResourceMessageBox(HWindow, kBoxCaption, MB_ICONSTOP, IDS_DIRECTORIES_MISSING);
+    Close();
+    return;
+  }
+  StartCursorPos = new POINT;
+  GetCursorPos(StartCursorPos);
+  RECT desktop;
+  GetWindowRect(GetDesktopWindow(), &desktop);
+  MoveWindow(HWindow, desktop.left, desktop.top, static_cast<INT>(desktop.right - desktop.left),
+             static_cast<INT>(desktop.bottom - desktop.top), TRUE);
+  CreateTextFont();
+  SetUpMessage();
+  PostMessage(HWindow, SetUpBackground() ? UM_START : WM_CLOSE, 0, 0);
+}
+
+void TSaverWindow::CreateTextFont() {
+  DC = GetDC(HWindow);
+  HFONT font = CreateFontIndirect(Settings->TextSettings->Font);
+  OldFont = static_cast<HFONT>(SelectObject(DC, font));
+  SetBkMode(DC, TRANSPARENT);
+  SetTextColor(DC, Settings->TextSettings->TextColor);
+}
+
+void TSaverWindow::SetUpMessage() {
+  RECT client;
+  GetClientRect(HWindow, &client);
+  char name[kPathBufferSize];
+  Settings->ChooseMessageFile(name);
+  Message = new TMessageText;
+  if (name[0] != '\0') Message->ReadMessageFile(name, DC, client);
+}
+
+BOOL TSaverWindow::SetUpBackground() {
+  char name[kPathBufferSize];
+  Settings->BackgroundSettings->ChoosePictureFile(name);
+  Background = new TBackground(HWindow, DC, Settings->BackgroundSettings, name);
+  INT result = Background->Prepare();
+  if (result != kBackgroundReady) {
+    delete Background;
+    Background = nullptr;
+  }
+  if (result == kBackgroundNoResources) {
+    ResourceMessageBox(HWindow, kBoxCaption, MB_ICONSTOP, IDS_NO_RESOURCES);
+  } else if (result == kBackgroundPictureFailed) {
+    Capitalise(name);
+    ResourceMessageBox(HWindow, kBoxCaption, MB_ICONSTOP, IDS_PICTURE_NOT_LOADED, name);
+  }
+  return result == kBackgroundReady;
+}
+
+void TSaverWindow::Close() { PostMessage(HWindow, WM_CLOSE, 0, 0); }
+
+void TSaverWindow::WMStart(TMessage&) {
+  Active = 1;
+  ShowCursor(FALSE);
+  Background->ShowBackground();
+  if (!Message->IsEmpty()) SetTimer(HWindow, kTimerId, static_cast<UINT>(Settings->Delay), nullptr);
+}
+
+void TSaverWindow::WMTimer(TMessage&) { DrawNextLine(DC, *Message, *Background); }
+
+void TSaverWindow::WMSysCommand(TMessage& msg) {
+  if ((msg.WParam & 0xFFF0) == SC_SCREENSAVE) {
+    msg.Result = 1;
+    return;
+  }
+  DefWndProc(msg);
+}
+
+void TSaverWindow::DefWndProc(TMessage& msg) {
+  if (Active == 1) {
+    switch (msg.Message) {
+      case WM_MOUSEMOVE:
+        if (static_cast<INT>(LOWORD(msg.LParam)) != StartCursorPos->x ||
+            static_cast<INT>(HIWORD(msg.LParam)) != StartCursorPos->y) {
+          if (msg.WParam == 0) Close();
+        }
+        break;
+      case WM_ACTIVATE:
+      case WM_ACTIVATEAPP:
+        if (msg.WParam == 0) Close();
+        break;
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN:
+        Close();
+        break;
+      default:
+        break;
+    }
+  }
+  TWindow::DefWndProc(msg);
+}

@@ -1,0 +1,20 @@
+// Identifiers of the saver's resources, shared by the resource script and
+// the code.
+#ifndef PELORIN_RESOURCES_IDS_H_
+#define PELORIN_RESOURCES_IDS_H_
+
+#define IDS_FATAL_ERROR 500
+#define IDS_PROGRAM_NAME 510
+#define IDS_VERSION 520
+#define IDS_AUTHOR 530
+#define IDS_YEARS 540
+#define IDS_DISTRIBUTION 545
+#define IDS_NO_PICTURE_DIR 550
+#define IDS_PICTURE_DIR_MISSING 560
+#define IDS_NO_RESOURCES 570
+#define IDS_PICTURE_NOT_LOADED 580
+#define IDS_DIRECTORIES_MISSING 590
+#define IDS_NO_MESSAGE_DIR 3000
+#define IDS_MESSAGE_DIR_MISSING 3001
+
+#endif  // PELORIN_RESOURCES_IDS_H_

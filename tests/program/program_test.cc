@@ -1,0 +1,144 @@
+// The whole program, started as the control panel starts it, on the
+// headless screen driven through its environment variables.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "bmp_builder.h"
+#include "png_reader.h"
+#include "temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+  int status = -1;  // exit status, or -1 when killed
+  std::string errors;
+};
+
+// A Windows directory with a control.ini, a message directory, and a verb
+// that runs pelorin.scr with environment variables of the test's choice.
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramTest() {
+    dir_.MakeDir("quotes");
+    WriteSettings("");
+  }
+
+  void WriteSettings(const std::string& extra, const std::string& quotes = "quotes") {
+    dir_.Write("windows/control.ini",
+               "[Screen Saver.Pelorin]\r\nDelay=50\r\nQuoteDirectory=" + dir_.path() + "/" +
+                   quotes + "\r\nBackgroundColor=0,0,128\r\nTextColor=255,255,0\r\n"
+                   "Font=Arial,-40,0,0,0,700,0,0,0,0,3,2,1,34\r\n" + extra);
+  }
+
+  Outcome Run(const std::vector<std::string>& arguments, const std::vector<std::string>& env) {
+    std::vector<std::string> variables = {"WIN16_DISPLAY=headless", "WIN16_CLOCK=virtual",
+                                          "WIN16_WINDIR=" + dir_.path() + "/windows",
+                                          "WIN16_TIMEOUT_MS=3000", "HOME=" + dir_.path()};
+    variables.insert(variables.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (std::string& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = {PELORIN_SCR};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::string errors = dir_ / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid;
+    Outcome outcome;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) return outcome;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+    outcome.errors = testsupport::TempDir::ReadFile(errors);
+    return outcome;
+  }
+
+  testsupport::PngImage Snapshot(const std::string& name) {
+    testsupport::PngImage image;
+    EXPECT_TRUE(testsupport::ReadPng(dir_ / name, &image)) << name;
+    return image;
+  }
+
+  testsupport::TempDir dir_;
+};
+
+bool HasTextIn(const testsupport::PngImage& image, uint32_t fill) {
+  for (int y = image.height / 3; y < 2 * image.height / 3; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.At(x, y) != fill) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(ProgramTest, RunsUntilTimeoutShowingBackgroundThenText) {
+  dir_.Write("quotes/hello.txt", "Hello from the saver\n");
+  std::string snapshots = "WIN16_SNAPSHOT=" + dir_ / "start.png" + "@10," + dir_ / "later.png" + "@500";
+  Outcome outcome = Run({"/s"}, {"WIN16_SCREEN=800x600", snapshots});
+  EXPECT_EQ(outcome.status, 124) << outcome.errors;
+  testsupport::PngImage start = Snapshot("start.png");
+  ASSERT_EQ(start.width, 800);
+  ASSERT_EQ(start.height, 600);
+  EXPECT_EQ(start.At(0, 0), 0x000080u);
+  EXPECT_FALSE(HasTextIn(start, 0x000080));
+  testsupport::PngImage later = Snapshot("later.png");
+  EXPECT_TRUE(HasTextIn(later, 0x000080));
+  EXPECT_EQ(later.At(799, 599), 0x000080u);
+}
+
+TEST_F(ProgramTest, InputEndsTheProgramWithStatusZero) {
+  dir_.Write("quotes/hello.txt", "Hello\n");
+  dir_.Write("input.txt", "# a key after a second\n1000 keydown 65\n");
+  std::string snapshot = "WIN16_SNAPSHOT=" + dir_ / "end.png";
+  Outcome outcome = Run({}, {"WIN16_INPUT=" + dir_ / "input.txt", snapshot});
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  testsupport::PngImage end = Snapshot("end.png");
+  EXPECT_EQ(end.width, 640) << "the default screen";
+}
+
+TEST_F(ProgramTest, MissingDirectoryIsReportedAsBox590) {
+  WriteSettings("", "nowhere");
+  Outcome outcome = Run({"/s"}, {});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_NE(outcome.errors.find("Pelorin: One or more of the directories from where Pelorin reads "
+                                "files does not exist or is not defined."),
+            std::string::npos)
+      << outcome.errors;
+}
+
+TEST_F(ProgramTest, FrozenDesktopShowsThroughWithoutClearing) {
+  testsupport::BmpSpec desktop{.width = 640, .height = 480, .bits = 24};
+  desktop.pixels.assign(static_cast<size_t>(testsupport::RowBytes(640, 24)) * 480, 0x40);
+  dir_.Write("desktop.bmp", testsupport::BuildBmp(desktop));
+  WriteSettings("ClearScreen=No\r\n");
+  std::string snapshot = "WIN16_SNAPSHOT=" + dir_ / "frozen.png" + "@100";
+  Outcome outcome = Run({"-S"}, {"WIN16_DESKTOP=" + dir_ / "desktop.bmp", snapshot});
+  EXPECT_EQ(outcome.status, 124) << outcome.errors;
+  EXPECT_EQ(Snapshot("frozen.png").At(3, 3), 0x404040u);
+}
+
+TEST_F(ProgramTest, ModuleNameAndDescriptionAreReadableFromTheProgram) {
+  std::string listing = dir_ / "module.txt";
+  std::string command = "readelf -p .win16.module " + std::string(PELORIN_SCR) + " > " + listing;
+  if (std::system("command -v readelf > /dev/null") != 0) GTEST_SKIP() << "no readelf";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string text = testsupport::TempDir::ReadFile(listing);
+  EXPECT_NE(text.find("PELORIN"), std::string::npos) << text;
+  EXPECT_NE(text.find("SCRNSAVE :Pelorin"), std::string::npos) << text;
+}
+
+}  // namespace
