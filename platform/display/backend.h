@@ -126,7 +126,8 @@ class Backend {
   virtual void ActivateForeign(const ForeignWindow& window) = 0;
 
   // A backend that cannot show a modal box (headless) reports it here and
-  // the box counts as answered with OK; false means USER shows the box.
+  // the box counts as answered with its default button (OK for MB_OK);
+  // false means USER shows the box.
   virtual bool ReportMessageBox(const std::string& /*caption*/, const std::string& /*text*/) {
     return false;
   }

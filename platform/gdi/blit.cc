@@ -53,6 +53,12 @@ void InvertArea(Surface& surface, const IntRect& area) {
 // before it is overwritten.
 void CopyArea(Surface& dest, const IntRect& to, const Surface& source, const IntRect& from) {
   size_t bytes = static_cast<size_t>(to.Width()) * sizeof(uint32_t);
+  // Whole rows lie back to back: one copy, which lets memmove use its
+  // fastest (streaming) path for large areas.
+  if (to.Width() == dest.stride() && from.Width() == source.stride()) {
+    std::memmove(dest.Row(to.top), source.Row(from.top), bytes * static_cast<size_t>(to.Height()));
+    return;
+  }
   bool upward = &dest == &source && to.top > from.top;
   for (int i = 0; i < to.Height(); ++i) {
     int row = upward ? to.Height() - 1 - i : i;

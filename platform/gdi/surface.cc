@@ -1,7 +1,9 @@
 #include "gdi/surface.h"
 
-#include <cstring>
+#include <memory>
 #include <new>
+
+#include "host/memory.h"
 
 namespace win16::gdi {
 
@@ -11,13 +13,14 @@ constexpr int kLargestSide = 32767;
 std::unique_ptr<Surface> Surface::Create(int width, int height, Contents contents) {
   if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return nullptr;
   size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-  auto* pixels = new (std::nothrow) uint32_t[count];
-  if (pixels == nullptr) return nullptr;
-  if (contents == Contents::kBlack) std::memset(pixels, 0, count * sizeof(uint32_t));
-  auto* surface =
-      new (std::nothrow) Surface(width, height, width, pixels, [pixels] { delete[] pixels; });
-  if (surface == nullptr) delete[] pixels;
-  return std::unique_ptr<Surface>(surface);
+  // The storage comes zeroed either way; `contents` only said whether it
+  // had to be.
+  (void)contents;
+  auto memory = std::make_shared<host::ZeroedMemory>(count * sizeof(uint32_t));
+  if (!*memory) return nullptr;
+  auto* pixels = static_cast<uint32_t*>(memory->get());
+  return std::unique_ptr<Surface>(
+      new (std::nothrow) Surface(width, height, width, pixels, [memory] {}));
 }
 
 std::unique_ptr<Surface> Surface::Wrap(int width, int height, int stride, uint32_t* pixels,

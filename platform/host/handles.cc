@@ -6,7 +6,7 @@
 namespace win16::host {
 namespace {
 
-constexpr uint32_t kFirstValue = 0x0010;  // small values look like mistakes
+constexpr uint32_t kFirstValue = 0x0020;  // below: mistakes, and the COLOR_x + 1 brush values
 constexpr uint32_t kLastValue = 0xFFFE;
 
 struct Space {

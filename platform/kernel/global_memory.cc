@@ -8,11 +8,13 @@
 #include <windows.h>
 #include <win16/testing.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "host/handles.h"
+#include "host/memory.h"
 
 namespace win16::kernel {
 namespace {
@@ -22,7 +24,8 @@ namespace {
 constexpr DWORD kLargestBlock = 1024u * 1024u * 1024u;
 
 struct Block {
-  std::unique_ptr<BYTE[]> bytes;
+  host::ZeroedMemory memory;
+  BYTE* bytes() const { return static_cast<BYTE*>(memory.get()); }
   DWORD size = 0;
   UINT flags = 0;
   int locks = 0;
@@ -42,10 +45,10 @@ bool InjectedFailure() {
 }
 
 // Returns zeroed storage of `size` bytes (at least one, so that a
-// zero-sized block still has an address), or null.
-std::unique_ptr<BYTE[]> NewBytes(DWORD size) {
-  if (size > kLargestBlock || InjectedFailure()) return nullptr;
-  return std::unique_ptr<BYTE[]>(new (std::nothrow) BYTE[size == 0 ? 1 : size]());
+// zero-sized block still has an address), or empty storage.
+host::ZeroedMemory NewBytes(DWORD size) {
+  if (size > kLargestBlock || InjectedFailure()) return {};
+  return host::ZeroedMemory(size);
 }
 
 }  // namespace
@@ -58,7 +61,7 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD size) {
   auto bytes = win16::kernel::NewBytes(size);
   if (!bytes) return 0;
   auto block = std::make_unique<Block>();
-  block->bytes = std::move(bytes);
+  block->memory = std::move(bytes);
   block->size = size;
   block->flags = flags & ~GMEM_MODIFY;
   return Blocks().Insert(std::move(block));
@@ -74,15 +77,19 @@ HGLOBAL GlobalReAlloc(HGLOBAL handle, DWORD size, UINT flags) {
   if (size <= block->size) {
     // Shrinking keeps the storage; the tail is cleared so a later growth
     // shows zeros, as a fresh block would.
-    std::memset(block->bytes.get() + size, 0, block->size - size);
+    std::memset(block->bytes() + size, 0, block->size - size);
+    block->size = size;
+    return handle;
+  }
+  if (size <= block->memory.size()) {  // the storage has room already, zeroed
     block->size = size;
     return handle;
   }
   if (block->locks > 0 && !(flags & GMEM_MOVEABLE)) return 0;
   auto bytes = win16::kernel::NewBytes(size);
   if (!bytes) return 0;
-  std::memcpy(bytes.get(), block->bytes.get(), block->size);
-  block->bytes = std::move(bytes);
+  std::memcpy(bytes.get(), block->bytes(), block->size);
+  block->memory = std::move(bytes);
   block->size = size;
   return handle;
 }
@@ -95,7 +102,7 @@ void FAR* GlobalLock(HGLOBAL handle) {
   Block* block = Blocks().Find(handle);
   if (block == nullptr) return nullptr;
   ++block->locks;
-  return block->bytes.get();
+  return block->bytes();
 }
 
 BOOL GlobalUnlock(HGLOBAL handle) {

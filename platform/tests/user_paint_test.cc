@@ -218,6 +218,31 @@ TEST_F(PaintTest, TheScreenDcReadsWhatTheScreenShows) {
   EXPECT_EQ(ReleaseDC(0, screen), 0) << "released once";
 }
 
+TEST_F(PaintTest, AnOwnDcLastsAsLongAsItsWindow) {
+  Register("Own", PaintingProc, red_, CS_OWNDC);
+  HWND window = CreateWindow("Own", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
+  PumpUntilIdle();
+  HDC dc = GetDC(window);
+  ASSERT_NE(dc, 0);
+  EXPECT_EQ(GetDC(window), dc);
+  EXPECT_EQ(ReleaseDC(window, dc), 1);
+  SetTextColor(dc, RGB(1, 2, 3));
+  EXPECT_EQ(GetTextColor(GetDC(window)), RGB(1, 2, 3)) << "it keeps what was set in it";
+
+  // Painting uses it too, clipped to the update rectangle meanwhile.
+  SetProp(window, "fill", blue_);
+  RECT part{0, 0, 10, 10};
+  InvalidateRect(window, &part, FALSE);
+  PumpUntilIdle();
+  EXPECT_EQ(ScreenPixel(5, 5), kBlue);
+  EXPECT_EQ(ScreenPixel(50, 50), kRed);
+  RECT all{0, 0, 100, 100};
+  FillRect(dc, &all, blue_);
+  EXPECT_EQ(ScreenPixel(50, 50), kBlue) << "the clip of the painting is gone again";
+  DestroyWindow(window);
+  EXPECT_EQ(GetTextColor(dc), CLR_INVALID) << "gone with its window";
+}
+
 TEST_F(PaintTest, FramesCaptionsAndASnapshot) {
   HWND window = CreateWindow("Window", "Test window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
                              300, 200, 0, 0, 0, nullptr);

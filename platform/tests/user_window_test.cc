@@ -337,6 +337,38 @@ TEST_F(WindowTest, FindWindowNeedsBothToMatch) {
   EXPECT_FALSE(DestroyWindow(remote));
 }
 
+TEST_F(WindowTest, MaximizeMinimizeRestore) {
+  HWND window = CreateWindow("Test", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 60, 200, 100, 0,
+                             0, 0, nullptr);
+  Log().clear();
+  ShowWindow(window, SW_SHOWMAXIMIZED);
+  EXPECT_TRUE(IsZoomed(window));
+  RECT client;
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  EXPECT_EQ(origin.x, 0) << "the frame lies beyond the screen's edge";
+  EXPECT_EQ(client.right, 640);
+  ASSERT_FALSE(Of(WM_SIZE).empty());
+  EXPECT_EQ(Of(WM_SIZE).back().wparam, SIZE_MAXIMIZED);
+
+  ShowWindow(window, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(window));
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_EQ(win16::testing::ScreenPixel(320, 240), RGB(0, 128, 128)) << "not on the screen";
+  EXPECT_EQ(GetActiveWindow(), 0);
+
+  ShowWindow(window, SW_RESTORE);
+  ShowWindow(window, SW_RESTORE);
+  EXPECT_FALSE(IsIconic(window));
+  EXPECT_FALSE(IsZoomed(window));
+  RECT rect;
+  GetWindowRect(window, &rect);
+  EXPECT_EQ(rect.left, 50);
+  EXPECT_EQ(rect.bottom, 160);
+  EXPECT_EQ(GetActiveWindow(), window);
+}
+
 TEST_F(WindowTest, ShowingHidingAndEnabling) {
   HWND first = Popup(0, 0, 50, 50);
   HWND second = Popup(60, 0, 50, 50);

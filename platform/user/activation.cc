@@ -84,7 +84,7 @@ void DeactivateProgram() {
   if (!s.app_active) s.active = 0;
 }
 
-void LetGoOf(HWND handle, bool /*hiding*/) {
+void LetGoOf(HWND handle) {
   State& s = S();
   if (InTree(handle, s.capture)) s.capture = 0;
   if (InTree(handle, s.focus)) {
@@ -116,7 +116,6 @@ namespace display = win16::display;
 HWND GetActiveWindow(void) { return S().app_active ? S().active : 0; }
 
 HWND SetActiveWindow(HWND handle) {
-  State& s = S();
   HWND previous = GetActiveWindow();
   WindowPtr w = Find(handle);
   if (w == nullptr || w->desktop) return 0;
@@ -127,7 +126,6 @@ HWND SetActiveWindow(HWND handle) {
   Window* top = TopLevelOf(w.get());
   if (top == nullptr || !VisibleChain(*top)) return previous;
   ActivateWindow(top->handle, WA_ACTIVE);
-  (void)s;
   return previous;
 }
 

@@ -23,7 +23,7 @@ void Hide(const WindowPtr& w) {
   } else if (seen) {
     InvalidateParentArea(w->parent, w->rect);
   }
-  LetGoOf(w->handle, true);
+  LetGoOf(w->handle);
 }
 
 // Gives the window its new outer rectangle and tells it.
@@ -97,7 +97,7 @@ void Minimize(const WindowPtr& w) {
   w->style |= WS_MINIMIZE;
   if (w->top_level != nullptr) w->top_level->SetVisible(false);
   else if (w->parent != 0) InvalidateParentArea(w->parent, w->rect);
-  LetGoOf(w->handle, true);
+  LetGoOf(w->handle);
   SendMessage(w->handle, WM_SIZE, SIZE_MINIMIZED, 0);
 }
 

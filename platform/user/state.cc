@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "gdi/dc.h"
 #include "host/handles.h"
 #include "user/user_state.h"
 
@@ -131,7 +130,11 @@ std::string Lower(const std::string& text) {
 bool IsIntResource(LPCSTR name) { return reinterpret_cast<uintptr_t>(name) < 0x10000; }
 
 std::string NameKey(LPCSTR name) {
-  if (IsIntResource(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
+  if (IsIntResource(name)) {
+    std::string key(1, '#');
+    key += std::to_string(reinterpret_cast<uintptr_t>(name));
+    return key;
+  }
   return Lower(name);
 }
 

@@ -208,9 +208,9 @@ HBRUSH BackgroundBrush(HBRUSH background);
 // Activation and focus.
 void ActivateWindow(HWND window, UINT how);
 void DeactivateProgram();
-// Called when a window goes (hidden or destroyed): moves the activation
-// and focus away from it and its children.
-void LetGoOf(HWND window, bool hiding);
+// Called when a window goes (hidden or destroyed): moves the capture,
+// the focus and the activation away from it and its children.
+void LetGoOf(HWND window);
 
 // Messages.
 // The next message for `filter` within [first, last] in the order of

@@ -320,7 +320,7 @@ BOOL DestroyWindow(HWND handle) {
       InvalidateParentArea(window->parent, window->rect);
     }
   }
-  LetGoOf(handle, false);
+  LetGoOf(handle);
 
   std::vector<HWND> owned;
   for (HWND h : s.top_levels) {
@@ -467,9 +467,9 @@ HWND FindWindow(LPCSTR class_name, LPCSTR title) {
     if (!TitleMatches(w->title, title)) continue;
     return h;
   }
-  std::string foreign_class =
-      class_name != nullptr && !IsIntResource(class_name) ? class_name : "";
+  // Other programs' classes are known by name only.
   if (class_name != nullptr && IsIntResource(class_name)) return 0;
+  std::string foreign_class = class_name != nullptr ? class_name : "";
   std::optional<display::ForeignWindow> foreign =
       Display().FindForeign(foreign_class, title != nullptr ? title : "");
   if (!foreign) return 0;

@@ -339,6 +339,8 @@ bool HeadlessBackend::WaitEvent(std::optional<uint32_t> deadline_ms, Event* even
     earliest(options_.timeout_ms);
     if (!wake) {
       // Nothing can ever come: wait as an idle program does, for ever.
+      std::fprintf(stderr, "headless display: the program waits and nothing is left to come "
+                   "(WIN16_TIMEOUT_MS would end it)\n");
       for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
     }
     SleepUntil(std::max(*wake, now));

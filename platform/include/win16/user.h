@@ -401,9 +401,13 @@ DWORD GetCurrentTime(void);
 // USER: keyboard and mouse state
 
 // Negative (bit 15) while the key is down; bit 0 toggles with each press
-// (Caps Lock's state).  The state of the input taken so far.
+// (Caps Lock's state).  As of the input messages taken off the queue so
+// far, so that a handler sees the keys as they were for its message.
+// Key messages go to the focus, else (as system keys) to the active
+// window; Alt (without Ctrl) and F10 make WM_SYSKEYDOWN / WM_SYSKEYUP.
 INT GetKeyState(INT virtual_key);
-// Bit 15 while down, bit 0 when pressed since the last call.
+// As of the input the display reported: bit 15 while down, bit 0 when
+// pressed since the last call.
 INT GetAsyncKeyState(INT virtual_key);
 UINT GetDoubleClickTime(void);
 
@@ -432,8 +436,8 @@ UINT GetDoubleClickTime(void);
 // With instance 0: the system cursors IDC_ (the display shows an arrow for
 // all but IDC_WAIT).  With a module: the module's cursor resource.
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
-// Returns the previous cursor; 0 hides nothing but shows no particular
-// shape (the arrow).
+// Returns the previous cursor (the arrow before any was set); 0 takes
+// the pointer off the screen until a cursor is set again.
 HCURSOR SetCursor(HCURSOR cursor);
 // Adds one (TRUE) or takes one (FALSE) from the display count and returns
 // it; the pointer shows while the count is 0 or more.  It starts at 0.

@@ -1,0 +1,130 @@
+// One saver tick on a 1920x1080 screen against the bare work it needs, and
+// a full-screen BitBlt against memcpy of the same bytes.
+#include <benchmark/benchmark.h>
+#include <win16/testing.h>
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "saver/app/globals.h"
+#include "saver/display/background.h"
+#include "saver/display/message.h"
+#include "saver/settings/settings.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// A saver window's state as set-up leaves it: the font selected, the
+// background prepared, a one-line message about 1000 pixels wide.
+struct Scene {
+  Scene() {
+    win16::testing::HeadlessScreenOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    win16::testing::ResetHeadlessScreen(options);
+    Settings = &settings;
+    WNDCLASS window_class{};
+    window_class.lpfnWndProc = DefWindowProc;
+    window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    window_class.lpszClassName = "BenchScreen";
+    RegisterClass(&window_class);
+    window = CreateWindow("BenchScreen", "", WS_POPUP, 0, 0, kWidth, kHeight, 0, 0, 0, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    dc = GetDC(window);
+    LOGFONT log{};
+    log.lfHeight = -32;
+    std::strcpy(log.lfFaceName, "Times New Roman");
+    font = CreateFontIndirect(&log);
+    SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 255, 0));
+    background = std::make_unique<TBackground>(window, dc, settings.BackgroundSettings, "");
+    background->Prepare();
+    background->ShowBackground();
+    RECT client = {0, 0, kWidth, kHeight};
+    std::string text = "The quick brown fox jumps over the lazy dog and keeps on running";
+    // Grow the text to about 1000 pixels.
+    RECT measure = client;
+    DrawText(dc, text.c_str(), -1, &measure, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    while (measure.right < 1000) {
+      text += " on";
+      measure = client;
+      DrawText(dc, text.c_str(), -1, &measure, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    line_width = measure.right;
+    message.AddLine(new TMessageLine(dc, client, text.c_str()));
+    // Warm the glyph cache and leave the clip on the line, as after a tick.
+    DrawNextLine(dc, message, *background);
+  }
+
+  TSettings settings;
+  HWND window = 0;
+  HDC dc = 0;
+  HFONT font = 0;
+  std::unique_ptr<TBackground> background;
+  TMessageText message;
+  int line_width = 0;
+};
+
+Scene& TheScene() {
+  static Scene* scene = new Scene;
+  return *scene;
+}
+
+void BM_DrawNextLine(benchmark::State& state) {
+  Scene& scene = TheScene();
+  for (auto _ : state) DrawNextLine(scene.dc, scene.message, *scene.background);
+  state.counters["line_px"] = scene.line_width;
+}
+BENCHMARK(BM_DrawNextLine)->Unit(benchmark::kMicrosecond);
+
+// The least a tick must do: copy the line's rectangle back from the
+// background and blend the line's cached glyphs.
+void BM_TickBareWork(benchmark::State& state) {
+  Scene& scene = TheScene();
+  TMessageLine& line = *scene.message.First;
+  const RECT& r = *line.Rect;
+  HDC memory = scene.background->MemoryDC();
+  for (auto _ : state) {
+    BitBlt(scene.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, r.left, r.top,
+           SRCCOPY);
+    DrawText(scene.dc, line.Text, -1, line.Rect, line.Format);
+  }
+}
+BENCHMARK(BM_TickBareWork)->Unit(benchmark::kMicrosecond);
+
+void BM_MemcpyFullScreen(benchmark::State& state) {
+  std::vector<uint32_t> from(static_cast<size_t>(kWidth) * kHeight, 0x123456);
+  std::vector<uint32_t> to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+    benchmark::DoNotOptimize(to.data());
+  }
+}
+BENCHMARK(BM_MemcpyFullScreen)->Unit(benchmark::kMicrosecond);
+
+void BM_BitBltFullScreen(benchmark::State& state) {
+  HDC screen = GetDC(0);
+  HDC from = CreateCompatibleDC(screen);
+  HDC to = CreateCompatibleDC(screen);
+  HBITMAP a = CreateCompatibleBitmap(screen, kWidth, kHeight);
+  HBITMAP b = CreateCompatibleBitmap(screen, kWidth, kHeight);
+  HGDIOBJ old_from = SelectObject(from, a);
+  HGDIOBJ old_to = SelectObject(to, b);
+  for (auto _ : state) BitBlt(to, 0, 0, kWidth, kHeight, from, 0, 0, SRCCOPY);
+  SelectObject(from, old_from);
+  SelectObject(to, old_to);
+  DeleteObject(a);
+  DeleteObject(b);
+  DeleteDC(from);
+  DeleteDC(to);
+  ReleaseDC(0, screen);
+}
+BENCHMARK(BM_BitBltFullScreen)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
