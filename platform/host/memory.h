@@ -7,19 +7,15 @@
 
 namespace win16::host {
 
-// Owns `size` zeroed bytes.  Blocks of a few megabytes and more (screen
-// bitmaps, pictures) are mapped straight from the system, whose pages come
-// zeroed, so nobody clears them by hand; smaller ones come from calloc.
-// (Huge pages were tried: their synchronous compaction made a large
-// picture slower to show, not faster.)
+// Owns `size` zeroed bytes, never cleared by hand when the system hands
+// them out zeroed already (screen bitmaps and pictures are large).
 class ZeroedMemory {
  public:
   ZeroedMemory() = default;
   // Allocates; check with operator bool (a failure leaves it empty).
   explicit ZeroedMemory(size_t size);
   ZeroedMemory(ZeroedMemory&& other) noexcept
-      : bytes_(std::exchange(other.bytes_, nullptr)), size_(std::exchange(other.size_, 0)),
-        mapped_(other.mapped_) {}
+      : bytes_(std::exchange(other.bytes_, nullptr)), size_(std::exchange(other.size_, 0)) {}
   ZeroedMemory& operator=(ZeroedMemory&& other) noexcept;
   ZeroedMemory(const ZeroedMemory&) = delete;
   ZeroedMemory& operator=(const ZeroedMemory&) = delete;
@@ -34,7 +30,6 @@ class ZeroedMemory {
 
   void* bytes_ = nullptr;
   size_t size_ = 0;
-  bool mapped_ = false;
 };
 
 }  // namespace win16::host

@@ -31,86 +31,15 @@
 #include "display/backend.h"
 #include "display/x11/x11_backend.h"
 #include "temp_dir.h"
+#include "xvfb.h"
 
 namespace win16::display {
 namespace {
 
 using gdi::IntRect;
 
-// ---------------------------------------------------------------------------
-// An Xvfb server of the test's own, on a display number it picks itself.
-
-std::optional<std::string> FindProgram(const char* name) {
-  const char* path = getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::string candidate = dirs.substr(start, end - start) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return std::nullopt;
-}
-
-class Xvfb {
- public:
-  // Starts Xvfb with one screen of `geometry` (WxHxDEPTH); null when Xvfb
-  // is not installed.  Fails the test when it is but does not start.
-  static std::unique_ptr<Xvfb> Start(const std::string& geometry) {
-    std::optional<std::string> program = FindProgram("Xvfb");
-    if (!program) return nullptr;
-    int fds[2];
-    if (pipe(fds) != 0) {
-      ADD_FAILURE() << "pipe failed";
-      return nullptr;
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      int quiet = open("/dev/null", O_WRONLY);
-      if (quiet >= 0) dup2(quiet, 2);
-      std::string fd = std::to_string(fds[1]);
-      execl(program->c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(),
-            "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    auto server = std::unique_ptr<Xvfb>(new Xvfb(pid));
-    // Xvfb writes its display number once it accepts connections.
-    std::string number;
-    pollfd ready{fds[0], POLLIN, 0};
-    while (poll(&ready, 1, 20000) == 1) {
-      char c;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) {
-      ADD_FAILURE() << "Xvfb did not start";
-      return nullptr;
-    }
-    server->display_ = ":" + number;
-    return server;
-  }
-
-  ~Xvfb() { Stop(); }
-
-  const std::string& display() const { return display_; }
-
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  explicit Xvfb(pid_t pid) : pid_(pid) {}
-  pid_t pid_;
-  std::string display_;
-};
+using testsupport::FindProgram;
+using testsupport::Xvfb;
 
 // ---------------------------------------------------------------------------
 // Helpers on the second connection.
