@@ -41,12 +41,7 @@ WPARAM MouseKeyFlags() {
 }
 
 MSG InputMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, int x, int y) {
-  MSG m{};
-  m.hwnd = window;
-  m.message = message;
-  m.wParam = wparam;
-  m.lParam = lparam;
-  m.time = static_cast<DWORD>(Now());
+  MSG m = MakeMessage(window, message, wparam, lparam);
   m.pt = {static_cast<INT>(x), static_cast<INT>(y)};
   return m;
 }

@@ -34,19 +34,6 @@ void Stamp(MSG* message) {
   s.message_pos = static_cast<DWORD>(MAKELONG(message->pt.x, message->pt.y));
 }
 
-MSG MakeMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  MSG m{};
-  m.hwnd = window;
-  m.message = message;
-  m.wParam = wparam;
-  m.lParam = lparam;
-  m.time = static_cast<DWORD>(Now());
-  DWORD pos = CursorParam();
-  m.pt.x = static_cast<INT>(LOWORD(pos));
-  m.pt.y = static_cast<INT>(HIWORD(pos));
-  return m;
-}
-
 bool TimerMatches(const Timer& timer, HWND filter) {
   return timer.window == 0 ? filter == 0 : WindowMatches(filter, timer.window);
 }
@@ -72,6 +59,19 @@ void Wait(HWND filter) {
 }
 
 }  // namespace
+
+MSG MakeMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  MSG m{};
+  m.hwnd = window;
+  m.message = message;
+  m.wParam = wparam;
+  m.lParam = lparam;
+  m.time = static_cast<DWORD>(Now());
+  DWORD pos = CursorParam();
+  m.pt.x = static_cast<INT>(LOWORD(pos));
+  m.pt.y = static_cast<INT>(HIWORD(pos));
+  return m;
+}
 
 // The earliest due time of the timers a filter lets through.
 std::optional<uint64_t> NextTimerDue(HWND filter) {
@@ -233,16 +233,7 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   }
   State& s = S();
   if (s.queue.size() >= kQueueLimit) return FALSE;
-  MSG m{};
-  m.hwnd = window;
-  m.message = message;
-  m.wParam = wparam;
-  m.lParam = lparam;
-  m.time = static_cast<DWORD>(Now());
-  int x = 0, y = 0;
-  Display().CursorPos(&x, &y);
-  m.pt = {static_cast<INT>(x), static_cast<INT>(y)};
-  s.queue.push_back({m, false});
+  s.queue.push_back({win16::user::MakeMessage(window, message, wparam, lparam), false});
   return TRUE;
 }
 

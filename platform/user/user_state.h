@@ -255,6 +255,10 @@ HWND WindowAtPoint(uint32_t top_level_id, int x, int y);
 bool InTree(HWND root, HWND window);
 display::TopLevelKind KindFor(DWORD style, DWORD ex_style, const IntRect& rect);
 
+// A message as the queue holds it: stamped with the time now and the
+// cursor position.
+MSG MakeMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
 // Cursors.
 void ApplyCursorState();
 HCURSOR ArrowCursor();
