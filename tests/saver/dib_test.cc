@@ -156,8 +156,10 @@ TEST_F(DibTest, BadFilesGiveNoBlockAndLeaveNothingBehind) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Load(c.bytes), 0);
   }
-  // Rows and height whose product needs more memory than may be had.
+  // Rows and height whose product needs more memory than may be had, and
+  // one whose row size times height overflows 32 bits.
   EXPECT_EQ(Load(BuildBmp(huge_rows)), 0);
+  EXPECT_EQ(Load(BuildBmp({.width = 32767, .height = 32767, .bits = 32, .pixels = {1, 2, 3, 4}})), 0);
   // A pixel-data offset beyond the end of the file reads nothing.
   std::string beyond = BuildBmp({});
   uint32_t far = 1u << 30;
@@ -197,6 +199,17 @@ TEST_F(DibTest, LongerHeadersAreReadAsTheInfoHeader) {
     EXPECT_EQ(PixelOf(dib, 0, 0), RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
     ReleaseDib(dib);
   }
+}
+
+TEST_F(DibTest, PixelValuesBeyondTheColourTableAreBlack) {
+  HGLOBAL dib = Load(BuildBmp({.width = 4, .height = 1, .bits = 8, .clr_used = 2,
+                               .pixels = {1, 200, 255, 0}}));
+  ASSERT_NE(dib, 0);
+  uint32_t rgb = testsupport::PaletteRgb(1);
+  EXPECT_EQ(PixelOf(dib, 0, 0), RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+  EXPECT_EQ(PixelOf(dib, 1, 0), RGB(0, 0, 0));
+  EXPECT_EQ(PixelOf(dib, 2, 0), RGB(0, 0, 0));
+  ReleaseDib(dib);
 }
 
 TEST_F(DibTest, TopDownPicturesKeepTheirRowOrder) {

@@ -155,6 +155,26 @@ TEST_F(SaverWindowTest, NoMessageShowsTheBackgroundAloneAndStillCloses) {
   EXPECT_FALSE(Open());
 }
 
+TEST_F(SaverWindowTest, DelayZeroIsTheFastestRateAndTheLargestDelayStillRuns) {
+  dir_.Write("Quotes/one.txt", "Hello\n");
+  Settings->Delay = 0;
+  Start();
+  wt::RunFor(20);
+  EXPECT_TRUE(TextShown()) << "period 0 ticks at the platform's fastest rate";
+  wt::InjectKey(VK_ESCAPE, wt::Press::kDown);
+  wt::RunFor(20);
+  ASSERT_FALSE(Open());
+
+  wt::ResetHeadlessScreen();
+  Settings->Delay = static_cast<INT>(65535);  // stored as -1, set as 65535 ms
+  Start();
+  wt::RunFor(60000);
+  EXPECT_FALSE(TextShown());
+  wt::RunFor(6000);
+  EXPECT_TRUE(TextShown());
+  EXPECT_TRUE(Open());
+}
+
 TEST_F(SaverWindowTest, LinesRepeatInARing) {
   dir_.Write("Quotes/three.txt", "I\nWWWWWWWWWWWWWW\n\n");
   Start();
