@@ -404,3 +404,19 @@ TEST_F(WindowTest, ShowingHidingAndEnabling) {
 
 }  // namespace
 }  // namespace usertest
+
+namespace {
+
+TEST(StandardControls, AreRegisteredWhenFirstNamedInAnyCase) {
+  win16::testing::ResetHeadlessScreen();
+  HWND parent = CreateWindow("BUTTON", "parent", WS_POPUP, 0, 0, 100, 100, 0, 0, 0, nullptr);
+  ASSERT_NE(parent, 0);
+  for (const char* name : {"button", "Static", "EDIT", "scrollbar", "ListBox", "combobox"}) {
+    HWND control = CreateWindow(name, "", WS_CHILD, 0, 0, 10, 10, parent, 0, 0, nullptr);
+    EXPECT_NE(control, 0) << name;
+  }
+  EXPECT_EQ(CreateWindow("NoSuchClass", "", WS_CHILD, 0, 0, 10, 10, parent, 0, 0, nullptr), 0);
+  DestroyWindow(parent);
+}
+
+}  // namespace

@@ -2,18 +2,30 @@
 #include <algorithm>
 #include <cstring>
 
+#include "controls/controls.h"
 #include "user/user_state.h"
 
 namespace win16::user {
 
 constexpr int kLargestExtra = 1024;
 
-std::shared_ptr<WindowClass> FindClass(LPCSTR name) {
-  if (name == nullptr) return nullptr;
-  std::string key = NameKey(name);
+namespace {
+
+std::shared_ptr<WindowClass> FindRegisteredClass(const std::string& key) {
   for (const auto& window_class : S().classes) {
     if (Lower(window_class->name) == key) return window_class;
   }
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<WindowClass> FindClass(LPCSTR name) {
+  if (name == nullptr) return nullptr;
+  std::string key = NameKey(name);
+  if (auto found = FindRegisteredClass(key)) return found;
+  // The standard controls are registered the first time they are named.
+  if (controls::RegisterSystemClass(name)) return FindRegisteredClass(key);
   return nullptr;
 }
 
@@ -65,7 +77,7 @@ ATOM RegisterClass(const WNDCLASS FAR* window_class) {
   if (!IsIntResource(window_class->lpszClassName) && *window_class->lpszClassName == '\0') {
     return 0;
   }
-  if (FindClass(window_class->lpszClassName) != nullptr) return 0;
+  if (FindRegisteredClass(NameKey(window_class->lpszClassName)) != nullptr) return 0;
   State& s = S();
   auto record = std::make_shared<WindowClass>();
   record->name = IsIntResource(window_class->lpszClassName)
