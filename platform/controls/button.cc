@@ -1,10 +1,407 @@
+// BUTTON: push buttons, check boxes, radio buttons and group boxes.
+#include <ctl3d.h>
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+#include <string>
+
 #include "controls/controls.h"
+#include "controls/look.h"
 
 namespace win16::controls {
+namespace {
 
-// Placeholder until the control is written: a plain child window.
+struct ButtonState {
+  HFONT font = 0;
+  int check = BST_UNCHECKED;
+  bool pressed = false;   // drawn pushed in
+  bool focused = false;
+  bool tracking = false;  // the left button went down on us and we hold the capture
+  bool space = false;     // Space went down while focused
+};
+
+ButtonState* StateOf(HWND window) {
+  return static_cast<ButtonState*>(GetControlState(window));
+}
+
+DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)); }
+int TypeOf(HWND window) { return static_cast<int>(StyleOf(window) & 0x0F); }
+
+bool IsPush(int type) { return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON; }
+bool IsRadio(int type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
+bool IsCheck(int type) {
+  return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE ||
+         type == BS_AUTO3STATE;
+}
+
+void Repaint(HWND window) { InvalidateRect(window, nullptr, FALSE); }
+
+bool IsButton(HWND window) {
+  char name[16] = {};
+  GetClassName(window, name, sizeof name);
+  return strcasecmp(name, "BUTTON") == 0;
+}
+
+// Clears every other auto radio button of `window`'s group: the siblings
+// from the last WS_GROUP control at or before it up to the next one.
+void ClearGroup(HWND window) {
+  HWND parent = GetParent(window);
+  if (parent == 0) return;
+  HWND first = window;
+  while ((GetWindowLong(first, GWL_STYLE) & WS_GROUP) == 0) {
+    HWND previous = GetWindow(first, GW_HWNDPREV);
+    if (previous == 0) break;
+    first = previous;
+  }
+  for (HWND sibling = first; sibling != 0; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+    if (sibling != first && (GetWindowLong(sibling, GWL_STYLE) & WS_GROUP)) break;
+    if (sibling == window || !IsButton(sibling)) continue;
+    if ((GetWindowLong(sibling, GWL_STYLE) & 0x0F) != BS_AUTORADIOBUTTON) continue;
+    SendMessage(sibling, BM_SETCHECK, BST_UNCHECKED, 0);
+  }
+}
+
+// A completed click: the automatic state change, then BN_CLICKED.  The
+// window may be gone when the parent's handler returns.
+void Click(HWND window) {
+  ButtonState* state = StateOf(window);
+  if (state == nullptr) return;
+  switch (TypeOf(window)) {
+    case BS_AUTOCHECKBOX:
+      SendMessage(window, BM_SETCHECK, state->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED,
+                  0);
+      break;
+    case BS_AUTO3STATE:
+      SendMessage(window, BM_SETCHECK, static_cast<WPARAM>((state->check + 1) % 3), 0);
+      break;
+    case BS_AUTORADIOBUTTON:
+      SendMessage(window, BM_SETCHECK, BST_CHECKED, 0);
+      if (IsWindow(window)) ClearGroup(window);
+      break;
+    default:
+      break;
+  }
+  if (IsWindow(window)) NotifyParent(window, BN_CLICKED);
+}
+
+void SetPressed(HWND window, ButtonState& state, bool pressed) {
+  if (state.pressed == pressed) return;
+  state.pressed = pressed;
+  Repaint(window);
+}
+
+// Ends a press by the mouse or Space without a click.
+void CancelPress(HWND window, ButtonState& state) {
+  const bool had_capture = state.tracking;
+  state.tracking = false;
+  state.space = false;
+  SetPressed(window, state, false);
+  if (had_capture && GetCapture() == window) ReleaseCapture();
+}
+
+std::string TextOf(HWND window) {
+  int length = GetWindowTextLength(window);
+  std::string text(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
+  int got = GetWindowText(window, text.data(), static_cast<INT>(text.size()));
+  text.resize(static_cast<size_t>(got > 0 ? got : 0));
+  return text;
+}
+
+// Draws the text of a check box, radio button or push button inside
+// `area` with `format` and returns the rectangle the text covers.
+RECT DrawLabel(HDC dc, const std::string& text, const RECT& area, UINT format, bool enabled) {
+  RECT measured = area;
+  DrawText(dc, text.c_str(), static_cast<INT>(text.size()), &measured,
+           format | DT_CALCRECT);
+  const int width = measured.right - measured.left;
+  const int height = measured.bottom - measured.top;
+  RECT covered = area;
+  if (format & DT_CENTER) {
+    covered.left = static_cast<INT>(area.left + (area.right - area.left - width) / 2);
+  } else if (format & DT_RIGHT) {
+    covered.left = static_cast<INT>(area.right - width);
+  }
+  covered.right = static_cast<INT>(covered.left + width);
+  covered.top = static_cast<INT>(area.top + (area.bottom - area.top - height) / 2);
+  covered.bottom = static_cast<INT>(covered.top + height);
+  if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+  SetBkMode(dc, TRANSPARENT);
+  RECT draw = area;
+  DrawText(dc, text.c_str(), static_cast<INT>(text.size()), &draw, format);
+  return covered;
+}
+
+void Paint(HWND window, ButtonState& state) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  if (dc == 0) return;
+  RECT client;
+  GetClientRect(window, &client);
+  HGDIOBJ old_font = SelectObject(dc, FontOrSystem(state.font));
+  const DWORD style = StyleOf(window);
+  const int type = static_cast<int>(style & 0x0F);
+  const Look look = LookOf(window, CTL3D_BUTTONS);
+  const bool enabled = IsWindowEnabled(window) != FALSE;
+  const std::string text = TextOf(window);
+  HBRUSH background = SendCtlColor(window, dc, CTLCOLOR_BTN, look);
+  TEXTMETRIC metrics{};
+  GetTextMetrics(dc, &metrics);
+
+  if (type == BS_GROUPBOX) {
+    // Only the frame and the text's gap: the controls inside paint
+    // themselves and must not be painted over.
+    const int middle = metrics.tmHeight / 2;
+    RECT frame{client.left, static_cast<INT>(client.top + middle), client.right, client.bottom};
+    if (look == Look::kThreeD) {
+      // Etched: a highlight frame one pixel down and right under a shadow one.
+      RECT outer = frame;
+      outer.right = static_cast<INT>(outer.right - 1);
+      outer.bottom = static_cast<INT>(outer.bottom - 1);
+      RECT lower = outer;
+      OffsetRect(&lower, 1, 1);
+      FrameColor(dc, lower, GetSysColor(COLOR_BTNHIGHLIGHT));
+      FrameColor(dc, outer, GetSysColor(COLOR_BTNSHADOW));
+    } else {
+      FrameColor(dc, frame, GetSysColor(COLOR_WINDOWFRAME));
+    }
+    if (!text.empty()) {
+      RECT label{static_cast<INT>(client.left + 8), client.top, static_cast<INT>(client.right - 8),
+                 static_cast<INT>(client.top + metrics.tmHeight)};
+      RECT measured = label;
+      DrawText(dc, text.c_str(), static_cast<INT>(text.size()), &measured,
+               DT_SINGLELINE | DT_LEFT | DT_CALCRECT);
+      RECT gap{static_cast<INT>(label.left - 2), label.top,
+               static_cast<INT>(std::min<int>(measured.right + 2, client.right - 6)),
+               label.bottom};
+      FillRect(dc, &gap, background);
+      DrawLabel(dc, text, label, DT_SINGLELINE | DT_LEFT | DT_TOP, enabled);
+    }
+  } else if (IsPush(type) || type == BS_USERBUTTON || type == BS_OWNERDRAW) {
+    FillRect(dc, &client, background);
+    RECT face = DrawButtonFace(dc, client, state.pressed ? Pressed::kYes : Pressed::kNo,
+                               type == BS_DEFPUSHBUTTON ? DefaultButton::kYes : DefaultButton::kNo);
+    if (state.pressed) OffsetRect(&face, 1, 1);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    RECT covered =
+        DrawLabel(dc, text, face, DT_SINGLELINE | DT_CENTER | DT_VCENTER, enabled);
+    if (state.focused && !text.empty()) {
+      InflateRect(&covered, 2, 1);
+      IntersectRect(&covered, &covered, &face);
+      DrawFocusRect(dc, covered);
+    }
+  } else {
+    FillRect(dc, &client, background);
+    const int size = GlyphSize(metrics.tmHeight);
+    const bool left_text = (style & BS_LEFTTEXT) != 0;
+    const int glyph_x = left_text ? client.right - size : client.left;
+    const int glyph_y = client.top + (client.bottom - client.top - size) / 2;
+    Checked checked = state.check == BST_CHECKED         ? Checked::kYes
+                      : state.check == BST_INDETERMINATE ? Checked::kIndeterminate
+                                                         : Checked::kNo;
+    DrawGlyph(dc, glyph_x, glyph_y, size, IsRadio(type) ? Glyph::kRadio : Glyph::kCheckBox,
+              checked, state.pressed ? Pressed::kYes : Pressed::kNo, look, enabled);
+    RECT label = client;
+    if (left_text) {
+      label.right = static_cast<INT>(glyph_x - 4);
+    } else {
+      label.left = static_cast<INT>(glyph_x + size + 4);
+    }
+    RECT covered = DrawLabel(dc, text, label, DT_SINGLELINE | DT_LEFT | DT_VCENTER, enabled);
+    if (state.focused && !text.empty()) {
+      InflateRect(&covered, 1, 1);
+      IntersectRect(&covered, &covered, &client);
+      DrawFocusRect(dc, covered);
+    }
+  }
+  SelectObject(dc, old_font);
+  EndPaint(window, &paint);
+}
+
+// Sends a mouse message a group box caught on to the control under the
+// point: the group box stands in front of the controls it encloses.
+LRESULT PassMouseThrough(HWND window, UINT message, LPARAM lparam) {
+  POINT screen{static_cast<INT>(static_cast<SHORT>(LOWORD(lparam))),
+               static_cast<INT>(static_cast<SHORT>(HIWORD(lparam)))};
+  for (HWND sibling = GetWindow(window, GW_HWNDNEXT); sibling != 0;
+       sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(sibling) || !IsWindowEnabled(sibling)) continue;
+    RECT rect;
+    GetWindowRect(sibling, &rect);
+    if (!PtInRect(&rect, screen)) continue;
+    if (IsButton(sibling) && (GetWindowLong(sibling, GWL_STYLE) & 0x0F) == BS_GROUPBOX) continue;
+    HWND target = sibling;
+    for (;;) {
+      POINT local = screen;
+      ScreenToClient(target, &local);
+      HWND child = ChildWindowFromPoint(target, local);
+      if (child == 0 || child == target || !IsWindowVisible(child) || !IsWindowEnabled(child)) {
+        break;
+      }
+      target = child;
+    }
+    POINT local = screen;
+    ScreenToClient(target, &local);
+    const UINT client_message = message - WM_NCMOUSEMOVE + WM_MOUSEMOVE;
+    WPARAM keys = 0;
+    if (GetKeyState(VK_LBUTTON) < 0) keys |= MK_LBUTTON;
+    if (GetKeyState(VK_RBUTTON) < 0) keys |= MK_RBUTTON;
+    if (GetKeyState(VK_SHIFT) < 0) keys |= MK_SHIFT;
+    if (GetKeyState(VK_CONTROL) < 0) keys |= MK_CONTROL;
+    if (client_message == WM_LBUTTONDOWN || client_message == WM_RBUTTONDOWN) {
+      HWND top = target;
+      while (GetParent(top) != 0 && (GetWindowLong(top, GWL_STYLE) & WS_CHILD)) {
+        top = GetParent(top);
+      }
+      if (GetActiveWindow() != top) SetActiveWindow(top);
+    }
+    return SendMessage(target, client_message, keys, MAKELPARAM(local.x, local.y));
+  }
+  return 0;
+}
+
+}  // namespace
+
 LRESULT CALLBACK ButtonWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  return DefWindowProc(window, message, wparam, lparam);
+  ButtonState* state = StateOf(window);
+  if (state == nullptr && message != WM_NCCREATE) {
+    return DefWindowProc(window, message, wparam, lparam);
+  }
+  const int type = TypeOf(window);
+  switch (message) {
+    case WM_NCCREATE:
+      SetControlState(window, new ButtonState);
+      return DefWindowProc(window, message, wparam, lparam);
+    case WM_NCDESTROY:
+      if (GetCapture() == window) ReleaseCapture();
+      SetControlState(window, nullptr);
+      delete state;
+      return DefWindowProc(window, message, wparam, lparam);
+    case WM_NCHITTEST:
+      if (type == BS_GROUPBOX) return HTTRANSPARENT;
+      return DefWindowProc(window, message, wparam, lparam);
+    case WM_NCMOUSEMOVE:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONUP:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP:
+      if (type == BS_GROUPBOX && static_cast<SHORT>(wparam) == HTTRANSPARENT) {
+        return PassMouseThrough(window, message, lparam);
+      }
+      return DefWindowProc(window, message, wparam, lparam);
+    case WM_MOUSEACTIVATE:
+      if (type == BS_GROUPBOX) return MA_NOACTIVATE;
+      return DefWindowProc(window, message, wparam, lparam);
+    case WM_GETDLGCODE:
+      if (type == BS_GROUPBOX) return DLGC_STATIC;
+      if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+      if (type == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+      if (IsRadio(type)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+      return DLGC_BUTTON;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers everything
+    case WM_PAINT:
+      Paint(window, *state);
+      return 0;
+    case WM_SETFONT:
+      state->font = static_cast<HFONT>(wparam);
+      if (LOWORD(lparam)) Repaint(window);
+      return 0;
+    case WM_GETFONT:
+      return state->font;
+    case WM_SETTEXT: {
+      LRESULT result = DefWindowProc(window, message, wparam, lparam);
+      Repaint(window);
+      return result;
+    }
+    case WM_ENABLE:
+      if (!wparam) CancelPress(window, *state);
+      Repaint(window);
+      return 0;
+    case WM_SETFOCUS:
+      state->focused = true;
+      Repaint(window);
+      return 0;
+    case WM_KILLFOCUS:
+      state->focused = false;
+      if (state->space) CancelPress(window, *state);
+      Repaint(window);
+      return 0;
+    case WM_CANCELMODE:
+      CancelPress(window, *state);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (type == BS_GROUPBOX) return 0;
+      if (GetFocus() != window) SetFocus(window);
+      state = StateOf(window);
+      if (state == nullptr) return 0;
+      state->tracking = true;
+      SetCapture(window);
+      SetPressed(window, *state, true);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (state->tracking) {
+        RECT client;
+        GetClientRect(window, &client);
+        POINT at{static_cast<INT>(static_cast<SHORT>(LOWORD(lparam))),
+                 static_cast<INT>(static_cast<SHORT>(HIWORD(lparam)))};
+        SetPressed(window, *state, PtInRect(&client, at) != FALSE);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (state->tracking) {
+        const bool clicked = state->pressed;
+        CancelPress(window, *state);
+        if (clicked) Click(window);
+      }
+      return 0;
+    case WM_KEYDOWN:
+      if (wparam == VK_SPACE && type != BS_GROUPBOX && !state->tracking) {
+        state->space = true;
+        SetPressed(window, *state, true);
+        return 0;
+      }
+      return DefWindowProc(window, message, wparam, lparam);
+    case WM_KEYUP:
+      if (wparam == VK_SPACE && state->space) {
+        const bool clicked = state->pressed;
+        CancelPress(window, *state);
+        if (clicked) Click(window);
+        return 0;
+      }
+      return DefWindowProc(window, message, wparam, lparam);
+    case WM_CHAR:
+      if (wparam == ' ') return 0;  // Space works on the key itself
+      return DefWindowProc(window, message, wparam, lparam);
+    case BM_GETCHECK:
+      return (IsCheck(type) || IsRadio(type)) ? state->check : 0;
+    case BM_SETCHECK: {
+      if (!IsCheck(type) && !IsRadio(type)) return 0;
+      const bool three = type == BS_3STATE || type == BS_AUTO3STATE;
+      int check = wparam == 0 ? BST_UNCHECKED : (three && wparam == 2) ? BST_INDETERMINATE
+                                                                       : BST_CHECKED;
+      if (check != state->check) {
+        state->check = check;
+        Repaint(window);
+      }
+      return 0;
+    }
+    case BM_GETSTATE:
+      return state->check | (state->pressed ? 0x0004 : 0) | (state->focused ? 0x0008 : 0);
+    case BM_SETSTATE:
+      SetPressed(window, *state, wparam != 0);
+      return 0;
+    case BM_SETSTYLE: {
+      const DWORD style = StyleOf(window);
+      SetWindowLong(window, GWL_STYLE, static_cast<LONG>((style & ~0xFFUL) | (wparam & 0xFF)));
+      if (LOWORD(lparam)) Repaint(window);
+      return 0;
+    }
+    default:
+      return DefWindowProc(window, message, wparam, lparam);
+  }
 }
 
 }  // namespace win16::controls

@@ -1,9 +1,634 @@
+// The COMBOBOX control, built as Windows builds it: an EDIT child (or,
+// for CBS_DROPDOWNLIST, a selection field the combo box draws) and a
+// LISTBOX, a child below the field for CBS_SIMPLE, a popup that drops
+// down under the field for the other kinds.  The list box speaks for the
+// combo box: its owner-draw messages name the combo box and go to the
+// combo box's parent; its notifications come here and leave as CBN_.
+#include <ctl3d.h>
+
+#include <algorithm>
+#include <string>
+
 #include "controls/controls.h"
+#include "controls/look.h"
 
 namespace win16::controls {
+namespace {
 
-// Placeholder until the control is written: a plain child window.
+constexpr int kEditId = 1001;
+constexpr int kListId = 1000;
+// The dropped-down list's codes for its combo box (see listbox.cc).
+constexpr WORD kComboPicked = 0x7F01;
+constexpr WORD kComboCancelled = 0x7F02;
+
+enum class Kind { kSimple, kDropDown, kDropDownList };
+
+struct Combo {
+  Kind kind_ = Kind::kSimple;
+  HWND edit_ = 0;
+  HWND list_ = 0;
+  WNDPROC edit_proc_ = nullptr;  // the edit field's own procedure
+  HFONT font_ = 0;
+  int field_height_ = 20;
+  int drop_height_ = 100;  // the dropped list's height
+  bool dropped_ = false;
+  bool focus_ = false;         // a drop-down list's field has the focus
+  bool button_pressed_ = false;
+  bool setting_text_ = false;  // the text changes by selection, not typing
+};
+
+Combo* StateOf(HWND window) { return static_cast<Combo*>(GetControlState(window)); }
+
+DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)); }
+
+int TextHeight(HWND window, HFONT font) {
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, FontOrSystem(font));
+  TEXTMETRIC metrics{};
+  GetTextMetrics(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return std::max(1, static_cast<int>(metrics.tmHeight));
+}
+
+int ButtonWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
+
+constexpr int kEdge = 2;  // the sunken field's edge inside the field
+
+RECT FieldRect(HWND window, const Combo& combo) {
+  RECT client;
+  GetClientRect(window, &client);
+  return RECT{0, 0, client.right, static_cast<INT>(combo.field_height_)};
+}
+
+RECT ButtonRect(HWND window, const Combo& combo) {
+  RECT field = FieldRect(window, combo);
+  if (combo.kind_ == Kind::kSimple) return RECT{field.right, 0, field.right, 0};
+  InflateRect(&field, -kEdge, -kEdge);
+  return RECT{static_cast<INT>(std::max<int>(field.left, field.right - ButtonWidth())), field.top,
+              field.right, field.bottom};
+}
+
+// Where the text goes: the field's inside left of the button.
+RECT TextRect(HWND window, const Combo& combo) {
+  RECT field = FieldRect(window, combo);
+  InflateRect(&field, -kEdge, -kEdge);
+  if (combo.kind_ != Kind::kSimple) field.right = ButtonRect(window, combo).left;
+  return field;
+}
+
+void Notify(HWND window, WORD code) { NotifyParent(window, code); }
+
+int CurSel(const Combo& combo) {
+  return static_cast<int>(SendMessage(combo.list_, LB_GETCURSEL, 0, 0));
+}
+
+std::string ItemText(const Combo& combo, int index) {
+  const LRESULT length = SendMessage(combo.list_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length < 0) return {};
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  SendMessage(combo.list_, LB_GETTEXT, static_cast<WPARAM>(index),
+              reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+bool HasStrings(HWND window) {
+  return (StyleOf(window) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) == 0 ||
+         (StyleOf(window) & CBS_HASSTRINGS) != 0;
+}
+
+// Puts the selected item's text in the edit field, all of it selected,
+// or redraws the selection field.
+void ShowSelection(HWND window, Combo& combo) {
+  if (combo.edit_ == 0) {
+    RECT field = FieldRect(window, combo);
+    InvalidateRect(window, &field, FALSE);
+    return;
+  }
+  const int selected = CurSel(combo);
+  if (selected < 0 || !HasStrings(window)) return;
+  combo.setting_text_ = true;
+  SetWindowText(combo.edit_, ItemText(combo, selected).c_str());
+  combo.setting_text_ = false;
+  SendMessage(combo.edit_, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+}
+
+void CloseUp(HWND window, Combo& combo) {
+  if (!combo.dropped_) return;
+  combo.dropped_ = false;
+  if (GetCapture() == combo.list_) ReleaseCapture();
+  ShowWindow(combo.list_, SW_HIDE);
+  RECT button = ButtonRect(window, combo);
+  InvalidateRect(window, &button, FALSE);
+  Notify(window, CBN_CLOSEUP);
+}
+
+void DropDown(HWND window, Combo& combo) {
+  if (combo.dropped_ || combo.kind_ == Kind::kSimple) return;
+  Notify(window, CBN_DROPDOWN);
+  if (!IsWindow(window) || StateOf(window) != &combo) return;
+  RECT rect;
+  GetWindowRect(window, &rect);
+  const int height = std::max(combo.drop_height_, 2 + static_cast<int>(SendMessage(
+                                                          combo.list_, LB_GETITEMHEIGHT, 0, 0)));
+  int top = rect.bottom;
+  if (top + height > GetSystemMetrics(SM_CYSCREEN) && rect.top - height >= 0) {
+    top = rect.top - height;  // no room below: above the field
+  }
+  SetWindowPos(combo.list_, HWND_TOP, rect.left, static_cast<INT>(top),
+               static_cast<INT>(rect.right - rect.left), static_cast<INT>(height),
+               SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  const int selected = CurSel(combo);
+  if (selected >= 0) SendMessage(combo.list_, LB_SETTOPINDEX, static_cast<WPARAM>(selected), 0);
+  combo.dropped_ = true;
+  SetCapture(combo.list_);
+  RECT button = ButtonRect(window, combo);
+  InvalidateRect(window, &button, FALSE);
+}
+
+// The keys the combo box handles whichever of its parts has the focus;
+// returns whether it took the key.
+bool ComboKey(HWND window, Combo& combo, WPARAM key) {
+  const bool alt = GetKeyState(VK_MENU) < 0;
+  if (key == VK_F4 || (alt && (key == VK_DOWN || key == VK_UP))) {
+    if (combo.dropped_) {
+      CloseUp(window, combo);
+    } else {
+      DropDown(window, combo);
+    }
+    return true;
+  }
+  if (combo.dropped_ && (key == VK_RETURN || key == VK_ESCAPE)) {
+    CloseUp(window, combo);
+    return true;
+  }
+  const bool moves = key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT;
+  const bool ends = key == VK_HOME || key == VK_END;
+  if (moves || (ends && combo.edit_ == 0)) {
+    SendMessage(combo.list_, WM_KEYDOWN, key, 0);
+    return true;
+  }
+  return false;
+}
+
+LRESULT CALLBACK EditSubclass(HWND edit, UINT message, WPARAM wparam, LPARAM lparam) {
+  HWND window = GetParent(edit);
+  Combo* combo = StateOf(window);
+  if (combo == nullptr || combo->edit_proc_ == nullptr) return DefWindowProc(edit, message, wparam, lparam);
+  WNDPROC own = combo->edit_proc_;
+  if (message == WM_KEYDOWN && ComboKey(window, *combo, wparam)) return 0;
+  if (message == WM_CHAR && (wparam == '\r' || wparam == 27) && combo->dropped_) return 0;
+  return CallWindowProc(own, edit, message, wparam, lparam);
+}
+
+void Layout(HWND window, Combo& combo) {
+  RECT client;
+  GetClientRect(window, &client);
+  if (combo.edit_ != 0) {
+    RECT text = TextRect(window, combo);
+    MoveWindow(combo.edit_, static_cast<INT>(text.left + 1), text.top,
+               static_cast<INT>(std::max(0, text.right - text.left - 1)),
+               static_cast<INT>(text.bottom - text.top), TRUE);
+  }
+  if (combo.kind_ == Kind::kSimple) {
+    MoveWindow(combo.list_, 0, static_cast<INT>(combo.field_height_), client.right,
+               static_cast<INT>(std::max(0, client.bottom - combo.field_height_)), TRUE);
+  }
+}
+
+bool Create(HWND window, Combo& combo, const CREATESTRUCT* create) {
+  const DWORD style = StyleOf(window);
+  switch (style & 0x3) {
+    case CBS_DROPDOWN: combo.kind_ = Kind::kDropDown; break;
+    case CBS_DROPDOWNLIST: combo.kind_ = Kind::kDropDownList; break;
+    default: combo.kind_ = Kind::kSimple; break;
+  }
+  const int text_height = TextHeight(window, 0);
+  combo.field_height_ = text_height + 2 * kEdge + 2;
+  DWORD list_style = WS_VSCROLL & style;
+  if (style & CBS_SORT) list_style |= LBS_SORT;
+  if (style & CBS_OWNERDRAWFIXED) list_style |= LBS_OWNERDRAWFIXED;
+  if (style & CBS_OWNERDRAWVARIABLE) list_style |= LBS_OWNERDRAWVARIABLE;
+  if (style & CBS_HASSTRINGS) list_style |= LBS_HASSTRINGS;
+  if (style & CBS_DISABLENOSCROLL) list_style |= LBS_DISABLENOSCROLL;
+  list_style |= LBS_NOTIFY | WS_BORDER;
+  if (combo.kind_ == Kind::kSimple) {
+    combo.list_ = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | list_style, 0, 0, 0, 0,
+                               window, static_cast<HMENU>(kListId), 0, nullptr);
+  } else {
+    combo.drop_height_ = std::max(0, static_cast<int>(create->cy) - combo.field_height_);
+    // A popup owned by the combo box, hidden until it drops down.
+    combo.list_ = CreateWindow("LISTBOX", "", WS_POPUP | list_style, 0, 0,
+                               static_cast<INT>(std::max<int>(1, create->cx)),
+                               static_cast<INT>(std::max(1, combo.drop_height_)), window, 0, 0,
+                               nullptr);
+  }
+  if (combo.list_ == 0) return false;
+  if (combo.kind_ != Kind::kDropDownList) {
+    DWORD edit_style = WS_CHILD | WS_VISIBLE;
+    if (style & CBS_AUTOHSCROLL) edit_style |= ES_AUTOHSCROLL;
+    if (style & CBS_OEMCONVERT) edit_style |= ES_OEMCONVERT;
+    combo.edit_ = CreateWindow("EDIT", "", edit_style, 0, 0, 0, 0, window,
+                               static_cast<HMENU>(kEditId), 0, nullptr);
+    if (combo.edit_ == 0) return false;
+    combo.edit_proc_ = reinterpret_cast<WNDPROC>(GetWindowLongPtr(combo.edit_, GWL_WNDPROC));
+    SetWindowLongPtr(combo.edit_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(EditSubclass));
+  }
+  if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
+    // The selection field's height: itemID -1, as Windows asks.
+    MEASUREITEMSTRUCT measure{};
+    measure.CtlType = ODT_COMBOBOX;
+    measure.CtlID = static_cast<UINT>(GetWindowWord(window, GWW_ID));
+    measure.itemID = static_cast<UINT>(-1);
+    measure.itemWidth = static_cast<UINT>(std::max<int>(0, create->cx));
+    measure.itemHeight = static_cast<UINT>(text_height);
+    if (HWND parent = GetParent(window); parent != 0) {
+      SendMessage(parent, WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
+    }
+    combo.field_height_ = std::clamp(static_cast<int>(measure.itemHeight), 1, 255) + 2 * kEdge + 2;
+  }
+  if (combo.kind_ != Kind::kSimple) {
+    // The window is the field only; the list hangs below it when dropped.
+    SetWindowPos(window, 0, 0, 0, create->cx, static_cast<INT>(combo.field_height_),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  Layout(window, combo);
+  return true;
+}
+
+void FillColorRect(HDC dc, const RECT& rect, COLORREF color) {
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
+}
+
+// The drop button's arrow: a triangle over a short bar, as Windows 3.1.
+void DrawComboArrow(HDC dc, const RECT& rect, COLORREF ink) {
+  const int cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
+  for (int i = 0; i < 4; ++i) {
+    FillColorRect(dc, RECT{static_cast<INT>(cx - 3 + i), static_cast<INT>(cy - 3 + i),
+                           static_cast<INT>(cx + 4 - i), static_cast<INT>(cy - 2 + i)},
+                  ink);
+  }
+  FillColorRect(dc, RECT{static_cast<INT>(cx - 3), static_cast<INT>(cy + 3),
+                         static_cast<INT>(cx + 4), static_cast<INT>(cy + 4)},
+                ink);
+}
+
+void Paint(HWND window, Combo& combo) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  const Look look = LookOf(window, CTL3D_COMBOS);
+  const RECT field = FieldRect(window, combo);
+  HBRUSH background = SendCtlColor(window, dc, CTLCOLOR_EDIT, look);
+  const COLORREF text_color = GetTextColor(dc);
+  RECT inside = DrawSunkenField(dc, field, look);
+  FillRect(dc, &inside, background);
+  if (combo.kind_ != Kind::kSimple) {
+    RECT button = ButtonRect(window, combo);
+    const bool pressed = combo.button_pressed_ || combo.dropped_;
+    DrawButtonFace(dc, button, pressed ? Pressed::kYes : Pressed::kNo, DefaultButton::kNo);
+    if (pressed) OffsetRect(&button, 1, 1);
+    DrawComboArrow(dc, button,
+                   IsWindowEnabled(window) ? GetSysColor(COLOR_BTNTEXT)
+                                           : GetSysColor(COLOR_GRAYTEXT));
+  }
+  if (combo.kind_ == Kind::kDropDownList) {
+    RECT text = TextRect(window, combo);
+    InflateRect(&text, -1, -1);
+    const int selected = CurSel(combo);
+    const bool owner_drawn = (StyleOf(window) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
+    if (owner_drawn) {
+      DRAWITEMSTRUCT draw{};
+      draw.CtlType = ODT_COMBOBOX;
+      draw.CtlID = static_cast<UINT>(GetWindowWord(window, GWW_ID));
+      draw.itemID = static_cast<UINT>(selected);
+      draw.itemAction = ODA_DRAWENTIRE;
+      draw.itemState = (combo.focus_ ? ODS_SELECTED | ODS_FOCUS : 0) |
+                       (IsWindowEnabled(window) ? 0 : ODS_DISABLED);
+      draw.hwndItem = window;
+      draw.hDC = dc;
+      draw.rcItem = text;
+      draw.itemData = selected >= 0 ? static_cast<DWORD>(SendMessage(
+                                          combo.list_, LB_GETITEMDATA,
+                                          static_cast<WPARAM>(selected), 0))
+                                    : 0;
+      if (HWND parent = GetParent(window); parent != 0) {
+        SendMessage(parent, WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+      }
+    } else {
+      if (combo.focus_) {
+        FillSys(dc, text, COLOR_HIGHLIGHT);
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+      } else {
+        SetTextColor(dc, IsWindowEnabled(window) ? text_color : GetSysColor(COLOR_GRAYTEXT));
+      }
+      SetBkMode(dc, TRANSPARENT);
+      HGDIOBJ old = SelectObject(dc, FontOrSystem(combo.font_));
+      if (selected >= 0) {
+        const std::string item = ItemText(combo, selected);
+        RECT place = text;
+        place.left = static_cast<INT>(place.left + 1);
+        DrawText(dc, item.c_str(), static_cast<INT>(item.size()), &place,
+                 DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+      }
+      SelectObject(dc, old);
+      if (combo.focus_) DrawFocusRect(dc, text);
+    }
+  }
+  // Below a simple combo box's field the list covers the rest.
+  EndPaint(window, &paint);
+}
+
+POINT PointOf(LPARAM lparam) {
+  return POINT{static_cast<INT>(static_cast<int16_t>(LOWORD(lparam))),
+               static_cast<INT>(static_cast<int16_t>(HIWORD(lparam)))};
+}
+
+// Maps a CB_ message that only concerns the list to its LB_ message.
+UINT ListMessage(UINT message) {
+  switch (message) {
+    case CB_ADDSTRING: return LB_ADDSTRING;
+    case CB_INSERTSTRING: return LB_INSERTSTRING;
+    case CB_DELETESTRING: return LB_DELETESTRING;
+    case CB_DIR: return LB_DIR;
+    case CB_GETCOUNT: return LB_GETCOUNT;
+    case CB_GETCURSEL: return LB_GETCURSEL;
+    case CB_GETLBTEXT: return LB_GETTEXT;
+    case CB_GETLBTEXTLEN: return LB_GETTEXTLEN;
+    case CB_FINDSTRING: return LB_FINDSTRING;
+    case CB_FINDSTRINGEXACT: return LB_FINDSTRINGEXACT;
+    case CB_GETITEMDATA: return LB_GETITEMDATA;
+    case CB_SETITEMDATA: return LB_SETITEMDATA;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
 LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  Combo* combo = StateOf(window);
+  switch (message) {
+    case WM_NCCREATE:
+      SetControlState(window, new Combo);
+      return DefWindowProc(window, message, wparam, lparam);
+    case WM_NCDESTROY:
+      SetControlState(window, nullptr);
+      delete combo;
+      return DefWindowProc(window, message, wparam, lparam);
+    default:
+      break;
+  }
+  if (combo == nullptr) return DefWindowProc(window, message, wparam, lparam);
+  if (UINT list_message = ListMessage(message); list_message != 0) {
+    const LRESULT result = SendMessage(combo->list_, list_message, wparam, lparam);
+    if (message == CB_DELETESTRING && combo->edit_ == 0) InvalidateRect(window, nullptr, FALSE);
+    return result;
+  }
+  switch (message) {
+    case WM_CREATE:
+      return Create(window, *combo, reinterpret_cast<const CREATESTRUCT*>(lparam)) ? 0 : -1;
+    case WM_DESTROY:
+      // A dropped-down list is owned by the dialog, not by the combo box,
+      // so it would outlive the combo box.
+      if (combo->list_ != 0 && IsWindow(combo->list_) &&
+          (GetWindowLong(combo->list_, GWL_STYLE) & WS_POPUP)) {
+        if (GetCapture() == combo->list_) ReleaseCapture();
+        HWND list = combo->list_;
+        combo->list_ = 0;
+        combo->dropped_ = false;
+        DestroyWindow(list);
+      }
+      return 0;
+    case WM_SIZE:
+      Layout(window, *combo);
+      InvalidateRect(window, nullptr, FALSE);
+      return 0;
+    case WM_PAINT:
+      Paint(window, *combo);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFONT: {
+      combo->font_ = static_cast<HFONT>(wparam);
+      if (combo->edit_ != 0) SendMessage(combo->edit_, WM_SETFONT, wparam, lparam);
+      SendMessage(combo->list_, WM_SETFONT, wparam, lparam);
+      if ((StyleOf(window) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) == 0) {
+        combo->field_height_ = TextHeight(window, combo->font_) + 2 * kEdge + 2;
+        if (combo->kind_ != Kind::kSimple) {
+          RECT rect;
+          GetWindowRect(window, &rect);
+          SetWindowPos(window, 0, 0, 0, static_cast<INT>(rect.right - rect.left),
+                       static_cast<INT>(combo->field_height_),
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        Layout(window, *combo);
+      }
+      if (LOWORD(lparam) != 0) InvalidateRect(window, nullptr, FALSE);
+      return 0;
+    }
+    case WM_GETFONT:
+      return combo->font_;
+    case WM_SETFOCUS:
+      if (combo->edit_ != 0) {
+        SetFocus(combo->edit_);
+        return 0;
+      }
+      combo->focus_ = true;
+      InvalidateRect(window, nullptr, FALSE);
+      Notify(window, CBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      CloseUp(window, *combo);
+      if (combo->edit_ == 0) {
+        combo->focus_ = false;
+        InvalidateRect(window, nullptr, FALSE);
+        Notify(window, CBN_KILLFOCUS);
+      }
+      return 0;
+    case WM_ENABLE:
+      if (combo->edit_ != 0) EnableWindow(combo->edit_, wparam != 0);
+      EnableWindow(combo->list_, wparam != 0);
+      if (wparam == 0) CloseUp(window, *combo);
+      InvalidateRect(window, nullptr, FALSE);
+      return 0;
+    case WM_CTLCOLOR:
+      // The parts' colours are the combo box's parent's to choose.
+      if (HWND parent = GetParent(window); parent != 0) {
+        return SendMessage(parent, message, wparam, lparam);
+      }
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      if (combo->edit_ == 0 && GetFocus() != window) SetFocus(window);
+      if ((combo = StateOf(window)) == nullptr) return 0;
+      RECT button = ButtonRect(window, *combo);
+      const POINT point = PointOf(lparam);
+      const bool on_button = PtInRect(&button, point) != 0;
+      if (combo->kind_ == Kind::kSimple || (!on_button && combo->kind_ != Kind::kDropDownList)) {
+        return 0;
+      }
+      if (combo->dropped_) {
+        CloseUp(window, *combo);
+      } else {
+        DropDown(window, *combo);
+      }
+      return 0;
+    }
+    case WM_KEYDOWN:
+      if (ComboKey(window, *combo, wparam)) return 0;
+      break;
+    case WM_CHAR:
+      if (combo->edit_ == 0) {
+        SendMessage(combo->list_, WM_CHAR, wparam, lparam);
+        return 0;
+      }
+      break;
+    case WM_COMMAND: {
+      const HWND from = static_cast<HWND>(LOWORD(lparam));
+      const WORD code = HIWORD(lparam);
+      if (from == combo->list_ && combo->list_ != 0) {
+        switch (code) {
+          case LBN_SELCHANGE:
+            ShowSelection(window, *combo);
+            Notify(window, CBN_SELCHANGE);
+            break;
+          case LBN_DBLCLK:
+            Notify(window, CBN_DBLCLK);
+            break;
+          case kComboPicked:
+          case kComboCancelled:
+            CloseUp(window, *combo);
+            break;
+          default:
+            break;
+        }
+        return 0;
+      }
+      if (from == combo->edit_ && combo->edit_ != 0) {
+        switch (code) {
+          case EN_CHANGE:
+            if (!combo->setting_text_) Notify(window, CBN_EDITCHANGE);
+            break;
+          case EN_UPDATE:
+            if (!combo->setting_text_) Notify(window, CBN_EDITUPDATE);
+            break;
+          case EN_SETFOCUS:
+            Notify(window, CBN_SETFOCUS);
+            break;
+          case EN_KILLFOCUS:
+            CloseUp(window, *combo);
+            Notify(window, CBN_KILLFOCUS);
+            break;
+          default:
+            break;
+        }
+        return 0;
+      }
+      break;
+    }
+    case WM_SETTEXT:
+      if (combo->edit_ != 0) return SendMessage(combo->edit_, message, wparam, lparam);
+      return CB_ERR;  // a drop-down list shows only its items
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: {
+      if (combo->edit_ != 0) return SendMessage(combo->edit_, message, wparam, lparam);
+      const int selected = CurSel(*combo);
+      const std::string text = selected >= 0 && HasStrings(window) ? ItemText(*combo, selected)
+                                                                   : std::string();
+      if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(text.size());
+      auto* buffer = reinterpret_cast<char*>(lparam);
+      if (buffer == nullptr || wparam == 0) return 0;
+      const size_t copied = std::min<size_t>(text.size(), wparam - 1u);
+      text.copy(buffer, copied);
+      buffer[copied] = '\0';
+      return static_cast<LRESULT>(copied);
+    }
+    case CB_SETCURSEL: {
+      const LRESULT result = SendMessage(combo->list_, LB_SETCURSEL, wparam, lparam);
+      if (static_cast<int16_t>(wparam) == -1 && combo->edit_ != 0) {
+        combo->setting_text_ = true;
+        SetWindowText(combo->edit_, "");
+        combo->setting_text_ = false;
+      }
+      ShowSelection(window, *combo);
+      return result;
+    }
+    case CB_SELECTSTRING: {
+      const LRESULT result = SendMessage(combo->list_, LB_SELECTSTRING, wparam, lparam);
+      if (result >= 0) ShowSelection(window, *combo);
+      return result;
+    }
+    case CB_RESETCONTENT:
+      SendMessage(combo->list_, LB_RESETCONTENT, 0, 0);
+      if (combo->edit_ != 0) {
+        combo->setting_text_ = true;
+        SetWindowText(combo->edit_, "");
+        combo->setting_text_ = false;
+      }
+      InvalidateRect(window, nullptr, FALSE);
+      return CB_OKAY;
+    case CB_GETEDITSEL:
+      if (combo->edit_ == 0) return CB_ERR;
+      return SendMessage(combo->edit_, EM_GETSEL, 0, 0);
+    case CB_SETEDITSEL:
+      if (combo->edit_ == 0) return CB_ERR;
+      SendMessage(combo->edit_, EM_SETSEL, 0, lparam);
+      return TRUE;
+    case CB_LIMITTEXT:
+      if (combo->edit_ == 0) return CB_ERR;
+      SendMessage(combo->edit_, EM_LIMITTEXT, wparam, 0);
+      return TRUE;
+    case CB_SHOWDROPDOWN:
+      if (wparam != 0) {
+        DropDown(window, *combo);
+      } else {
+        CloseUp(window, *combo);
+      }
+      return TRUE;
+    case CB_GETDROPPEDSTATE:
+      return combo->dropped_ ? TRUE : FALSE;
+    case CB_GETDROPPEDCONTROLRECT: {
+      auto* rect = reinterpret_cast<RECT*>(lparam);
+      if (rect == nullptr) return CB_ERR;
+      GetWindowRect(window, rect);
+      if (combo->kind_ != Kind::kSimple) {
+        rect->bottom = static_cast<INT>(rect->top + combo->field_height_ + combo->drop_height_);
+      }
+      return CB_OKAY;
+    }
+    case CB_SETITEMHEIGHT: {
+      const int height = LOWORD(lparam);
+      if (height < 1 || height > 255) return CB_ERR;
+      if (static_cast<int16_t>(wparam) == -1) {
+        combo->field_height_ = height + 2 * kEdge + 2;
+        if (combo->kind_ != Kind::kSimple) {
+          RECT rect;
+          GetWindowRect(window, &rect);
+          SetWindowPos(window, 0, 0, 0, static_cast<INT>(rect.right - rect.left),
+                       static_cast<INT>(combo->field_height_),
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        Layout(window, *combo);
+        InvalidateRect(window, nullptr, FALSE);
+        return CB_OKAY;
+      }
+      return SendMessage(combo->list_, LB_SETITEMHEIGHT, 0, lparam);
+    }
+    case CB_GETITEMHEIGHT:
+      if (static_cast<int16_t>(wparam) == -1) return combo->field_height_ - 2 * kEdge - 2;
+      return SendMessage(combo->list_, LB_GETITEMHEIGHT, 0, 0);
+    case CB_SETEXTENDEDUI:
+      return CB_OKAY;
+    case CB_GETEXTENDEDUI:
+      return FALSE;
+    default:
+      break;
+  }
   return DefWindowProc(window, message, wparam, lparam);
 }
 

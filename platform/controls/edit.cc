@@ -1,10 +1,615 @@
+// EDIT, single line: typing, selection, the clipboard, horizontal
+// scrolling, and the notifications to the parent.
+//
+// The clipboard is the controls' own process-wide text buffer (USER has
+// no clipboard functions): cut and copy in one edit control paste in
+// any other of the program.  The caret is a steady one-pixel line drawn
+// with the text while the control has the focus.
+#include <ctl3d.h>
+
+#include <algorithm>
+#include <string>
+
 #include "controls/controls.h"
+#include "controls/look.h"
 
 namespace win16::controls {
+namespace {
 
-// Placeholder until the control is written: a plain child window.
+// EM_SETSEL and EM_GETSEL carry 16-bit positions, so no text grows past
+// this (0xFFFF itself means "the end").
+constexpr size_t kHardLimit = 0xFFFE;
+constexpr size_t kDefaultLimit = 30000;
+
+std::string& Clipboard() {
+  static auto* clipboard = new std::string;
+  return *clipboard;
+}
+
+struct EditState {
+  HFONT font = 0;
+  std::string text;
+  size_t anchor = 0;  // the fixed end of the selection
+  size_t caret = 0;   // the moving end, where the caret is drawn
+  size_t limit = kDefaultLimit;
+  int scroll = 0;     // pixels of text scrolled off to the left
+  bool border = false;
+  bool focused = false;
+  bool modified = false;
+  bool tracking = false;
+  bool hit_limit = false;  // the last insertion was cut short by the limit
+
+  size_t SelStart() const { return std::min(anchor, caret); }
+  size_t SelEnd() const { return std::max(anchor, caret); }
+};
+
+EditState* StateOf(HWND window) {
+  return static_cast<EditState*>(GetControlState(window));
+}
+
+DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)); }
+
+// A DC on the control with its font selected, for measuring.
+class MeasureDc {
+ public:
+  MeasureDc(HWND window, HFONT font) : window_(window), dc_(GetDC(window)) {
+    if (dc_ != 0) old_ = SelectObject(dc_, FontOrSystem(font));
+  }
+  ~MeasureDc() {
+    if (dc_ == 0) return;
+    SelectObject(dc_, old_);
+    ReleaseDC(window_, dc_);
+  }
+  MeasureDc(const MeasureDc&) = delete;
+  MeasureDc& operator=(const MeasureDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+  HGDIOBJ old_ = 0;
+};
+
+int Extent(HDC dc, const std::string& text, size_t count) {
+  if (count == 0 || dc == 0) return 0;
+  return LOWORD(GetTextExtent(dc, text.data(), static_cast<INT>(count)));
+}
+
+// The rectangle the text is drawn in: inside the edge and a one-pixel
+// margin.
+RECT TextArea(HWND window, const EditState& state) {
+  RECT area;
+  GetClientRect(window, &area);
+  const int inset = (state.border ? FieldEdgeWidth(LookOf(window, CTL3D_EDITS)) : 0) + 1;
+  InflateRect(&area, static_cast<INT>(-inset), static_cast<INT>(-inset));
+  if (area.right < area.left) area.right = area.left;
+  if (area.bottom < area.top) area.bottom = area.top;
+  return area;
+}
+
+// Scrolls so that the caret is inside the text area (ES_AUTOHSCROLL), by
+// a third of the width at a time as Windows does.
+void KeepCaretVisible(HWND window, EditState& state) {
+  if ((StyleOf(window) & ES_AUTOHSCROLL) == 0) {
+    state.scroll = 0;
+    return;
+  }
+  const RECT area = TextArea(window, state);
+  const int width = std::max(1, area.right - area.left);
+  MeasureDc dc(window, state.font);
+  const int x = Extent(dc.get(), state.text, state.caret);
+  const int total = Extent(dc.get(), state.text, state.text.size());
+  if (x < state.scroll) {
+    state.scroll = std::max(0, x - width / 3);
+  } else if (x >= state.scroll + width) {
+    state.scroll = x - width + 1 + width / 3;
+  }
+  // Never scroll further than needed to show the end.
+  state.scroll = std::max(0, std::min(state.scroll, std::max(0, total - width + 1)));
+  if (x < state.scroll || x >= state.scroll + width) state.scroll = std::max(0, x - width + 1);
+}
+
+void Repaint(HWND window) { InvalidateRect(window, nullptr, FALSE); }
+
+// The text position nearest to client x coordinate `x`.
+size_t PositionAt(HWND window, const EditState& state, int x) {
+  const RECT area = TextArea(window, state);
+  const int target = x - area.left + state.scroll;
+  if (target <= 0) return 0;
+  MeasureDc dc(window, state.font);
+  size_t low = 0, high = state.text.size();
+  // The first position whose left edge is at or right of `target`.
+  while (low < high) {
+    size_t middle = (low + high) / 2;
+    if (Extent(dc.get(), state.text, middle) < target) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low == 0) return 0;
+  const int right = Extent(dc.get(), state.text, low);
+  const int left = Extent(dc.get(), state.text, low - 1);
+  return (target - left < right - target) ? low - 1 : low;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+size_t WordLeft(const std::string& text, size_t from) {
+  size_t at = from;
+  while (at > 0 && IsBlank(text[at - 1])) --at;
+  while (at > 0 && !IsBlank(text[at - 1])) --at;
+  return at;
+}
+
+size_t WordRight(const std::string& text, size_t from) {
+  size_t at = from;
+  while (at < text.size() && !IsBlank(text[at])) ++at;
+  while (at < text.size() && IsBlank(text[at])) ++at;
+  return at;
+}
+
+// Sends `code` to the parent; false when the control did not survive it.
+bool Notify(HWND window, WORD code) {
+  NotifyParent(window, code);
+  return IsWindow(window) && StateOf(window) != nullptr;
+}
+
+// After the text changed: EN_UPDATE before the control shows the change,
+// EN_CHANGE after.  False when the control was destroyed meanwhile.
+bool Changed(HWND window) {
+  EditState* state = StateOf(window);
+  if (state == nullptr) return false;
+  state->modified = true;
+  KeepCaretVisible(window, *state);
+  if (!Notify(window, EN_UPDATE)) return false;
+  Repaint(window);
+  return Notify(window, EN_CHANGE);
+}
+
+enum class Source { kUser, kProgram };
+
+// Replaces the selection with `insert` (case-converted per the style),
+// cut short at the limit and, without ES_AUTOHSCROLL, at the right edge.
+// Returns whether the text changed.  Beeps when something was cut off.
+bool ReplaceSelection(HWND window, EditState& state, std::string insert, Source source) {
+  const DWORD style = StyleOf(window);
+  if (source == Source::kUser && (style & ES_READONLY)) {
+    MessageBeep(0);
+    return false;
+  }
+  // One line: a line break ends what is inserted.
+  size_t line_end = insert.find_first_of("\r\n");
+  if (line_end != std::string::npos) insert.resize(line_end);
+  if (!insert.empty()) {
+    if (style & ES_LOWERCASE) AnsiLower(insert.data());
+    else if (style & ES_UPPERCASE) AnsiUpper(insert.data());
+  }
+  const size_t start = state.SelStart(), end = state.SelEnd();
+  const size_t kept = state.text.size() - (end - start);
+  const size_t room = std::min(state.limit, kHardLimit) > kept
+                          ? std::min(state.limit, kHardLimit) - kept
+                          : 0;
+  bool cut_short = false;
+  if (insert.size() > room) {
+    insert.resize(room);
+    cut_short = true;
+    state.hit_limit = true;
+  }
+  std::string next = state.text.substr(0, start) + insert + state.text.substr(end);
+  if ((style & ES_AUTOHSCROLL) == 0 && !insert.empty()) {
+    const RECT area = TextArea(window, state);
+    const int width = area.right - area.left;
+    MeasureDc dc(window, state.font);
+    auto fits = [&](size_t count) {
+      const std::string trial = state.text.substr(0, start) + insert.substr(0, count) +
+                                state.text.substr(end);
+      return Extent(dc.get(), trial, trial.size()) <= width;
+    };
+    if (!fits(insert.size())) {
+      // The longest part that fits, found by halving (a long paste must
+      // not cost a measurement per character).
+      size_t low = 0, high = insert.size();
+      while (low < high) {
+        const size_t middle = (low + high + 1) / 2;
+        if (fits(middle)) {
+          low = middle;
+        } else {
+          high = middle - 1;
+        }
+      }
+      insert.resize(low);
+      next = state.text.substr(0, start) + insert + state.text.substr(end);
+      cut_short = true;
+    }
+  }
+  if (cut_short) MessageBeep(0);
+  if (insert.empty() && start == end) return false;
+  state.text = std::move(next);
+  state.anchor = state.caret = start + insert.size();
+  return true;
+}
+
+// EN_MAXTEXT when the last insertion met the limit.
+void ReportLimit(HWND window) {
+  EditState* state = StateOf(window);
+  if (state == nullptr || !state->hit_limit) return;
+  state->hit_limit = false;
+  Notify(window, EN_MAXTEXT);
+}
+
+void Copy(const EditState& state) {
+  if (state.SelStart() == state.SelEnd()) return;
+  Clipboard() = state.text.substr(state.SelStart(), state.SelEnd() - state.SelStart());
+}
+
+// Removes the selection; returns whether anything was removed.
+bool Clear(HWND window, EditState& state, Source source) {
+  if (state.SelStart() == state.SelEnd()) return false;
+  return ReplaceSelection(window, state, std::string(), source);
+}
+
+// Moves the caret (with Shift: the selection's moving end) to `to`.
+void MoveCaret(HWND window, EditState& state, size_t to, bool extend) {
+  to = std::min(to, state.text.size());
+  state.caret = to;
+  if (!extend) state.anchor = to;
+  KeepCaretVisible(window, state);
+  Repaint(window);
+}
+
+LRESULT KeyDown(HWND window, EditState& state, WPARAM key, LPARAM lparam) {
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  switch (key) {
+    case VK_LEFT: {
+      size_t to = state.caret;
+      if (!shift && state.SelStart() != state.SelEnd() && !control) {
+        to = state.SelStart();
+      } else if (control) {
+        to = WordLeft(state.text, state.caret);
+      } else if (to > 0) {
+        --to;
+      }
+      MoveCaret(window, state, to, shift);
+      return 0;
+    }
+    case VK_RIGHT: {
+      size_t to = state.caret;
+      if (!shift && state.SelStart() != state.SelEnd() && !control) {
+        to = state.SelEnd();
+      } else if (control) {
+        to = WordRight(state.text, state.caret);
+      } else if (to < state.text.size()) {
+        ++to;
+      }
+      MoveCaret(window, state, to, shift);
+      return 0;
+    }
+    case VK_HOME:
+      MoveCaret(window, state, 0, shift);
+      return 0;
+    case VK_END:
+      MoveCaret(window, state, state.text.size(), shift);
+      return 0;
+    case VK_DELETE:
+      if (shift) return SendMessage(window, WM_CUT, 0, 0);
+      if (state.SelStart() == state.SelEnd()) {
+        if (state.caret >= state.text.size()) return 0;
+        const size_t at = state.caret;
+        state.caret = at + 1;
+        if (!Clear(window, state, Source::kUser)) {
+          state.anchor = state.caret = at;  // read-only: nothing moves
+          return 0;
+        }
+        Changed(window);
+        return 0;
+      }
+      if (Clear(window, state, Source::kUser)) Changed(window);
+      return 0;
+    case VK_INSERT:
+      if (control) return SendMessage(window, WM_COPY, 0, 0);
+      if (shift) return SendMessage(window, WM_PASTE, 0, 0);
+      return 0;
+    default:
+      return DefWindowProc(window, WM_KEYDOWN, key, lparam);
+  }
+}
+
+LRESULT Char(HWND window, EditState& state, WPARAM code, LPARAM lparam) {
+  const unsigned char c = static_cast<unsigned char>(code);
+  switch (c) {
+    case 0x08:  // Backspace
+      if (state.SelStart() == state.SelEnd()) {
+        if (state.caret == 0) return 0;
+        const size_t at = state.caret;
+        state.anchor = at - 1;
+        if (!Clear(window, state, Source::kUser)) {
+          state.anchor = state.caret = at;
+          return 0;
+        }
+        Changed(window);
+        return 0;
+      }
+      if (Clear(window, state, Source::kUser)) Changed(window);
+      return 0;
+    case 0x18: return SendMessage(window, WM_CUT, 0, 0);    // Ctrl+X
+    case 0x03: return SendMessage(window, WM_COPY, 0, 0);   // Ctrl+C
+    case 0x16: return SendMessage(window, WM_PASTE, 0, 0);  // Ctrl+V
+    default:
+      break;
+  }
+  if (c < 0x20 || c == 0x7F) return DefWindowProc(window, WM_CHAR, code, lparam);
+  if (ReplaceSelection(window, state, std::string(1, static_cast<char>(c)), Source::kUser)) {
+    Changed(window);
+  }
+  ReportLimit(window);
+  return 0;
+}
+
+void DrawRun(HDC dc, const std::string& text, size_t from, size_t to, int x, int y) {
+  if (to > from) TextOut(dc, x, y, text.data() + from, static_cast<INT>(to - from));
+}
+
+void Paint(HWND window, EditState& state) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  if (dc == 0) return;
+  const Look look = LookOf(window, CTL3D_EDITS);
+  RECT client;
+  GetClientRect(window, &client);
+  HBRUSH background = SendCtlColor(window, dc, CTLCOLOR_EDIT, look);
+  const COLORREF text_color =
+      IsWindowEnabled(window) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
+  RECT inside = client;
+  if (state.border) inside = DrawSunkenField(dc, client, look);
+  FillRect(dc, &inside, background);
+  HGDIOBJ old_font = SelectObject(dc, FontOrSystem(state.font));
+  TEXTMETRIC metrics{};
+  GetTextMetrics(dc, &metrics);
+  const RECT area = TextArea(window, state);
+  RECT clip;
+  if (IntersectRect(&clip, &area, &paint.rcPaint)) {
+    HRGN region = CreateRectRgnIndirect(&clip);
+    SelectClipRgn(dc, region);
+    DeleteObject(region);
+    const int x0 = area.left - state.scroll;
+    const int y = area.top + std::max(0, (area.bottom - area.top - metrics.tmHeight) / 2);
+    const std::string& text = state.text;
+    const size_t start = state.SelStart(), end = state.SelEnd();
+    const bool show_selection =
+        start != end && (state.focused || (StyleOf(window) & ES_NOHIDESEL));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, text_color);
+    const int sel_left = x0 + Extent(dc, text, start);
+    const int sel_right = x0 + Extent(dc, text, end);
+    DrawRun(dc, text, 0, text.size(), x0, y);
+    if (show_selection) {
+      // The same text again in the highlight colours, clipped to the
+      // selection, so that glyphs keep their places and overhangs.
+      RECT highlight{static_cast<INT>(sel_left), static_cast<INT>(y), static_cast<INT>(sel_right),
+                     static_cast<INT>(y + metrics.tmHeight)};
+      RECT selected;
+      if (IntersectRect(&selected, &highlight, &clip)) {
+        HRGN only = CreateRectRgnIndirect(&selected);
+        SelectClipRgn(dc, only);
+        DeleteObject(only);
+        FillSys(dc, selected, COLOR_HIGHLIGHT);
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        DrawRun(dc, text, 0, text.size(), x0, y);
+        SetTextColor(dc, text_color);
+        HRGN back = CreateRectRgnIndirect(&clip);
+        SelectClipRgn(dc, back);
+        DeleteObject(back);
+      }
+    }
+    if (state.focused) {
+      const int caret_x = x0 + Extent(dc, text, state.caret);
+      // Inside the area even at its right edge, so it never disappears.
+      const int shown_x = std::min<int>(caret_x, area.right - 1);
+      RECT caret{static_cast<INT>(shown_x), static_cast<INT>(y), static_cast<INT>(shown_x + 1),
+                 static_cast<INT>(y + metrics.tmHeight)};
+      FillSys(dc, caret, COLOR_WINDOWTEXT);
+    }
+    SelectClipRgn(dc, 0);
+  }
+  SelectObject(dc, old_font);
+  EndPaint(window, &paint);
+}
+
+}  // namespace
+
 LRESULT CALLBACK EditWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  return DefWindowProc(window, message, wparam, lparam);
+  EditState* state = StateOf(window);
+  if (state == nullptr && message != WM_NCCREATE) {
+    return DefWindowProc(window, message, wparam, lparam);
+  }
+  switch (message) {
+    case WM_NCCREATE: {
+      auto* created = new EditState;
+      SetControlState(window, created);
+      // The control draws its own edge (sunken with CTL3D), so USER's
+      // frame must not take room.
+      const DWORD style = StyleOf(window);
+      if (style & WS_BORDER) {
+        created->border = true;
+        SetWindowLong(window, GWL_STYLE, static_cast<LONG>(style & ~WS_BORDER));
+      }
+      const auto* create = reinterpret_cast<const CREATESTRUCT*>(lparam);
+      if (create != nullptr && create->lpszName != nullptr) {
+        created->text = create->lpszName;
+        if (created->text.size() > kHardLimit) created->text.resize(kHardLimit);
+      }
+      return DefWindowProc(window, message, wparam, lparam);
+    }
+    case WM_NCDESTROY:
+      if (GetCapture() == window) ReleaseCapture();
+      SetControlState(window, nullptr);
+      delete state;
+      return DefWindowProc(window, message, wparam, lparam);
+    case WM_GETDLGCODE:
+      return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      Paint(window, *state);
+      return 0;
+    case WM_SETFONT:
+      state->font = static_cast<HFONT>(wparam);
+      KeepCaretVisible(window, *state);
+      if (LOWORD(lparam)) Repaint(window);
+      return 0;
+    case WM_GETFONT:
+      return state->font;
+    case WM_SIZE:
+      KeepCaretVisible(window, *state);
+      Repaint(window);
+      return 0;
+    case WM_ENABLE:
+      Repaint(window);
+      return 0;
+    case WM_SETTEXT: {
+      const char* text = reinterpret_cast<const char*>(lparam);
+      state->text = text != nullptr ? text : "";
+      if (state->text.size() > kHardLimit) state->text.resize(kHardLimit);
+      state->anchor = state->caret = 0;
+      state->scroll = 0;
+      Changed(window);
+      if ((state = StateOf(window)) != nullptr) state->modified = false;
+      return TRUE;
+    }
+    case WM_GETTEXT: {
+      char* buffer = reinterpret_cast<char*>(lparam);
+      if (buffer == nullptr || wparam == 0) return 0;
+      const size_t count = std::min<size_t>(state->text.size(), wparam - 1u);
+      std::copy_n(state->text.data(), count, buffer);
+      buffer[count] = '\0';
+      return static_cast<LRESULT>(count);
+    }
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(state->text.size());
+    case WM_SETFOCUS:
+      state->focused = true;
+      Repaint(window);
+      Notify(window, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      state->focused = false;
+      Repaint(window);
+      Notify(window, EN_KILLFOCUS);
+      return 0;
+    case WM_CANCELMODE:
+      state->tracking = false;
+      if (GetCapture() == window) ReleaseCapture();
+      return 0;
+    case WM_LBUTTONDOWN: {
+      if (GetFocus() != window) SetFocus(window);
+      if ((state = StateOf(window)) == nullptr) return 0;
+      const size_t at = PositionAt(window, *state, static_cast<SHORT>(LOWORD(lparam)));
+      MoveCaret(window, *state, at, (wparam & MK_SHIFT) != 0);
+      state->tracking = true;
+      SetCapture(window);
+      return 0;
+    }
+    case WM_LBUTTONDBLCLK: {
+      if (GetFocus() != window) SetFocus(window);
+      if ((state = StateOf(window)) == nullptr) return 0;
+      const size_t at = PositionAt(window, *state, static_cast<SHORT>(LOWORD(lparam)));
+      const std::string& text = state->text;
+      // The run of word (or blank) characters around the click.
+      const bool blank = at < text.size() ? IsBlank(text[at]) : (at > 0 && IsBlank(text[at - 1]));
+      size_t from = at, to = at;
+      while (from > 0 && IsBlank(text[from - 1]) == blank) --from;
+      while (to < text.size() && IsBlank(text[to]) == blank) ++to;
+      state->anchor = from;
+      MoveCaret(window, *state, to, true);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (state->tracking) {
+        MoveCaret(window, *state, PositionAt(window, *state, static_cast<SHORT>(LOWORD(lparam))),
+                  true);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (state->tracking) {
+        state->tracking = false;
+        if (GetCapture() == window) ReleaseCapture();
+      }
+      return 0;
+    case WM_KEYDOWN:
+      return KeyDown(window, *state, wparam, lparam);
+    case WM_CHAR:
+      return Char(window, *state, wparam, lparam);
+    case WM_COPY:
+      Copy(*state);
+      return 0;
+    case WM_CUT:
+      Copy(*state);
+      if (Clear(window, *state, Source::kUser)) Changed(window);
+      return 0;
+    case WM_CLEAR:
+      if (Clear(window, *state, Source::kUser)) Changed(window);
+      return 0;
+    case WM_PASTE:
+      if (!Clipboard().empty() &&
+          ReplaceSelection(window, *state, Clipboard(), Source::kUser)) {
+        Changed(window);
+      }
+      ReportLimit(window);
+      return 0;
+    case EM_GETSEL:
+      return MAKELRESULT(state->SelStart(), state->SelEnd());
+    case EM_SETSEL: {
+      const WORD start = LOWORD(lparam), end = HIWORD(lparam);
+      const size_t length = state->text.size();
+      if (start == 0xFFFF) {
+        state->anchor = state->caret;  // -1 as the start: no selection
+      } else {
+        state->anchor = std::min<size_t>(start, length);
+        state->caret = end == 0xFFFF ? length : std::min<size_t>(end, length);
+      }
+      KeepCaretVisible(window, *state);
+      Repaint(window);
+      return TRUE;
+    }
+    case EM_REPLACESEL: {
+      const char* text = reinterpret_cast<const char*>(lparam);
+      if (ReplaceSelection(window, *state, text != nullptr ? text : "", Source::kProgram)) {
+        Changed(window);
+      }
+      ReportLimit(window);
+      return 0;
+    }
+    case EM_LIMITTEXT:
+      state->limit = wparam == 0 ? kHardLimit : static_cast<size_t>(wparam);
+      return 0;
+    case EM_GETMODIFY:
+      return state->modified ? TRUE : FALSE;
+    case EM_SETMODIFY:
+      state->modified = wparam != 0;
+      return 0;
+    case EM_GETLINECOUNT:
+      return 1;
+    case EM_LINELENGTH:
+      return static_cast<LRESULT>(state->text.size());
+    case EM_LINEINDEX:
+    case EM_LINEFROMCHAR:
+    case EM_GETFIRSTVISIBLELINE:
+      return 0;
+    case EM_CANUNDO:
+    case WM_UNDO:
+    case EM_UNDO:
+      return FALSE;
+    case EM_SETREADONLY: {
+      const DWORD style = StyleOf(window);
+      SetWindowLong(window, GWL_STYLE,
+                    static_cast<LONG>(wparam ? (style | ES_READONLY) : (style & ~ES_READONLY)));
+      return TRUE;
+    }
+    default:
+      return DefWindowProc(window, message, wparam, lparam);
+  }
 }
 
 }  // namespace win16::controls

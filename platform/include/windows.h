@@ -127,6 +127,8 @@ static_assert(sizeof(RECT) == 8, "RECT holds four 16-bit fields");
 #include <win16/messages.h>
 #include <win16/user.h>
 #include <win16/dialog.h>
+#include <win16/controls.h>
+#include <win16/lists.h>
 #include <win16/resources.h>
 
 #endif  // WIN16_WINDOWS_H_

@@ -1,5 +1,6 @@
 #include <owl/applicat.h>
 #include <owl/window.h>
+#include <owl/dialog.h>
 
 namespace {
 
@@ -63,6 +64,25 @@ void TApplication::MessageLoop() {
   Status = static_cast<INT>(message.wParam);  // PostQuitMessage(-3) gives -3
 }
 
-BOOL TApplication::ProcessAppMsg(LPMSG) { return FALSE; }
+BOOL TApplication::ProcessAppMsg(LPMSG message) {
+  HWND keyboard = KBHandlerWnd != nullptr ? KBHandlerWnd->HWindow : 0;
+  return keyboard != 0 && IsDialogMessage(keyboard, message);
+}
 
 BOOL TApplication::CanClose() { return MainWindow != nullptr ? MainWindow->CanClose() : TRUE; }
+
+int TApplication::ExecDialog(PTWindowsObject dialog) {
+  auto* modal = dynamic_cast<PTDialog>(dialog);
+  if (modal == nullptr) {
+    delete dialog;
+    Error(EM_INVALIDWINDOW);
+    return EM_INVALIDWINDOW;
+  }
+  int result = modal->Execute();
+  if (result < 0 && modal->Status < 0) {
+    result = modal->Status;
+    Error(result);
+  }
+  delete modal;
+  return result;
+}

@@ -205,6 +205,12 @@ bool WriteWindowExtraWord(Window& w, INT offset, WORD value, WORD* old) {
   return WriteExtra(w.extra, offset, value, old);
 }
 bool ReadWindowExtraLong(Window& w, INT offset, LONG* value) { return ReadExtra(w.extra, offset, value); }
+bool ReadWindowExtraPointer(Window& w, INT offset, LONG_PTR* value) {
+  return ReadExtra(w.extra, offset, value);
+}
+bool WriteWindowExtraPointer(Window& w, INT offset, LONG_PTR value, LONG_PTR* old) {
+  return WriteExtra(w.extra, offset, value, old);
+}
 bool WriteWindowExtraLong(Window& w, INT offset, LONG value, LONG* old) {
   return WriteExtra(w.extra, offset, value, old);
 }

@@ -239,6 +239,9 @@ INT CopyOut(const std::string& text, LPSTR buffer, INT size);
 bool ReadWindowExtraWord(Window& w, INT offset, WORD* value);
 bool WriteWindowExtraWord(Window& w, INT offset, WORD value, WORD* old);
 bool ReadWindowExtraLong(Window& w, INT offset, LONG* value);
+// Pointer-sized values in the extra bytes (GetWindowLongPtr with an offset).
+bool ReadWindowExtraPointer(Window& w, INT offset, LONG_PTR* value);
+bool WriteWindowExtraPointer(Window& w, INT offset, LONG_PTR value, LONG_PTR* old);
 bool WriteWindowExtraLong(Window& w, INT offset, LONG value, LONG* old);
 
 // Windows.

@@ -536,6 +536,13 @@ LONG_PTR GetWindowLongPtr(HWND handle, INT index) {
     Window* w = Raw(handle);
     return w != nullptr ? reinterpret_cast<LONG_PTR>(w->proc) : 0;
   }
+  // Extra bytes hold whole pointers here; GetWindowLong would cut them.
+  if (index >= 0) {
+    Window* w = Raw(handle);
+    LONG_PTR value = 0;
+    if (w != nullptr) ReadWindowExtraPointer(*w, index, &value);
+    return value;
+  }
   return GetWindowLong(handle, index);
 }
 
@@ -546,6 +553,13 @@ LONG_PTR SetWindowLongPtr(HWND handle, INT index, LONG_PTR value) {
     WNDPROC old = w->proc;
     w->proc = reinterpret_cast<WNDPROC>(value);
     return reinterpret_cast<LONG_PTR>(old);
+  }
+  if (index >= 0) {
+    Window* w = Raw(handle);
+    if (w == nullptr || w->desktop || w->foreign) return 0;
+    LONG_PTR old = 0;
+    WriteWindowExtraPointer(*w, index, value, &old);
+    return old;
   }
   return SetWindowLong(handle, index, static_cast<LONG>(value));
 }

@@ -16,8 +16,8 @@ class TApplication : public TModule {
   HINSTANCE hPrevInstance;
   int nCmdShow;
   PTWindowsObject MainWindow = nullptr;
-  // A modeless dialog whose keyboard interface ProcessAppMsg serves (the
-  // dialogs will use it); null for none.
+  // A modeless dialog whose keyboard interface ProcessAppMsg serves; null
+  // for none.
   PTWindowsObject KBHandlerWnd = nullptr;
 
   // The first-instance step when there is no previous instance; Run
@@ -35,12 +35,16 @@ class TApplication : public TModule {
   // WM_QUIT, whose code becomes Status.
   virtual void MessageLoop();
   // Messages the application handles itself before they are translated
-  // and dispatched (modeless dialogs, accelerators); TRUE when it did.
-  // FALSE by default.
+  // and dispatched; TRUE when it did.  By default the dialog keyboard of
+  // KBHandlerWnd (IsDialogMessage).
   virtual BOOL ProcessAppMsg(LPMSG message);
   // TRUE when the main window may close (its CanClose), or when there is
   // none.
   virtual BOOL CanClose();
+  // Runs `dialog` (a TDialog) modally and deletes it; returns its result,
+  // or, when it could not be made, its negative Status after passing it
+  // to Error.  A null or non-dialog object gives EM_INVALIDWINDOW.
+  virtual int ExecDialog(PTWindowsObject dialog);
 };
 
 // The application object of the program, or null.

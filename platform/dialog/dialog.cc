@@ -1,0 +1,420 @@
+// Dialogs from templates: creation, DefDlgProc, the modal loop.
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <strings.h>
+
+#include "ctl3d/ctl3d_state.h"
+#include "dialog/dialog_state.h"
+#include "resources/dialog_template.h"
+
+namespace win16::dialog {
+namespace {
+
+constexpr char kDialogClass[] = "#32770";
+
+std::map<HWND, std::unique_ptr<DialogState>>& Dialogs() {
+  static std::map<HWND, std::unique_ptr<DialogState>> dialogs;
+  return dialogs;
+}
+
+// The record of the dialog being made, until its window's first message
+// (or the end of CreateWindowEx) ties it to the handle.
+std::unique_ptr<DialogState>& Pending() {
+  static std::unique_ptr<DialogState> pending;
+  return pending;
+}
+
+LRESULT CALLBACK DialogClassProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefDlgProc(window, message, wparam, lparam);
+}
+
+bool EnsureDialogClass() {
+  WNDCLASS existing{};
+  if (GetClassInfo(0, kDialogClass, &existing)) return true;
+  WNDCLASS window_class{};
+  window_class.style = CS_DBLCLKS | CS_SAVEBITS | CS_GLOBALCLASS;
+  window_class.lpfnWndProc = DialogClassProc;
+  window_class.cbWndExtra = DLGWINDOWEXTRA;
+  window_class.hCursor = LoadCursor(0, IDC_ARROW);
+  window_class.lpszClassName = kDialogClass;
+  return RegisterClass(&window_class) != 0;
+}
+
+const char* ControlClassName(const resources::DialogItemTemplate& item) {
+  switch (item.class_code) {
+    case 0x80: return "BUTTON";
+    case 0x81: return "EDIT";
+    case 0x82: return "STATIC";
+    case 0x83: return "LISTBOX";
+    case 0x84: return "SCROLLBAR";
+    case 0x85: return "COMBOBOX";
+    case 0: return item.class_name.c_str();
+    default: return nullptr;
+  }
+}
+
+bool LoadTemplate(HINSTANCE instance, LPCSTR name, resources::DialogTemplate* out) {
+  HRSRC found = FindResource(instance, name, RT_DIALOG);
+  if (found == 0) return false;
+  HGLOBAL loaded = LoadResource(instance, found);
+  if (loaded == 0) return false;
+  const void* bytes = LockResource(loaded);
+  bool ok = bytes != nullptr &&
+            resources::ParseDialogTemplate(bytes, SizeofResource(instance, found), out);
+  if (bytes != nullptr) UnlockResource(loaded);
+  FreeResource(loaded);
+  return ok;
+}
+
+// The font of the template and the base units it gives.  Windows 3.1
+// draws dialog text bold; a face the system lacks still maps to a real
+// one through the font mapping.
+void MakeDialogFont(const resources::DialogTemplate& tmpl, DialogState* state) {
+  if (tmpl.has_font) {
+    LOGFONT log_font{};
+    log_font.lfHeight = static_cast<INT>(-((tmpl.point_size * 96 + 36) / 72));
+    log_font.lfWeight = FW_BOLD;
+    std::string face = tmpl.face_name.substr(0, LF_FACESIZE - 1);
+    face.copy(log_font.lfFaceName, face.size());
+    state->font = CreateFontIndirect(&log_font);
+    state->own_font = state->font != 0;
+  }
+  if (state->font == 0) state->font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+  HDC dc = GetDC(0);
+  HGDIOBJ old = SelectObject(dc, state->font);
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  DWORD extent = GetTextExtent(dc, kLetters, 52);
+  TEXTMETRIC metrics{};
+  GetTextMetrics(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(0, dc);
+  INT width = static_cast<INT>((LOWORD(extent) + 26) / 52);
+  if (width > 0) state->base_x = width;
+  if (metrics.tmHeight > 0) state->base_y = metrics.tmHeight;
+}
+
+INT ToPixelsX(const DialogState& state, INT units) {
+  return static_cast<INT>(units * state.base_x / 4);
+}
+INT ToPixelsY(const DialogState& state, INT units) {
+  return static_cast<INT>(units * state.base_y / 8);
+}
+
+HWND TopLevelOf(HWND window) {
+  while (window != 0 && (GetWindowLong(window, GWL_STYLE) & WS_CHILD)) window = GetParent(window);
+  return window;
+}
+
+bool Uses3dLook(HWND dialog, const DialogState& state) {
+  return state.auto_3d || ctl3d::SubclassFlags(dialog).has_value();
+}
+
+HBRUSH BrushOf(DialogState::CachedBrush* cached, COLORREF color) {
+  if (cached->brush == 0 || cached->color != color) {
+    if (cached->brush != 0) DeleteObject(cached->brush);
+    cached->brush = CreateSolidBrush(color);
+    cached->color = color;
+  }
+  return cached->brush;
+}
+
+COLORREF BackgroundColor(HWND dialog, const DialogState& state) {
+  return GetSysColor(Uses3dLook(dialog, state) ? COLOR_BTNFACE : COLOR_WINDOW);
+}
+
+void Forget(HWND dialog) {
+  auto found = Dialogs().find(dialog);
+  if (found == Dialogs().end()) return;
+  std::unique_ptr<DialogState> state = std::move(found->second);
+  Dialogs().erase(found);
+  if (state->own_font) DeleteObject(state->font);
+  if (state->face.brush != 0) DeleteObject(state->face.brush);
+  if (state->field.brush != 0) DeleteObject(state->field.brush);
+  ctl3d::ForgetDialog(dialog);
+}
+
+// Makes the dialog with its controls and sends WM_INITDIALOG.  `modal`
+// is the loop of DialogBox (null for a modeless dialog); a modal dialog,
+// or one with WS_VISIBLE, is shown before WM_INITDIALOG, since only a
+// visible window takes the focus the procedure sets.  Returns 0, with
+// nothing left behind, when any part cannot be made.
+HWND MakeDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure, LPARAM param,
+                ModalRun* modal) {
+  resources::DialogTemplate tmpl;
+  if (!LoadTemplate(instance, name, &tmpl)) return 0;
+  std::string class_name = tmpl.class_name;
+  if (class_name.empty()) {
+    if (!EnsureDialogClass()) return 0;
+    class_name = kDialogClass;
+  } else {
+    WNDCLASS registered{};
+    if (!GetClassInfo(instance, class_name.c_str(), &registered)) return 0;
+  }
+
+  auto state = std::make_unique<DialogState>();
+  DialogState* raw = state.get();
+  raw->procedure = procedure;
+  raw->modal = modal;
+  raw->auto_3d = ctl3d::IsAutoSubclassed();
+  MakeDialogFont(tmpl, raw);
+
+  DWORD style = tmpl.style & ~static_cast<DWORD>(WS_VISIBLE);
+  bool child = (style & WS_CHILD) != 0;
+  if (!child && owner != 0) owner = TopLevelOf(owner);
+  DWORD ex_style = (style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0;
+  POINT origin{ToPixelsX(*raw, tmpl.x), ToPixelsY(*raw, tmpl.y)};
+  if (!child && owner != 0 && !(style & DS_ABSALIGN)) ClientToScreen(owner, &origin);
+  INT client_cx = ToPixelsX(*raw, tmpl.cx), client_cy = ToPixelsY(*raw, tmpl.cy);
+
+  Pending() = std::move(state);
+  HWND dialog = CreateWindowEx(ex_style, class_name.c_str(), tmpl.caption.c_str(), style,
+                               origin.x, origin.y, client_cx, client_cy, owner, 0, instance,
+                               nullptr);
+  if (Pending() != nullptr) {
+    if (dialog != 0) Dialogs()[dialog] = std::move(Pending());
+    Pending().reset();
+    if (dialog == 0) {
+      if (raw->own_font) DeleteObject(raw->font);
+      return 0;
+    }
+  }
+  if (dialog == 0) return 0;
+
+  // The window was made at the client size: grow it by its frame.
+  RECT window_rect, client_rect;
+  GetWindowRect(dialog, &window_rect);
+  GetClientRect(dialog, &client_rect);
+  INT frame_cx = static_cast<INT>((window_rect.right - window_rect.left) - client_rect.right);
+  INT frame_cy = static_cast<INT>((window_rect.bottom - window_rect.top) - client_rect.bottom);
+  SetWindowPos(dialog, 0, 0, 0, static_cast<INT>(client_cx + frame_cx),
+               static_cast<INT>(client_cy + frame_cy),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+
+  for (const resources::DialogItemTemplate& item : tmpl.items) {
+    const char* control_class = ControlClassName(item);
+    std::string text = item.text.text;
+    if (item.text.is_ordinal) {
+      text = "#";
+      text += std::to_string(item.text.ordinal);
+    }
+    HWND control = control_class == nullptr
+                       ? 0
+                       : CreateWindowEx(0, control_class, text.c_str(), item.style | WS_CHILD,
+                                        ToPixelsX(*raw, item.x), ToPixelsY(*raw, item.y),
+                                        ToPixelsX(*raw, item.cx), ToPixelsY(*raw, item.cy),
+                                        dialog, static_cast<HMENU>(item.id), instance,
+                                        item.data.empty()
+                                            ? nullptr
+                                            : const_cast<BYTE*>(item.data.data()));
+    if (control == 0) {
+      DestroyWindow(dialog);
+      Forget(dialog);
+      return 0;
+    }
+    SendMessage(control, WM_SETFONT, raw->font, FALSE);
+    // The template's default push button is the dialog's default until
+    // DM_SETDEFID (the highlight moves with the focus; the default stays).
+    if (raw->default_id == 0 && (SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) {
+      raw->default_id = item.id;
+    }
+  }
+
+  if (modal != nullptr || (tmpl.style & WS_VISIBLE)) ShowWindow(dialog, SW_SHOWNORMAL);
+  HWND first = GetNextDlgTabItem(dialog, 0, FALSE);
+  LRESULT focus_first = SendMessage(dialog, WM_INITDIALOG, first, param);
+  if (!IsWindow(dialog)) return 0;  // the procedure destroyed it
+  if (focus_first && first != 0) FocusControl(dialog, first);
+  return dialog;
+}
+
+}  // namespace
+
+DialogState* Find(HWND dialog) {
+  auto found = Dialogs().find(dialog);
+  return found == Dialogs().end() ? nullptr : found->second.get();
+}
+
+}  // namespace win16::dialog
+
+using win16::dialog::DialogState;
+
+LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  using namespace win16::dialog;
+  // The dialog being made takes its record on its first message; on
+  // WM_NCCREATE even over a record left by a window that went without
+  // messages and whose handle came round again.
+  if (Pending() != nullptr && (message == WM_NCCREATE || Find(dialog) == nullptr)) {
+    Forget(dialog);
+    Dialogs()[dialog] = std::move(Pending());
+  }
+  DialogState* state = Find(dialog);
+  if (state == nullptr) return DefWindowProc(dialog, message, wparam, lparam);
+
+  if (state->procedure != nullptr) {
+    BOOL handled = state->procedure(dialog, message, wparam, lparam);
+    state = Find(dialog);  // the procedure may have destroyed the dialog
+    if (state == nullptr) return message == WM_NCDESTROY ? 0 : handled;
+    // A procedure's answer to WM_INITDIALOG is the focus rule, handled
+    // or not; WM_NCDESTROY's cleanup runs whatever it answered.
+    if (message == WM_INITDIALOG) return handled;
+    if (handled && message != WM_NCDESTROY) return handled;
+  }
+
+  switch (message) {
+    case WM_INITDIALOG:
+      return TRUE;
+    case WM_CLOSE: {
+      HWND cancel = GetDlgItem(dialog, IDCANCEL);
+      if (cancel == 0 || IsWindowEnabled(cancel)) {
+        SendMessage(dialog, WM_COMMAND, IDCANCEL, MAKELPARAM(cancel, BN_CLICKED));
+      }
+      return 0;
+    }
+    case DM_GETDEFID:
+      return state->default_id == 0 ? 0 : MAKELRESULT(state->default_id, DC_HASDEFID);
+    case DM_SETDEFID: {
+      HWND old_button = GetDlgItem(dialog, static_cast<INT>(state->default_id));
+      state->default_id = wparam;
+      HWND new_button = GetDlgItem(dialog, static_cast<INT>(wparam));
+      if (old_button != 0 && old_button != new_button &&
+          (SendMessage(old_button, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) {
+        SendMessage(old_button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+      }
+      if (new_button != 0 &&
+          (SendMessage(new_button, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON)) {
+        SendMessage(new_button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+      }
+      return TRUE;
+    }
+    case WM_GETFONT:
+      return state->font;
+    case WM_CTLCOLOR: {
+      INT kind = static_cast<INT>(HIWORD(lparam));
+      HDC dc = static_cast<HDC>(wparam);
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      if (kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX) {
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        return BrushOf(&state->field, GetSysColor(COLOR_WINDOW));
+      }
+      COLORREF color = BackgroundColor(dialog, *state);
+      SetBkColor(dc, color);
+      return BrushOf(&state->face, color);
+    }
+    case WM_ERASEBKGND: {
+      // The brush WM_CTLCOLOR gives for the dialog itself, so that the
+      // procedure can colour it.
+      HBRUSH brush = static_cast<HBRUSH>(
+          SendMessage(dialog, WM_CTLCOLOR, wparam, MAKELPARAM(dialog, CTLCOLOR_DLG)));
+      state = Find(dialog);
+      if (state == nullptr) return TRUE;
+      if (brush == 0) brush = BrushOf(&state->face, BackgroundColor(dialog, *state));
+      RECT client;
+      GetClientRect(dialog, &client);
+      FillRect(static_cast<HDC>(wparam), &client, brush);
+      return TRUE;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != 0 && IsChild(dialog, focus)) state->saved_focus = focus;
+      } else {
+        HWND target = state->saved_focus;
+        if (target == 0 || !IsWindow(target) || !IsChild(dialog, target) ||
+            !IsWindowEnabled(target) || !IsWindowVisible(target)) {
+          target = GetNextDlgTabItem(dialog, 0, FALSE);
+        }
+        if (target != 0) {
+          SetFocus(target);
+        } else {
+          SetFocus(dialog);
+        }
+      }
+      return 0;
+    case WM_SETFOCUS: {
+      HWND target = GetNextDlgTabItem(dialog, 0, FALSE);
+      if (target != 0) SetFocus(target);
+      return 0;
+    }
+    case WM_NEXTDLGCTL: {
+      HWND target = lparam ? static_cast<HWND>(wparam)
+                           : GetNextDlgTabItem(dialog, GetFocus(), wparam != 0);
+      if (target != 0) FocusControl(dialog, target);
+      return 0;
+    }
+    case WM_NCDESTROY: {
+      LRESULT result = DefWindowProc(dialog, message, wparam, lparam);
+      if (state->modal != nullptr) state->modal->ended = true;
+      Forget(dialog);
+      return result;
+    }
+    default:
+      return DefWindowProc(dialog, message, wparam, lparam);
+  }
+}
+
+HWND CreateDialogParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure,
+                       LPARAM param) {
+  return win16::dialog::MakeDialog(instance, name, owner, procedure, param, nullptr);
+}
+
+HWND CreateDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure) {
+  return CreateDialogParam(instance, name, owner, procedure, 0);
+}
+
+INT DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure,
+                   LPARAM param) {
+  using namespace win16::dialog;
+  HWND top_owner = TopLevelOf(owner);
+  // The owner takes no input from the moment the dialog exists.
+  bool disabled_owner = top_owner != 0 && IsWindowEnabled(top_owner);
+  if (disabled_owner) EnableWindow(top_owner, FALSE);
+  ModalRun run;
+  HWND dialog = MakeDialog(instance, name, owner, procedure, param, &run);
+  DialogState* state = dialog != 0 ? Find(dialog) : nullptr;
+  if (state == nullptr) {
+    if (disabled_owner && IsWindow(top_owner)) EnableWindow(top_owner, TRUE);
+    return run.end_called ? run.result : -1;
+  }
+  while (!run.ended && IsWindow(dialog)) {
+    MSG message;
+    if (!GetMessage(&message, 0, 0, 0)) {
+      PostQuitMessage(static_cast<INT>(message.wParam));
+      break;
+    }
+    if (!IsDialogMessage(dialog, &message)) {
+      TranslateMessage(&message);
+      DispatchMessage(&message);
+    }
+  }
+  // Enabled again before the dialog goes, so that activation returns to it.
+  if (disabled_owner && IsWindow(top_owner)) EnableWindow(top_owner, TRUE);
+  if (IsWindow(dialog)) {
+    state = Find(dialog);
+    if (state != nullptr) state->modal = nullptr;
+    DestroyWindow(dialog);
+  }
+  return run.result;
+}
+
+INT DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure) {
+  return DialogBoxParam(instance, name, owner, procedure, 0);
+}
+
+BOOL EndDialog(HWND dialog, INT result) {
+  DialogState* state = win16::dialog::Find(dialog);
+  if (state == nullptr) return FALSE;
+  if (state->modal != nullptr) {
+    state->modal->ended = true;
+    state->modal->end_called = true;
+    state->modal->result = result;
+  } else {
+    // Modeless: the window only hides; the program destroys it.
+    state->end_requested = true;
+    state->end_result = result;
+    ShowWindow(dialog, SW_HIDE);
+  }
+  return TRUE;
+}

@@ -1,0 +1,327 @@
+// EDIT (single line) on the headless screen: typing, selection by keys
+// and mouse, the limit, case conversion, the clipboard, notifications,
+// buffer limits, scrolling, and what a key press repaints.
+#include <windows.h>
+#include <win16/testing.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using win16::testing::InjectButton;
+using win16::testing::InjectKey;
+using win16::testing::InjectMouseMove;
+using win16::testing::MouseButton;
+using win16::testing::Press;
+using win16::testing::PumpUntilIdle;
+
+std::vector<WORD>& Codes() {
+  static std::vector<WORD> codes;
+  return codes;
+}
+int& ParentPaints() {
+  static int paints = 0;
+  return paints;
+}
+
+LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COMMAND) Codes().push_back(HIWORD(lparam));
+  if (message == WM_PAINT) ++ParentPaints();
+  return DefWindowProc(window, message, wparam, lparam);
+}
+
+class EditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    win16::testing::ResetHeadlessScreen();
+    Codes().clear();
+    ParentPaints() = 0;
+    WNDCLASS window_class{};
+    window_class.lpfnWndProc = ParentProc;
+    window_class.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    window_class.lpszClassName = "Panel";
+    ASSERT_NE(RegisterClass(&window_class), 0);
+    parent_ = CreateWindow("Panel", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, 0, 0, 0, nullptr);
+    ASSERT_NE(parent_, 0);
+  }
+  // Destroying the parent frees the controls' state (a reset drops windows
+  // without messages).
+  void TearDown() override {
+    if (IsWindow(parent_)) DestroyWindow(parent_);
+    win16::testing::ResetHeadlessScreen();
+  }
+
+  HWND Edit(DWORD style = WS_BORDER | ES_AUTOHSCROLL, const char* text = "", int w = 200) {
+    HWND edit = CreateWindow("EDIT", text, WS_CHILD | WS_VISIBLE | style, 10, 10,
+                             static_cast<INT>(w), 24, parent_, static_cast<HMENU>(102), 0,
+                             nullptr);
+    EXPECT_NE(edit, 0);
+    SetFocus(edit);
+    PumpUntilIdle();
+    Codes().clear();
+    return edit;
+  }
+
+  static void Type(HWND edit, const std::string& text) {
+    for (char c : text) SendMessage(edit, WM_CHAR, static_cast<WPARAM>(static_cast<BYTE>(c)), 1);
+  }
+  static void Key(int key, int modifier = 0) {
+    if (modifier) InjectKey(modifier, Press::kDown);
+    InjectKey(key, Press::kDown);
+    InjectKey(key, Press::kUp);
+    if (modifier) InjectKey(modifier, Press::kUp);
+    PumpUntilIdle();
+  }
+  static std::string Text(HWND edit) {
+    char buffer[512] = {};
+    GetWindowText(edit, buffer, sizeof buffer);
+    return buffer;
+  }
+  static std::pair<int, int> Sel(HWND edit) {
+    LRESULT sel = SendMessage(edit, EM_GETSEL, 0, 0);
+    return {LOWORD(sel), HIWORD(sel)};
+  }
+
+  HWND parent_ = 0;
+};
+
+TEST_F(EditTest, TypedKeysEnterTextAndNotify) {
+  HWND edit = Edit();
+  for (int key : {'A', 'B', 'C'}) Key(key);
+  Key('D', VK_SHIFT);
+  EXPECT_EQ(Text(edit), "abcD");
+  EXPECT_EQ(Sel(edit), std::make_pair(4, 4));
+  int changes = 0, updates = 0;
+  for (WORD code : Codes()) {
+    changes += code == EN_CHANGE;
+    updates += code == EN_UPDATE;
+  }
+  EXPECT_EQ(changes, 4);
+  EXPECT_EQ(updates, 4);
+  EXPECT_TRUE(SendMessage(edit, EM_GETMODIFY, 0, 0));
+  Key(VK_BACK);
+  Key(VK_HOME);
+  Key(VK_DELETE);
+  EXPECT_EQ(Text(edit), "bc");
+}
+
+TEST_F(EditTest, KeyPressRepaintsOnlyTheControl) {
+  HWND edit = Edit();
+  ParentPaints() = 0;
+  Key('A');
+  Key(VK_LEFT, VK_SHIFT);
+  EXPECT_EQ(Text(edit), "a");
+  EXPECT_EQ(ParentPaints(), 0);
+}
+
+TEST_F(EditTest, KeyboardSelection) {
+  struct Case {
+    std::vector<std::pair<int, int>> keys;  // key, modifier
+    std::pair<int, int> selection;
+  } cases[] = {
+      {{{VK_LEFT, VK_SHIFT}, {VK_LEFT, VK_SHIFT}}, {9, 11}},
+      {{{VK_HOME, VK_SHIFT}}, {0, 11}},
+      {{{VK_HOME, 0}, {VK_END, VK_SHIFT}}, {0, 11}},
+      {{{VK_LEFT, VK_CONTROL}}, {6, 6}},
+      {{{VK_HOME, 0}, {VK_RIGHT, VK_CONTROL}}, {6, 6}},
+      {{{VK_LEFT, VK_SHIFT}, {VK_LEFT, 0}}, {10, 10}},
+  };
+  for (const Case& c : cases) {
+    HWND edit = Edit(WS_BORDER | ES_AUTOHSCROLL, "hello world");
+    SendMessage(edit, EM_SETSEL, 0, MAKELONG(11, 11));
+    for (auto [key, modifier] : c.keys) Key(key, modifier);
+    EXPECT_EQ(Sel(edit), c.selection);
+    DestroyWindow(edit);
+  }
+}
+
+TEST_F(EditTest, SetSelGetSelAndReplacement) {
+  HWND edit = Edit(WS_BORDER | ES_AUTOHSCROLL, "directory");
+  struct Case {
+    int start, end;
+    std::pair<int, int> got;
+  } cases[] = {
+      {0, -1, {0, 9}}, {2, 5, {2, 5}}, {5, 2, {2, 5}}, {100, 200, {9, 9}}, {3, 3, {3, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    SendMessage(edit, EM_SETSEL, 0, MAKELONG(c.start, c.end));
+    EXPECT_EQ(Sel(edit), c.got);
+  }
+  SendMessage(edit, EM_SETSEL, 0, MAKELONG(0, 3));
+  Type(edit, "X");
+  EXPECT_EQ(Text(edit), "Xectory") << "typing replaces the selection";
+  SendMessage(edit, EM_SETSEL, 0, MAKELONG(1, 1));
+  SendMessage(edit, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("YZ"));
+  EXPECT_EQ(Text(edit), "XYZectory");
+}
+
+TEST_F(EditTest, InputStyles) {
+  struct Case {
+    DWORD style;
+    const char* typed;
+    const char* result;
+  } cases[] = {
+      {ES_LOWERCASE, "C:\\Saver\\MSG", "c:\\saver\\msg"},
+      {ES_UPPERCASE, "abc\xe9", "ABC\xc9"},
+      {ES_OEMCONVERT | ES_LOWERCASE, "AbC", "abc"},
+      {0, "AbC", "AbC"},
+      {ES_READONLY, "AbC\b", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    HWND edit = Edit(WS_BORDER | ES_AUTOHSCROLL | c.style);
+    Type(edit, c.typed);
+    EXPECT_EQ(Text(edit), c.result);
+    DestroyWindow(edit);
+  }
+}
+
+TEST_F(EditTest, LimitStopsTypingAndPasting) {
+  HWND edit = Edit();
+  SendMessage(edit, EM_LIMITTEXT, 5, 0);
+  Type(edit, "abcdefgh");
+  EXPECT_EQ(Text(edit), "abcde");
+  EXPECT_EQ(std::count(Codes().begin(), Codes().end(), EN_MAXTEXT), 3);
+  SendMessage(edit, EM_SETSEL, 0, MAKELONG(0, 2));
+  SendMessage(edit, WM_COPY, 0, 0);
+  SendMessage(edit, EM_SETSEL, 0, MAKELONG(5, 5));
+  SendMessage(edit, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(edit), "abcde") << "no room";
+  SendMessage(edit, EM_SETSEL, 0, MAKELONG(4, 5));
+  SendMessage(edit, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(edit), "abcda") << "cut short to the room left";
+  // The limit is for input: a program's text is kept whole.
+  SetWindowText(edit, "longer than five");
+  EXPECT_EQ(Text(edit), "longer than five");
+}
+
+TEST_F(EditTest, GetTextKeepsTheBufferLimit) {
+  HWND edit = Edit(WS_BORDER, "abcdef");
+  char buffer[8];
+  memset(buffer, 'z', sizeof buffer);
+  EXPECT_EQ(SendMessage(edit, WM_GETTEXT, 4, reinterpret_cast<LPARAM>(buffer)), 3);
+  EXPECT_STREQ(buffer, "abc");
+  EXPECT_EQ(buffer[4], 'z') << "nothing written past the buffer";
+  EXPECT_EQ(SendMessage(edit, WM_GETTEXT, 0, reinterpret_cast<LPARAM>(buffer)), 0);
+  EXPECT_EQ(SendMessage(edit, WM_GETTEXT, 1, reinterpret_cast<LPARAM>(buffer)), 0);
+  EXPECT_EQ(buffer[0], '\0');
+  EXPECT_EQ(SendMessage(edit, WM_GETTEXTLENGTH, 0, 0), 6);
+}
+
+TEST_F(EditTest, CutCopyPasteByKeysAndMessages) {
+  HWND from = Edit(WS_BORDER | ES_AUTOHSCROLL, "copy me");
+  SendMessage(from, EM_SETSEL, 0, MAKELONG(0, 4));
+  Key('C', VK_CONTROL);
+  Key(VK_END);
+  Key('V', VK_CONTROL);
+  EXPECT_EQ(Text(from), "copy mecopy");
+  SendMessage(from, EM_SETSEL, 0, MAKELONG(0, 5));
+  Key(VK_DELETE, VK_SHIFT);  // cut
+  EXPECT_EQ(Text(from), "mecopy");
+  HWND to = Edit(WS_BORDER | ES_AUTOHSCROLL, "");
+  Key(VK_INSERT, VK_SHIFT);  // paste into another control
+  EXPECT_EQ(Text(to), "copy ");
+  SendMessage(to, EM_SETSEL, 0, MAKELONG(0, -1));
+  Key('X', VK_CONTROL);
+  EXPECT_EQ(Text(to), "");
+  SendMessage(from, EM_SETSEL, 0, MAKELONG(0, 2));
+  SendMessage(from, WM_CUT, 0, 0);
+  SendMessage(to, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(from), "copy");
+  EXPECT_EQ(Text(to), "me");
+}
+
+TEST_F(EditTest, MouseClickDragAndDoubleClick) {
+  HWND edit = Edit(WS_BORDER | ES_AUTOHSCROLL, "alpha beta gamma");
+  // Far left and far right of the text.
+  InjectMouseMove(12, 20);
+  InjectButton(MouseButton::kLeft, Press::kDown);
+  PumpUntilIdle();
+  EXPECT_EQ(GetCapture(), edit);
+  InjectMouseMove(205, 20);
+  InjectButton(MouseButton::kLeft, Press::kUp);
+  PumpUntilIdle();
+  EXPECT_EQ(Sel(edit), std::make_pair(0, 16));
+  EXPECT_EQ(GetCapture(), 0);
+  // A double click in the middle word selects it.
+  HDC dc = GetDC(edit);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  const int before = LOWORD(GetTextExtent(dc, "alpha be", 8));
+  ReleaseDC(edit, dc);
+  const int x = 10 + 3 + before;
+  win16::testing::AdvanceClock(1000);
+  for (int i = 0; i < 2; ++i) {
+    InjectMouseMove(x, 20);
+    InjectButton(MouseButton::kLeft, Press::kDown);
+    InjectButton(MouseButton::kLeft, Press::kUp);
+  }
+  PumpUntilIdle();
+  EXPECT_EQ(Sel(edit), std::make_pair(6, 10));
+}
+
+TEST_F(EditTest, WithoutAutoScrollTypingStopsAtTheEdge) {
+  HWND fixed = Edit(WS_BORDER, "", 60);
+  Type(fixed, std::string(50, 'w'));
+  const size_t fitted = Text(fixed).size();
+  EXPECT_GT(fitted, 2u);
+  EXPECT_LT(fitted, 50u);
+  // A long paste keeps exactly what fits, as typing does.
+  HWND source = Edit(WS_BORDER | ES_AUTOHSCROLL, "", 60);
+  SetWindowText(source, std::string(20000, 'w').c_str());
+  SendMessage(source, EM_SETSEL, 0, MAKELONG(0, -1));
+  SendMessage(source, WM_COPY, 0, 0);
+  SetWindowText(fixed, "");
+  SendMessage(fixed, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(fixed).size(), fitted);
+  HWND scrolling = Edit(WS_BORDER | ES_AUTOHSCROLL, "", 60);
+  Type(scrolling, std::string(50, 'w'));
+  EXPECT_EQ(Text(scrolling).size(), 50u);
+}
+
+TEST_F(EditTest, AnswersDialogCodeAndFocusNotifications) {
+  HWND edit = Edit();
+  EXPECT_EQ(SendMessage(edit, WM_GETDLGCODE, 0, 0),
+            DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS);
+  SetFocus(parent_);
+  SetFocus(edit);
+  EXPECT_EQ(Codes(), (std::vector<WORD>{EN_KILLFOCUS, EN_SETFOCUS}));
+}
+
+TEST_F(EditTest, DestroyedWhileItHasTheCapture) {
+  HWND edit = Edit(WS_BORDER | ES_AUTOHSCROLL, "text");
+  InjectMouseMove(20, 20);
+  InjectButton(MouseButton::kLeft, Press::kDown);
+  PumpUntilIdle();
+  ASSERT_EQ(GetCapture(), edit);
+  DestroyWindow(edit);
+  EXPECT_EQ(GetCapture(), 0);
+  InjectMouseMove(40, 20);
+  InjectButton(MouseButton::kLeft, Press::kUp);
+  PumpUntilIdle();
+  EXPECT_FALSE(IsWindow(edit));
+}
+
+// A parent that destroys the control when told of a change must not
+// leave the control running on freed state.
+LRESULT CALLBACK DestroyingParent(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COMMAND && HIWORD(lparam) == EN_UPDATE) {
+    DestroyWindow(static_cast<HWND>(LOWORD(lparam)));
+  }
+  return DefWindowProc(window, message, wparam, lparam);
+}
+
+TEST_F(EditTest, DestroyedByItsParentInsideANotification) {
+  HWND edit = Edit();
+  SetWindowLongPtr(parent_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(DestroyingParent));
+  Type(edit, "a");
+  EXPECT_FALSE(IsWindow(edit));
+  PumpUntilIdle();
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "saver/setup/about_dialog.h"
+
+#include <cstring>
+
+#include "saver/app/globals.h"
+#include "saver/app/window_helpers.h"
+#include "saver/resources/ids.h"
+
+namespace {
+
+constexpr int kShortSize = 50;
+constexpr int kLongSize = 200;
+
+}  // namespace
+
+TAboutDialog::TAboutDialog(PTWindowsObject parent) : TDialog(parent, "AboutDialog") {}
+
+TAboutDialog::~TAboutDialog() = default;
+
+void TAboutDialog::SetupWindow() {
+  TDialog::SetupWindow();
+  CentreWindow(HWindow);
+  char* shortText = new char[kShortSize];
+  char* longText = new char[kLongSize];
+
+  LoadString(AppInstance, IDS_PROGRAM_NAME, longText, kLongSize);
+  LoadString(AppInstance, IDS_VERSION, shortText, kShortSize);
+  // Name, one blank, version, cut to the buffer.
+  size_t used = std::strlen(longText);
+  std::strncat(longText, " ", kLongSize - 1 - used);
+  std::strncat(longText, shortText, kLongSize - 1 - std::strlen(longText));
+  SetDlgItemText(HWindow, 101, longText);
+
+  LoadString(AppInstance, IDS_YEARS, longText, kLongSize);
+  SetDlgItemText(HWindow, 102, longText);
+  LoadString(AppInstance, IDS_AUTHOR, longText, kLongSize);
+  SetDlgItemText(HWindow, 103, longText);
+  LoadString(AppInstance, IDS_DISTRIBUTION, longText, kLongSize);
+  SetDlgItemText(HWindow, 104, longText);
+
+  delete[] shortText;
+  delete[] longText;
+}

@@ -1,0 +1,74 @@
+#include "saver/setup/about_dialog.h"
+
+#include <owl/applicat.h>
+#include <owl/window.h>
+
+#include <string>
+
+#include "saver_fixture.h"
+
+namespace {
+
+namespace wt = win16::testing;
+
+// An owner window standing in for the setup dialog, and the about box
+// made over it.
+class AboutDialogTest : public testsupport::SaverFixture {
+ protected:
+  AboutDialogTest() {
+    owner_ = new TWindow(nullptr, "Owner");
+    owner_->Attr.Style = WS_POPUP | WS_CAPTION;
+    owner_->Attr.X = 100;
+    owner_->Attr.Y = 80;
+    owner_->Attr.W = 400;
+    owner_->Attr.H = 300;
+    EXPECT_TRUE(owner_->Create());
+    ShowWindow(owner_->HWindow, SW_SHOWNORMAL);
+  }
+  ~AboutDialogTest() override { delete owner_; }
+
+  static std::string ItemText(HWND dialog, int id) {
+    char text[256];
+    GetDlgItemText(dialog, id, text, sizeof text);
+    return text;
+  }
+
+  TWindow* owner_;
+};
+
+TEST_F(AboutDialogTest, ShowsNameVersionRightsAndNoticeCentredOverItsParent) {
+  auto* about = new TAboutDialog(owner_);
+  ASSERT_TRUE(about->Create());
+  HWND dialog = about->HWindow;
+  wt::PumpUntilIdle();
+  EXPECT_EQ(ItemText(dialog, 101), "Pelorin 2.0") << "string 510, one blank, string 520";
+  EXPECT_EQ(ItemText(dialog, 102), "Copyright \xA9 2026,") << "the years line ends with a comma";
+  EXPECT_EQ(ItemText(dialog, 103), "The Pelorin developers.");
+  EXPECT_EQ(ItemText(dialog, 104), "");
+  char caption[64];
+  GetWindowText(dialog, caption, sizeof caption);
+  EXPECT_STREQ(caption, "About Pelorin");
+
+  RECT d, o;
+  GetWindowRect(dialog, &d);
+  GetWindowRect(owner_->HWindow, &o);
+  EXPECT_NEAR((d.left + d.right) / 2, (o.left + o.right) / 2, 1);
+  EXPECT_NEAR((d.top + d.bottom) / 2, (o.top + o.bottom) / 2, 1);
+  wt::WriteScreenPng(getenv("ABOUT_PNG") ? getenv("ABOUT_PNG") : dir_ / "about.png");
+  SendMessage(dialog, WM_COMMAND, IDOK, 0);
+  wt::PumpUntilIdle();
+  EXPECT_FALSE(IsWindow(dialog));
+}
+
+TEST_F(AboutDialogTest, RunsModallyOverTheOwnerAndClosesWithEscapeOrOk) {
+  TApplication application("test", AppInstance, 0, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+  for (int key : {VK_ESCAPE, VK_RETURN}) {
+    wt::InjectKey(key, wt::Press::kDown);
+    wt::InjectKey(key, wt::Press::kUp);
+    int result = application.ExecDialog(new TAboutDialog(owner_));
+    EXPECT_EQ(result, key == VK_ESCAPE ? IDCANCEL : IDOK);
+    EXPECT_TRUE(IsWindowEnabled(owner_->HWindow)) << "the owner is usable again";
+  }
+}
+
+}  // namespace
