@@ -11,56 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "controls_test_fixture.h"
+
 namespace {
 
-using win16::testing::InjectButton;
-using win16::testing::InjectKey;
-using win16::testing::InjectMouseMove;
-using win16::testing::MouseButton;
-using win16::testing::Press;
-using win16::testing::PumpUntilIdle;
-using win16::testing::ScreenPixel;
+using namespace controlstest;
 
-struct Command {
-  WPARAM id;
-  HWND control;
-  WORD code;
-};
-
-std::vector<Command>& Commands() {
-  static std::vector<Command> commands;
-  return commands;
-}
-
-LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_COMMAND) {
-    Commands().push_back({wparam, static_cast<HWND>(LOWORD(lparam)), HIWORD(lparam)});
-    return 0;
-  }
-  return DefWindowProc(window, message, wparam, lparam);
-}
-
-class ButtonTest : public ::testing::Test {
+class ButtonTest : public controlstest::ControlPanelTest {
  protected:
-  void SetUp() override {
-    win16::testing::ResetHeadlessScreen();
-    Commands().clear();
-    WNDCLASS window_class{};
-    window_class.lpfnWndProc = ParentProc;
-    window_class.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window_class.lpszClassName = "Panel";
-    ASSERT_NE(RegisterClass(&window_class), 0);
-    // At the screen's origin, no frame: client and screen coordinates agree.
-    parent_ = CreateWindow("Panel", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, 0, 0, 0, nullptr);
-    ASSERT_NE(parent_, 0);
-  }
-  // Destroying the parent frees the controls' state (a reset drops windows
-  // without messages).
-  void TearDown() override {
-    if (IsWindow(parent_)) DestroyWindow(parent_);
-    win16::testing::ResetHeadlessScreen();
-  }
-
   HWND Button(const char* text, DWORD style, int id, int x, int y, int w = 80, int h = 20) {
     HWND button = CreateWindow("BUTTON", text, WS_CHILD | WS_VISIBLE | style, static_cast<INT>(x),
                                static_cast<INT>(y), static_cast<INT>(w), static_cast<INT>(h),
@@ -68,15 +26,6 @@ class ButtonTest : public ::testing::Test {
     EXPECT_NE(button, 0);
     return button;
   }
-
-  static void Click(int x, int y) {
-    InjectMouseMove(x, y);
-    InjectButton(MouseButton::kLeft, Press::kDown);
-    InjectButton(MouseButton::kLeft, Press::kUp);
-    PumpUntilIdle();
-  }
-
-  HWND parent_ = 0;
 };
 
 TEST_F(ButtonTest, ClickSendsClickedWithWin16Layout) {
@@ -149,7 +98,7 @@ TEST_F(ButtonTest, AutoKindsChangeTheirStateOthersLeaveItToTheProgram) {
       EXPECT_EQ(SendMessage(button, BM_GETCHECK, 0, 0), expected);
     }
     EXPECT_EQ(Commands().size(), 3u);
-    Commands().clear();
+    ClearRecord();
     DestroyWindow(button);
   }
 }

@@ -11,35 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "user_test_fixture.h"
+#include "controls_test_fixture.h"
 
 namespace {
 
-using usertest::Log;
-using usertest::Logged;
-using win16::testing::InjectButton;
-using win16::testing::InjectMouseMove;
-using win16::testing::MouseButton;
-using win16::testing::Press;
-using win16::testing::PumpUntilIdle;
+using namespace controlstest;
 
 constexpr int kComboId = 1136;
 constexpr HINSTANCE kInstance = 1;
 
-class ComboBoxTest : public usertest::UserTest {
+class ComboBoxTest : public ControlPanelTest {
  protected:
-  // The screen reset drops windows without destroying them: the
-  // controls' state would never be freed.
-  void TearDown() override {
-    for (const auto& top : win16::testing::TopLevelWindows()) DestroyWindow(top.window);
-    UserTest::TearDown();
-  }
-  void SetUp() override {
-    UserTest::SetUp();
-    Register("Test");
-    parent_ = Popup(0, 0, 400, 300);
-  }
-
   HWND Combo(DWORD style, int height = 120) {
     HWND combo = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | style, 20, 20,
                               150, height, parent_, kComboId, 0, nullptr);
@@ -51,35 +33,18 @@ class ComboBoxTest : public usertest::UserTest {
     return combo;
   }
 
-  std::vector<WORD> Notifications(HWND combo) {
-    std::vector<WORD> codes;
-    for (const Logged& entry : usertest::Of(WM_COMMAND)) {
-      if (LOWORD(entry.lparam) != combo) continue;
-      EXPECT_EQ(entry.wparam, kComboId);
-      codes.push_back(HIWORD(entry.lparam));
-    }
-    return codes;
-  }
+  static std::vector<WORD> Notifications(HWND combo) { return CodesFrom(combo, kComboId); }
 
   static std::string TextOf(HWND window) {
     char buffer[64] = {};
     GetWindowText(window, buffer, sizeof(buffer));
     return buffer;
   }
-
-  static void Click(int x, int y) {
-    InjectMouseMove(x, y);
-    InjectButton(MouseButton::kLeft, Press::kDown);
-    InjectButton(MouseButton::kLeft, Press::kUp);
-    PumpUntilIdle();
-  }
-
-  HWND parent_ = 0;
 };
 
 TEST_F(ComboBoxTest, SimpleComboPutsTheClickedItemInItsEditField) {
   HWND combo = Combo(CBS_SIMPLE | CBS_SORT);
-  Log().clear();
+  ClearRecord();
   const int field = static_cast<int>(SendMessage(combo, CB_GETITEMHEIGHT,
                                                  static_cast<WPARAM>(-1), 0)) + 6;
   const int item = static_cast<int>(SendMessage(combo, CB_GETITEMHEIGHT, 0, 0));
@@ -92,7 +57,7 @@ TEST_F(ComboBoxTest, SimpleComboPutsTheClickedItemInItsEditField) {
   EXPECT_EQ(codes, (std::vector<WORD>{CBN_SELCHANGE}));
 
   // The program's own selection fills the field too, without notifying.
-  Log().clear();
+  ClearRecord();
   EXPECT_EQ(SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
                         reinterpret_cast<LPARAM>("ti")),
             3);
@@ -119,7 +84,7 @@ TEST_F(ComboBoxTest, EditChangesBecomeEditChangeButSelectionDoesNot) {
     edit = GetWindow(edit, GW_HWNDNEXT);
   }
   ASSERT_NE(edit, 0);
-  Log().clear();
+  ClearRecord();
   // What the edit field tells its parent when the user types.
   SendMessage(combo, WM_COMMAND, GetDlgCtrlID(edit), MAKELPARAM(edit, EN_CHANGE));
   EXPECT_EQ(Notifications(combo), (std::vector<WORD>{CBN_EDITCHANGE}));
@@ -127,7 +92,7 @@ TEST_F(ComboBoxTest, EditChangesBecomeEditChangeButSelectionDoesNot) {
   EXPECT_EQ(TextOf(edit), "Tim");
 
   // Typed into the field as a person would.
-  Log().clear();
+  ClearRecord();
   SetFocus(combo);
   EXPECT_EQ(GetFocus(), edit);
   EXPECT_EQ(SendMessage(combo, CB_SETEDITSEL, 0, MAKELPARAM(1, 3)), TRUE);
@@ -141,37 +106,17 @@ TEST_F(ComboBoxTest, EditChangesBecomeEditChangeButSelectionDoesNot) {
   std::erase(codes, static_cast<WORD>(CBN_EDITUPDATE));
   EXPECT_EQ(codes, (std::vector<WORD>{CBN_EDITCHANGE}));
   // A selection the program makes changes the text without CBN_EDITCHANGE.
-  Log().clear();
+  ClearRecord();
   SendMessage(combo, CB_SETCURSEL, 1, 0);
   EXPECT_EQ(TextOf(combo), "Arial");
   EXPECT_TRUE(Notifications(combo).empty());
 }
 
-std::vector<MEASUREITEMSTRUCT>& Measured() {
-  static std::vector<MEASUREITEMSTRUCT> measured;
-  return measured;
-}
-std::vector<DRAWITEMSTRUCT>& Drawn() {
-  static std::vector<DRAWITEMSTRUCT> drawn;
-  return drawn;
-}
-
-LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_MEASUREITEM) {
-    auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lparam);
-    Measured().push_back(*measure);
-    measure->itemHeight = 18;
-  }
-  if (message == WM_DRAWITEM) Drawn().push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lparam));
-  return usertest::RecordingProc(window, message, wparam, lparam);
-}
-
 TEST_F(ComboBoxTest, OwnerDrawnCombosSpeakForTheComboBox) {
   for (const DWORD kind : {CBS_SIMPLE, CBS_DROPDOWNLIST}) {
     SCOPED_TRACE(kind);
-    Measured().clear();
-    Drawn().clear();
-    SetWindowLongPtr(parent_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(OwnerProc));
+    ClearRecord();
+    MeasureAnswer() = 18;
     HWND combo = Combo(kind | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | CBS_SORT);
     // The selection field (item -1) and the list's items, both for the combo box.
     ASSERT_EQ(Measured().size(), 2u);
@@ -206,7 +151,7 @@ TEST_F(ComboBoxTest, DropDownListOpensPicksAndCloses) {
   RECT rect;
   GetWindowRect(combo, &rect);
   EXPECT_LT(rect.bottom - rect.top, 40) << "the window is the field only";
-  Log().clear();
+  ClearRecord();
   // The button at the right end of the field.
   Click(rect.right - 6, (rect.top + rect.bottom) / 2);
   ASSERT_EQ(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
@@ -243,7 +188,7 @@ TEST_F(ComboBoxTest, DropDownListOpensPicksAndCloses) {
   EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 2);
 
   // Keys on the focused field move the selection; F4 opens the list.
-  Log().clear();
+  ClearRecord();
   win16::testing::InjectKey(VK_DOWN, Press::kDown);
   win16::testing::InjectKey(VK_DOWN, Press::kUp);
   PumpUntilIdle();
@@ -271,7 +216,6 @@ TEST_F(ComboBoxTest, ResetClearsListAndField) {
 // checked at the pixels that make the look; written as a PNG where
 // WIN16_SNAPSHOT_DIR says.
 TEST_F(ComboBoxTest, PanelLooksLikeWindowsWithAndWithoutCtl3d) {
-  Register("Panel", usertest::RecordingProc, static_cast<HBRUSH>(COLOR_BTNFACE + 1));
   // CTL3D's registrations outlive the screen: undone however the test ends.
   struct Registration {
     Registration() { Ctl3dRegister(kInstance); }
@@ -319,7 +263,6 @@ TEST_F(ComboBoxTest, PanelLooksLikeWindowsWithAndWithoutCtl3d) {
   if (const char* dir = std::getenv("WIN16_SNAPSHOT_DIR"); dir != nullptr) {
     ASSERT_TRUE(win16::testing::WriteScreenPng(std::string(dir) + "/lists_panel.png"));
   }
-  using win16::testing::ScreenPixel;
   const int h = 40 + 1 + 2 * item_height + item_height / 2;  // the selected third row
   for (int column = 0; column < 2; ++column) {
     SCOPED_TRACE(column);

@@ -11,51 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "controls_test_fixture.h"
+
 namespace {
 
-using win16::testing::InjectButton;
-using win16::testing::InjectKey;
-using win16::testing::InjectMouseMove;
-using win16::testing::MouseButton;
-using win16::testing::Press;
-using win16::testing::PumpUntilIdle;
+using namespace controlstest;
 
-std::vector<WORD>& Codes() {
-  static std::vector<WORD> codes;
-  return codes;
-}
-int& ParentPaints() {
-  static int paints = 0;
-  return paints;
-}
-
-LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_COMMAND) Codes().push_back(HIWORD(lparam));
-  if (message == WM_PAINT) ++ParentPaints();
-  return DefWindowProc(window, message, wparam, lparam);
-}
-
-class EditTest : public ::testing::Test {
+class EditTest : public ControlPanelTest {
  protected:
-  void SetUp() override {
-    win16::testing::ResetHeadlessScreen();
-    Codes().clear();
-    ParentPaints() = 0;
-    WNDCLASS window_class{};
-    window_class.lpfnWndProc = ParentProc;
-    window_class.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window_class.lpszClassName = "Panel";
-    ASSERT_NE(RegisterClass(&window_class), 0);
-    parent_ = CreateWindow("Panel", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, 0, 0, 0, nullptr);
-    ASSERT_NE(parent_, 0);
-  }
-  // Destroying the parent frees the controls' state (a reset drops windows
-  // without messages).
-  void TearDown() override {
-    if (IsWindow(parent_)) DestroyWindow(parent_);
-    win16::testing::ResetHeadlessScreen();
-  }
-
   HWND Edit(DWORD style = WS_BORDER | ES_AUTOHSCROLL, const char* text = "", int w = 200) {
     HWND edit = CreateWindow("EDIT", text, WS_CHILD | WS_VISIBLE | style, 10, 10,
                              static_cast<INT>(w), 24, parent_, static_cast<HMENU>(102), 0,
@@ -63,19 +26,12 @@ class EditTest : public ::testing::Test {
     EXPECT_NE(edit, 0);
     SetFocus(edit);
     PumpUntilIdle();
-    Codes().clear();
+    ClearRecord();
     return edit;
   }
 
   static void Type(HWND edit, const std::string& text) {
     for (char c : text) SendMessage(edit, WM_CHAR, static_cast<WPARAM>(static_cast<BYTE>(c)), 1);
-  }
-  static void Key(int key, int modifier = 0) {
-    if (modifier) InjectKey(modifier, Press::kDown);
-    InjectKey(key, Press::kDown);
-    InjectKey(key, Press::kUp);
-    if (modifier) InjectKey(modifier, Press::kUp);
-    PumpUntilIdle();
   }
   static std::string Text(HWND edit) {
     char buffer[512] = {};
@@ -86,8 +42,6 @@ class EditTest : public ::testing::Test {
     LRESULT sel = SendMessage(edit, EM_GETSEL, 0, 0);
     return {LOWORD(sel), HIWORD(sel)};
   }
-
-  HWND parent_ = 0;
 };
 
 TEST_F(EditTest, TypedKeysEnterTextAndNotify) {
@@ -112,7 +66,7 @@ TEST_F(EditTest, TypedKeysEnterTextAndNotify) {
 
 TEST_F(EditTest, KeyPressRepaintsOnlyTheControl) {
   HWND edit = Edit();
-  ParentPaints() = 0;
+  ClearRecord();
   Key('A');
   Key(VK_LEFT, VK_SHIFT);
   EXPECT_EQ(Text(edit), "a");
@@ -187,7 +141,8 @@ TEST_F(EditTest, LimitStopsTypingAndPasting) {
   SendMessage(edit, EM_LIMITTEXT, 5, 0);
   Type(edit, "abcdefgh");
   EXPECT_EQ(Text(edit), "abcde");
-  EXPECT_EQ(std::count(Codes().begin(), Codes().end(), EN_MAXTEXT), 3);
+  const std::vector<WORD> codes = Codes();
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), EN_MAXTEXT), 3);
   SendMessage(edit, EM_SETSEL, 0, MAKELONG(0, 2));
   SendMessage(edit, WM_COPY, 0, 0);
   SendMessage(edit, EM_SETSEL, 0, MAKELONG(5, 5));

@@ -9,50 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "controls_test_fixture.h"
 #include "temp_dir.h"
-#include "user_test_fixture.h"
 
 namespace {
 
-using usertest::Log;
-using usertest::Logged;
-using win16::testing::InjectButton;
-using win16::testing::InjectKey;
-using win16::testing::InjectMouseMove;
-using win16::testing::MouseButton;
-using win16::testing::Press;
-using win16::testing::PumpUntilIdle;
+using namespace controlstest;
 
 constexpr int kListId = 300;
 constexpr UINT kOwnerItemHeight = 20;
 
-std::vector<DRAWITEMSTRUCT>& Drawn() {
-  static std::vector<DRAWITEMSTRUCT> drawn;
-  return drawn;
-}
-
-// Records everything, answers WM_MEASUREITEM and keeps WM_DRAWITEM's struct.
-LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_MEASUREITEM) {
-    reinterpret_cast<MEASUREITEMSTRUCT*>(lparam)->itemHeight = kOwnerItemHeight;
-  }
-  if (message == WM_DRAWITEM) Drawn().push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lparam));
-  return usertest::RecordingProc(window, message, wparam, lparam);
-}
-
-class ListBoxTest : public usertest::UserTest {
+class ListBoxTest : public ControlPanelTest {
  protected:
-  // The screen reset drops windows without destroying them: the
-  // controls' state would never be freed.
-  void TearDown() override {
-    for (const auto& top : win16::testing::TopLevelWindows()) DestroyWindow(top.window);
-    UserTest::TearDown();
-  }
   void SetUp() override {
-    UserTest::SetUp();
-    Drawn().clear();
-    Register("Test", OwnerProc);
-    parent_ = Popup(0, 0, 400, 300);
+    ControlPanelTest::SetUp();
+    MeasureAnswer() = kOwnerItemHeight;
   }
 
   // A list box at (20, 20) of 150 x 100 pixels.
@@ -83,31 +54,9 @@ class ListBoxTest : public usertest::UserTest {
   }
 
   // The notification codes the parent got from `list`.
-  std::vector<WORD> Notifications(HWND list) {
-    std::vector<WORD> codes;
-    for (const Logged& entry : usertest::Of(WM_COMMAND)) {
-      EXPECT_EQ(entry.wparam, kListId);
-      if (LOWORD(entry.lparam) == list) codes.push_back(HIWORD(entry.lparam));
-    }
-    return codes;
-  }
-
-  static void Click(int x, int y) {
-    InjectMouseMove(x, y);
-    InjectButton(MouseButton::kLeft, Press::kDown);
-    InjectButton(MouseButton::kLeft, Press::kUp);
-    PumpUntilIdle();
-  }
-
-  static void Key(int key) {
-    InjectKey(key, Press::kDown);
-    InjectKey(key, Press::kUp);
-    PumpUntilIdle();
-  }
+  static std::vector<WORD> Notifications(HWND list) { return CodesFrom(list, kListId); }
 
   int ItemHeight(HWND list) { return static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0)); }
-
-  HWND parent_ = 0;
 };
 
 TEST_F(ListBoxTest, SortedAndUnsortedAddInsertDelete) {
@@ -175,7 +124,7 @@ TEST_F(ListBoxTest, FindAndSelect) {
 TEST_F(ListBoxTest, ClicksAndKeysSelectAndNotifyOnlyWithNotify) {
   for (const bool notify : {true, false}) {
     SCOPED_TRACE(notify);
-    Log().clear();
+    ClearRecord();
     HWND list = List(notify ? LBS_NOTIFY : 0);
     for (const char* text : {"one", "two", "three", "four", "five", "six", "seven", "eight",
                              "nine", "ten", "eleven", "twelve"}) {
@@ -237,9 +186,9 @@ TEST_F(ListBoxTest, ScrollsToKeepTheSelectionInViewAndByItsScrollBar) {
 }
 
 TEST_F(ListBoxTest, OwnerDrawMeasuresOnceAndDrawsEachVisibleItem) {
-  Log().clear();
+  ClearRecord();
   HWND list = List(LBS_OWNERDRAWFIXED);  // no LBS_HASSTRINGS: the "strings" are item data
-  ASSERT_EQ(usertest::Of(WM_MEASUREITEM).size(), 1u);
+  ASSERT_EQ(Of(WM_MEASUREITEM).size(), 1u);
   EXPECT_EQ(ItemHeight(list), static_cast<int>(kOwnerItemHeight));
   for (LPARAM data : {0x100, 0x200, 0x300, 0x400, 0x500, 0x600, 0x700}) {
     SendMessage(list, LB_ADDSTRING, 0, data);

@@ -7,36 +7,16 @@
 
 #include <vector>
 
-#include "user_test_fixture.h"
+#include "controls_test_fixture.h"
 
 namespace {
 
-using usertest::Log;
-using usertest::Logged;
-using win16::testing::InjectButton;
-using win16::testing::InjectKey;
-using win16::testing::InjectMouseMove;
-using win16::testing::MouseButton;
-using win16::testing::Press;
-using win16::testing::PumpUntilIdle;
+using namespace controlstest;
 
-struct Scroll {
-  WORD code;
-  WORD position;
-};
-
-class ScrollBarTest : public usertest::UserTest {
+class ScrollBarTest : public ControlPanelTest {
  protected:
-  // The screen reset drops windows without destroying them: the
-  // controls' state would never be freed.
-  void TearDown() override {
-    for (const auto& top : win16::testing::TopLevelWindows()) DestroyWindow(top.window);
-    UserTest::TearDown();
-  }
   void SetUp() override {
-    UserTest::SetUp();
-    Register("Test");
-    parent_ = Popup(0, 0, 400, 300);
+    ControlPanelTest::SetUp();
     // 200 x 17 at (10, 10): arrows 17 wide, thumb 17 wide at 91 for 50 of 0..100.
     bar_ = CreateWindow("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_HORZ, 10, 10,
                         200, 17, parent_, 101, 0, nullptr);
@@ -44,30 +24,15 @@ class ScrollBarTest : public usertest::UserTest {
     SetScrollRange(bar_, SB_CTL, 0, 100, FALSE);
     SetScrollPos(bar_, SB_CTL, 50, FALSE);
     PumpUntilIdle();
-    Log().clear();
+    ClearRecord();
   }
 
-  // The WM_HSCROLL the parent got, as (code, position), checking that each
-  // names the bar.
-  std::vector<Scroll> Scrolls() {
-    std::vector<Scroll> found;
-    for (const Logged& entry : usertest::Of(WM_HSCROLL)) {
-      EXPECT_EQ(entry.window, parent_);
-      EXPECT_EQ(HIWORD(entry.lparam), bar_);
-      found.push_back({entry.wparam, LOWORD(entry.lparam)});
-    }
-    return found;
-  }
+  // The WM_HSCROLL the parent got, each checked to name the bar.
+  std::vector<Scroll> Scrolls() const { return ControlPanelTest::Scrolls(bar_); }
 
-  static void Click(int x, int y) {
-    InjectMouseMove(x, y);
-    InjectButton(MouseButton::kLeft, Press::kDown);
-    PumpUntilIdle();
-    InjectButton(MouseButton::kLeft, Press::kUp);
-    PumpUntilIdle();
-  }
+  // The bar acts on the press before the release comes.
+  static void Click(int x, int y) { ControlPanelTest::Click(x, y, PumpBetween::kYes); }
 
-  HWND parent_ = 0;
   HWND bar_ = 0;
 };
 
@@ -79,7 +44,7 @@ TEST_F(ScrollBarTest, ClicksOnArrowsAndShaftSendTheirCodeThenEndScroll) {
       {10 + 5, SB_LINEUP}, {10 + 195, SB_LINEDOWN}, {10 + 40, SB_PAGEUP}, {10 + 150, SB_PAGEDOWN}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
-    Log().clear();
+    ClearRecord();
     Click(c.x, 18);
     const std::vector<Scroll> got = Scrolls();
     ASSERT_EQ(got.size(), 2u);
@@ -152,10 +117,8 @@ TEST_F(ScrollBarTest, KeysWhenFocusedSendTheirCodes) {
                      {VK_HOME, SB_TOP},       {VK_END, SB_BOTTOM}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    Log().clear();
-    InjectKey(c.key, Press::kDown);
-    InjectKey(c.key, Press::kUp);
-    PumpUntilIdle();
+    ClearRecord();
+    Key(c.key);
     const std::vector<Scroll> got = Scrolls();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].code, c.code);

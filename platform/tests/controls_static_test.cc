@@ -9,29 +9,16 @@
 #include <utility>
 #include <vector>
 
+#include "controls_test_fixture.h"
+
 namespace {
 
-using win16::testing::PumpUntilIdle;
-using win16::testing::ScreenPixel;
+using namespace controlstest;
 
-class StaticTest : public ::testing::Test {
+class StaticTest : public ControlPanelTest {
  protected:
-  void SetUp() override {
-    win16::testing::ResetHeadlessScreen();
-    WNDCLASS window_class{};
-    window_class.lpfnWndProc = DefWindowProc;
-    window_class.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
-    window_class.lpszClassName = "Panel";
-    ASSERT_NE(RegisterClass(&window_class), 0);
-    parent_ = CreateWindow("Panel", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, 0, 0, 0, nullptr);
-    ASSERT_NE(parent_, 0);
-  }
-  // Destroying the parent frees the controls' state (a reset drops windows
-  // without messages).
-  void TearDown() override {
-    if (IsWindow(parent_)) DestroyWindow(parent_);
-    win16::testing::ResetHeadlessScreen();
-  }
+  // Window-coloured, not button-face: the pixel checks read against it.
+  StaticTest() : ControlPanelTest(static_cast<HBRUSH>(COLOR_WINDOW + 1)) {}
 
   HWND Static(const char* text, DWORD style, int x, int y, int w, int h) {
     HWND control = CreateWindow("STATIC", text, WS_CHILD | WS_VISIBLE | style, static_cast<INT>(x),
@@ -63,8 +50,6 @@ class StaticTest : public ::testing::Test {
     }
     return ink;
   }
-
-  HWND parent_ = 0;
 };
 
 TEST_F(StaticTest, AlignmentPlacesTheText) {
