@@ -20,10 +20,10 @@ constexpr int kHeight = 2160;
 const std::string& PicturePath() {
   static std::string* path = [] {
     auto* dir = new testsupport::TempDir;  // lives for the whole run
-    testsupport::BmpSpec spec{.width = kWidth, .height = kHeight, .bits = 24};
-    spec.pixels.resize(static_cast<size_t>(testsupport::RowBytes(kWidth, 24)) * kHeight);
-    for (size_t i = 0; i < spec.pixels.size(); ++i) spec.pixels[i] = static_cast<uint8_t>(i * 31 >> 4);
-    auto* made = new std::string(dir->Write("big.bmp", testsupport::BuildBmp(spec)));
+    testsupport::BmpSpec bmp{.width = kWidth, .height = kHeight, .bits = 24};
+    bmp.pixels.resize(static_cast<size_t>(testsupport::RowBytes(kWidth, 24)) * kHeight);
+    for (size_t i = 0; i < bmp.pixels.size(); ++i) bmp.pixels[i] = static_cast<uint8_t>(i * 31 >> 4);
+    auto* made = new std::string(dir->Write("big.bmp", testsupport::BuildBmp(bmp)));
     if (const char* keep = getenv("PELORIN_BENCH_BMP")) {
       std::string bytes = testsupport::TempDir::ReadFile(*made);
       FILE* out = fopen(keep, "wb");

@@ -92,7 +92,7 @@ class Backend {
   virtual gdi::IntRect ScreenRect() const = 0;
 
   // Returns a new top-level (hidden until SetVisible), or null.
-  virtual std::unique_ptr<TopLevel> CreateTopLevel(const TopLevelSpec& spec) = 0;
+  virtual std::unique_ptr<TopLevel> CreateTopLevel(const TopLevelSpec& request) = 0;
 
   // Copies what the screen shows in `screen_area` into `into` at (x, y).
   virtual void ReadScreen(const gdi::IntRect& screen_area, gdi::Surface& into, int x, int y) = 0;

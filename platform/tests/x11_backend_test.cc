@@ -197,13 +197,13 @@ class X11Test : public ::testing::Test {
   std::unique_ptr<TopLevel> Show(TopLevelKind kind, const IntRect& rect, uint32_t pixel,
                                  const std::string& class_name = "TestClass",
                                  const std::string& title = "Test") {
-    TopLevelSpec spec;
-    spec.kind = kind;
-    spec.rect = rect;
-    spec.client = {0, 0, rect.Width(), rect.Height()};
-    spec.class_name = class_name;
-    spec.title = title;
-    std::unique_ptr<TopLevel> top = backend_->CreateTopLevel(spec);
+    TopLevelSpec request;
+    request.kind = kind;
+    request.rect = rect;
+    request.client = {0, 0, rect.Width(), rect.Height()};
+    request.class_name = class_name;
+    request.title = title;
+    std::unique_ptr<TopLevel> top = backend_->CreateTopLevel(request);
     if (top == nullptr) return nullptr;
     Fill(*top->Pixels(), top->Pixels()->Bounds(), pixel);
     top->Damage(top->Pixels()->Bounds());
@@ -229,11 +229,11 @@ TEST_P(X11PixelsTest, FullScreenWindowCoversTheScreenAndTakesKeyboardAndPointer)
   EXPECT_EQ(X11FactsOf(*backend_).shared_memory, GetParam());
   IntRect screen = backend_->ScreenRect();
   ASSERT_EQ(screen, (IntRect{0, 0, 1024, 768}));
-  TopLevelSpec spec;
-  spec.kind = TopLevelKind::kFullScreen;
-  spec.rect = screen;
-  spec.client = screen;
-  auto top = backend_->CreateTopLevel(spec);
+  TopLevelSpec request;
+  request.kind = TopLevelKind::kFullScreen;
+  request.rect = screen;
+  request.client = screen;
+  auto top = backend_->CreateTopLevel(request);
   ASSERT_NE(top, nullptr);
   gdi::Surface& pixels = *top->Pixels();
   for (int y = 0; y < pixels.height(); ++y)
@@ -366,13 +366,13 @@ INSTANTIATE_TEST_SUITE_P(Memory, X11PixelsTest, ::testing::Values(true, false),
 // A framed window: the window manager's frame around the client part of
 // the pixels, found by its properties.
 TEST_F(X11Test, FramedWindowShowsTheClientAreaAndPublishesItsNames) {
-  TopLevelSpec spec;
-  spec.kind = TopLevelKind::kFramed;
-  spec.rect = {200, 150, 440, 330};
-  spec.client = {4, 24, 236, 176};
-  spec.class_name = "Pelorin Setup";
-  spec.title = "Caf\xE9 \x80";  // Windows-1252
-  auto top = backend_->CreateTopLevel(spec);
+  TopLevelSpec request;
+  request.kind = TopLevelKind::kFramed;
+  request.rect = {200, 150, 440, 330};
+  request.client = {4, 24, 236, 176};
+  request.class_name = "Pelorin Setup";
+  request.title = "Caf\xE9 \x80";  // Windows-1252
+  auto top = backend_->CreateTopLevel(request);
   ASSERT_NE(top, nullptr);
   gdi::Surface& pixels = *top->Pixels();
   Fill(pixels, pixels.Bounds(), 0x808080);
@@ -598,13 +598,13 @@ TEST_F(X11Test, FindForeignMatchesClassAndTitleOfOtherPrograms) {
   auto other = CreateX11Backend(options);
   ASSERT_NE(other, nullptr);
   auto theirs = [&] {
-    TopLevelSpec spec;
-    spec.kind = TopLevelKind::kFramed;
-    spec.rect = {10, 10, 110, 60};
-    spec.client = {0, 0, 100, 50};
-    spec.class_name = "Saver";
-    spec.title = "Caf\xE9";
-    auto top = other->CreateTopLevel(spec);
+    TopLevelSpec request;
+    request.kind = TopLevelKind::kFramed;
+    request.rect = {10, 10, 110, 60};
+    request.client = {0, 0, 100, 50};
+    request.class_name = "Saver";
+    request.title = "Caf\xE9";
+    auto top = other->CreateTopLevel(request);
     if (top) top->SetVisible(true);
     return top;
   }();
@@ -812,10 +812,10 @@ TEST(X11ServerLossTest, WindowsAreClosedAndNothingCrashes) {
   options.display_name = server->display().c_str();
   auto backend = CreateX11Backend(options);
   ASSERT_NE(backend, nullptr);
-  TopLevelSpec spec;
-  spec.kind = TopLevelKind::kPopup;
-  spec.rect = {0, 0, 100, 100};
-  auto top = backend->CreateTopLevel(spec);
+  TopLevelSpec request;
+  request.kind = TopLevelKind::kPopup;
+  request.rect = {0, 0, 100, 100};
+  auto top = backend->CreateTopLevel(request);
   ASSERT_NE(top, nullptr);
   top->SetVisible(true);
   backend->Flush();
@@ -837,7 +837,7 @@ TEST(X11ServerLossTest, WindowsAreClosedAndNothingCrashes) {
   backend->Flush();
   auto into = gdi::Surface::Create(10, 10);
   backend->ReadScreen({0, 0, 10, 10}, *into, 0, 0);
-  EXPECT_EQ(backend->CreateTopLevel(spec), nullptr);
+  EXPECT_EQ(backend->CreateTopLevel(request), nullptr);
   EXPECT_FALSE(backend->FindForeign("a", "b"));
   EXPECT_FALSE(backend->WaitEvent(backend->NowMs(), &event));
   top.reset();

@@ -226,15 +226,15 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
                        .Offset(-window->rect.left, -window->rect.top);
   window->extra.assign(static_cast<size_t>(window_class->window_extra), 0);
   if (!child) {
-    display::TopLevelSpec spec;
-    spec.kind = KindFor(window->style, ex_style, window->rect);
-    spec.rect = window->rect;
-    spec.client = window->client;
-    spec.title = title != nullptr ? title : "";
-    spec.class_name = window_class->name;
+    display::TopLevelSpec request;
+    request.kind = KindFor(window->style, ex_style, window->rect);
+    request.rect = window->rect;
+    request.client = window->client;
+    request.title = title != nullptr ? title : "";
+    request.class_name = window_class->name;
     Window* owner = Raw(window->owner);
-    spec.owner_id = owner != nullptr && owner->top_level ? owner->top_level->Id() : 0;
-    window->top_level = Display().CreateTopLevel(spec);
+    request.owner_id = owner != nullptr && owner->top_level ? owner->top_level->Id() : 0;
+    window->top_level = Display().CreateTopLevel(request);
     if (window->top_level == nullptr) {
       host::HandleSpace::Release(handle);
       return 0;

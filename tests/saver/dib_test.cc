@@ -66,7 +66,7 @@ class DibTest : public ::testing::Test {
 TEST_F(DibTest, ColourTableAndImageSizeAreCompletedFromTheHeader) {
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpSpec bmp;
     WORD colors;
     DWORD size_image;
   } cases[] = {
@@ -80,7 +80,7 @@ TEST_F(DibTest, ColourTableAndImageSizeAreCompletedFromTheHeader) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    HGLOBAL dib = Load(BuildBmp(c.spec));
+    HGLOBAL dib = Load(BuildBmp(c.bmp));
     ASSERT_NE(dib, 0);
     Facts facts = Inspect(dib);
     EXPECT_EQ(facts.colors, c.colors);
@@ -96,9 +96,9 @@ TEST_F(DibTest, ColourTableAndImageSizeAreCompletedFromTheHeader) {
 TEST_F(DibTest, PixelsComeFromTheFilesOffsetAndConvertToTheScreen) {
   // An 8-bit picture, one pixel per colour index, with junk between the
   // table and the pixels that only the offset skips.
-  BmpSpec spec{.width = 4, .height = 2, .bits = 8, .clr_used = 8, .extra_gap = 6,
+  BmpSpec bmp{.width = 4, .height = 2, .bits = 8, .clr_used = 8, .extra_gap = 6,
                .pixels = {0, 1, 2, 3, 4, 5, 6, 7}};
-  HGLOBAL dib = Load(BuildBmp(spec));
+  HGLOBAL dib = Load(BuildBmp(bmp));
   ASSERT_NE(dib, 0);
   // The bottom row is stored first.
   for (int i = 0; i < 8; ++i) {

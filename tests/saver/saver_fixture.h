@@ -25,11 +25,11 @@ inline COLORREF PicturePixel(int x, int y) {
 
 // A 24-bit picture whose pixels are PicturePixel.
 inline std::string PictureBmp(int width, int height) {
-  BmpSpec spec{.width = width, .height = height, .bits = 24};
+  BmpSpec bmp{.width = width, .height = height, .bits = 24};
   uint32_t row = RowBytes(width, 24);
-  spec.pixels.assign(static_cast<size_t>(row) * height, 0);
+  bmp.pixels.assign(static_cast<size_t>(row) * height, 0);
   for (int y = 0; y < height; ++y) {
-    uint8_t* out = spec.pixels.data() + static_cast<size_t>(height - 1 - y) * row;
+    uint8_t* out = bmp.pixels.data() + static_cast<size_t>(height - 1 - y) * row;
     for (int x = 0; x < width; ++x) {
       COLORREF c = PicturePixel(x, y);
       out[3 * x] = GetBValue(c);
@@ -37,7 +37,7 @@ inline std::string PictureBmp(int width, int height) {
       out[3 * x + 2] = GetRValue(c);
     }
   }
-  return BuildBmp(spec);
+  return BuildBmp(bmp);
 }
 
 class SaverFixture : public ::testing::Test {

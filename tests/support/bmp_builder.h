@@ -37,28 +37,28 @@ inline uint32_t PaletteRgb(int i) {
   return static_cast<uint32_t>(((i * 40) & 0xFF) << 16 | ((i * 90) & 0xFF) << 8 | ((255 - i) & 0xFF));
 }
 
-inline std::string BuildBmp(const BmpSpec& spec) {
-  int colors = spec.colors;
-  if (colors < 0) colors = spec.clr_used ? spec.clr_used : (spec.bits <= 8 ? 1 << spec.bits : 0);
-  std::vector<uint8_t> pixels = spec.pixels;
+inline std::string BuildBmp(const BmpSpec& bmp) {
+  int colors = bmp.colors;
+  if (colors < 0) colors = bmp.clr_used ? bmp.clr_used : (bmp.bits <= 8 ? 1 << bmp.bits : 0);
+  std::vector<uint8_t> pixels = bmp.pixels;
   if (pixels.empty()) {
-    uint32_t rows = static_cast<uint32_t>(spec.height < 0 ? -spec.height : spec.height);
-    pixels.resize(static_cast<size_t>(RowBytes(spec.width, spec.bits)) * rows);
+    uint32_t rows = static_cast<uint32_t>(bmp.height < 0 ? -bmp.height : bmp.height);
+    pixels.resize(static_cast<size_t>(RowBytes(bmp.width, bmp.bits)) * rows);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + 1);
   }
   std::string header;
-  Put32(header, spec.header_size);
-  Put32(header, static_cast<uint32_t>(spec.width));
-  Put32(header, static_cast<uint32_t>(spec.height));
+  Put32(header, bmp.header_size);
+  Put32(header, static_cast<uint32_t>(bmp.width));
+  Put32(header, static_cast<uint32_t>(bmp.height));
   Put16(header, 1);
-  Put16(header, spec.bits);
-  Put32(header, spec.compression);
-  Put32(header, spec.size_image);
+  Put16(header, bmp.bits);
+  Put32(header, bmp.compression);
+  Put32(header, bmp.size_image);
   Put32(header, 2835);
   Put32(header, 2835);
-  Put32(header, spec.clr_used);
+  Put32(header, bmp.clr_used);
   Put32(header, 0);
-  header.resize(spec.header_size < 40 ? 40 : spec.header_size, '\0');
+  header.resize(bmp.header_size < 40 ? 40 : bmp.header_size, '\0');
   std::string table;
   for (int i = 0; i < colors; ++i) {
     uint32_t rgb = PaletteRgb(i);
@@ -67,13 +67,13 @@ inline std::string BuildBmp(const BmpSpec& spec) {
     table += static_cast<char>((rgb >> 16) & 0xFF);
     table += '\0';
   }
-  uint32_t offset = 14 + static_cast<uint32_t>(header.size() + table.size()) + spec.extra_gap;
-  std::string file = spec.type.substr(0, 2);
+  uint32_t offset = 14 + static_cast<uint32_t>(header.size() + table.size()) + bmp.extra_gap;
+  std::string file = bmp.type.substr(0, 2);
   file.resize(2, '\0');
   Put32(file, offset + static_cast<uint32_t>(pixels.size()));
   Put32(file, 0);
-  Put32(file, spec.zero_offset ? 0 : offset);
-  file += header + table + std::string(spec.extra_gap, '\x55');
+  Put32(file, bmp.zero_offset ? 0 : offset);
+  file += header + table + std::string(bmp.extra_gap, '\x55');
   file.append(reinterpret_cast<const char*>(pixels.data()), pixels.size());
   return file;
 }

@@ -103,8 +103,8 @@ HeadlessOptions HeadlessOptionsFromEnvironment() {
 // A top-level's pixels in memory; shown by composition.
 class HeadlessTopLevel final : public TopLevel {
  public:
-  HeadlessTopLevel(HeadlessBackend* backend, uint32_t id, const TopLevelSpec& spec)
-      : backend_(backend), id_(id), rect_(spec.rect), title_(spec.title) {
+  HeadlessTopLevel(HeadlessBackend* backend, uint32_t id, const TopLevelSpec& request)
+      : backend_(backend), id_(id), rect_(request.rect), title_(request.title) {
     pixels_ = gdi::Surface::Create(std::max(1, rect_.Width()), std::max(1, rect_.Height()));
   }
   ~HeadlessTopLevel() override {
@@ -168,8 +168,8 @@ HeadlessBackend::~HeadlessBackend() {
   for (HeadlessTopLevel* window : z_order_) window->backend_ = nullptr;
 }
 
-std::unique_ptr<TopLevel> HeadlessBackend::CreateTopLevel(const TopLevelSpec& spec) {
-  auto window = std::make_unique<HeadlessTopLevel>(this, next_id_++, spec);
+std::unique_ptr<TopLevel> HeadlessBackend::CreateTopLevel(const TopLevelSpec& request) {
+  auto window = std::make_unique<HeadlessTopLevel>(this, next_id_++, request);
   if (!window->ok()) return nullptr;
   z_order_.push_back(window.get());
   return window;

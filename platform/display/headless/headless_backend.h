@@ -60,7 +60,7 @@ class HeadlessBackend final : public Backend {
 
   const char* Name() const override { return "headless"; }
   gdi::IntRect ScreenRect() const override { return {0, 0, width_, height_}; }
-  std::unique_ptr<TopLevel> CreateTopLevel(const TopLevelSpec& spec) override;
+  std::unique_ptr<TopLevel> CreateTopLevel(const TopLevelSpec& request) override;
   void ReadScreen(const gdi::IntRect& screen_area, gdi::Surface& into, int x, int y) override;
   void Flush() override {}
   uint32_t NowMs() override;

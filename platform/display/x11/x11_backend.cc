@@ -90,8 +90,8 @@ class X11Backend final : public Backend {
     return {0, 0, connection_->screen_width(), connection_->screen_height()};
   }
 
-  std::unique_ptr<TopLevel> CreateTopLevel(const TopLevelSpec& spec) override {
-    return X11TopLevel::Create(connection_, spec);
+  std::unique_ptr<TopLevel> CreateTopLevel(const TopLevelSpec& request) override {
+    return X11TopLevel::Create(connection_, request);
   }
 
   void ReadScreen(const gdi::IntRect& screen_area, gdi::Surface& into, int x, int y) override;

@@ -35,13 +35,13 @@ void SleepBriefly() {
 }  // namespace
 
 std::unique_ptr<X11TopLevel> X11TopLevel::Create(std::shared_ptr<Connection> connection,
-                                                 const TopLevelSpec& spec) {
+                                                 const TopLevelSpec& request) {
   if (connection == nullptr || connection->dead()) return nullptr;
-  std::unique_ptr<X11TopLevel> top(new X11TopLevel(connection, spec.kind));
-  top->rect_ = spec.rect;
-  gdi::IntRect bounds{0, 0, std::max(0, spec.rect.Width()), std::max(0, spec.rect.Height())};
-  if (spec.kind == TopLevelKind::kFramed) {
-    gdi::IntRect client = spec.client.Intersect(bounds);
+  std::unique_ptr<X11TopLevel> top(new X11TopLevel(connection, request.kind));
+  top->rect_ = request.rect;
+  gdi::IntRect bounds{0, 0, std::max(0, request.rect.Width()), std::max(0, request.rect.Height())};
+  if (request.kind == TopLevelKind::kFramed) {
+    gdi::IntRect client = request.client.Intersect(bounds);
     if (client.IsEmpty()) client = {0, 0, 0, 0};
     top->inset_left_ = client.left;
     top->inset_top_ = client.top;
@@ -64,12 +64,12 @@ std::unique_ptr<X11TopLevel> X11TopLevel::Create(std::shared_ptr<Connection> con
   attributes.background_pixmap = None;
   attributes.border_pixel = 0;
   attributes.bit_gravity = NorthWestGravity;
-  attributes.override_redirect = spec.kind != TopLevelKind::kFramed;
+  attributes.override_redirect = request.kind != TopLevelKind::kFramed;
   attributes.cursor = connection->CurrentCursor();
   attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                           ButtonReleaseMask | PointerMotionMask | FocusChangeMask |
                           StructureNotifyMask;
-  if (spec.kind == TopLevelKind::kFullScreen) attributes.event_mask |= VisibilityChangeMask;
+  if (request.kind == TopLevelKind::kFullScreen) attributes.event_mask |= VisibilityChangeMask;
   unsigned long serial = NextRequest(display);
   top->window_ = XCreateWindow(
       display, connection->root(), top->ScreenX(0), top->ScreenY(0),
@@ -79,10 +79,10 @@ std::unique_ptr<X11TopLevel> X11TopLevel::Create(std::shared_ptr<Connection> con
       CWBackPixmap | CWBorderPixel | CWBitGravity | CWOverrideRedirect | CWCursor | CWEventMask,
       &attributes);
 
-  std::string class_name = Latin1FromAnsi(spec.class_name);
+  std::string class_name = Latin1FromAnsi(request.class_name);
   XClassHint class_hint{class_name.data(), class_name.data()};
   XSetClassHint(display, top->window_, &class_hint);
-  SetUtf8Property(*connection, top->window_, atoms.win16_class, Utf8FromAnsi(spec.class_name));
+  SetUtf8Property(*connection, top->window_, atoms.win16_class, Utf8FromAnsi(request.class_name));
   Atom protocols[] = {atoms.wm_delete_window};
   XSetWMProtocols(display, top->window_, protocols, 1);
   long pid = static_cast<long>(getpid());
@@ -102,16 +102,16 @@ std::unique_ptr<X11TopLevel> X11TopLevel::Create(std::shared_ptr<Connection> con
   wm_hints.input = True;
   wm_hints.initial_state = NormalState;
   XSetWMHints(display, top->window_, &wm_hints);
-  if (spec.kind == TopLevelKind::kFramed) {
+  if (request.kind == TopLevelKind::kFramed) {
     top->SetFixedSizeHints();
-    if (spec.owner_id != 0 && connection->Find(spec.owner_id) != nullptr) {
-      XSetTransientForHint(display, top->window_, spec.owner_id);
+    if (request.owner_id != 0 && connection->Find(request.owner_id) != nullptr) {
+      XSetTransientForHint(display, top->window_, request.owner_id);
       Atom type = atoms.net_wm_window_type_dialog;
       XChangeProperty(display, top->window_, atoms.net_wm_window_type, XA_ATOM, 32,
                       PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
     }
   }
-  top->SetTitle(spec.title);
+  top->SetTitle(request.title);
   XSync(display, False);
   if (connection->dead() || connection->ErrorSince(serial)) {
     if (!connection->dead()) XDestroyWindow(display, top->window_);

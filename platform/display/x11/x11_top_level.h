@@ -26,7 +26,7 @@ class X11TopLevel final : public TopLevel {
   // the server or the memory refuses.  An empty rectangle gives a window
   // without pixels that is never shown until SetRect gives it a size.
   static std::unique_ptr<X11TopLevel> Create(std::shared_ptr<Connection> connection,
-                                             const TopLevelSpec& spec);
+                                             const TopLevelSpec& request);
   ~X11TopLevel() override;
 
   uint32_t Id() const override { return static_cast<uint32_t>(window_); }
