@@ -4,9 +4,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 #include <strings.h>
 
 #include "ctl3d/ctl3d_state.h"
+#include "dialog/dialog_layout.h"
 #include "dialog/dialog_state.h"
 #include "resources/dialog_template.h"
 
@@ -136,11 +138,85 @@ void Forget(HWND dialog) {
   ctl3d::ForgetDialog(dialog);
 }
 
-// Makes the dialog with its controls and sends WM_INITDIALOG.  `modal`
-// is the loop of DialogBox (null for a modeless dialog); a modal dialog,
-// or one with WS_VISIBLE, is shown before WM_INITDIALOG, since only a
-// visible window takes the focus the procedure sets.  Returns 0, with
-// nothing left behind, when any part cannot be made.
+// A control to make, in pixels, with the creation data of its template
+// item (null when none; owned by the template).
+struct PlannedControl {
+  ControlLayout layout;
+  const BYTE* data = nullptr;
+};
+
+// Makes the window of `state` (whose font is made) with its controls and
+// sends WM_INITDIALOG.  `layout` is in pixels, its origin on the screen
+// for a top-level and in the parent's client area for a child.  A dialog
+// made `show`, or with WS_VISIBLE, is shown before WM_INITDIALOG, since
+// only a visible window takes the focus the procedure sets.  Returns 0,
+// with nothing left behind, when any part cannot be made.
+HWND BuildDialog(HINSTANCE instance, const std::string& class_name,
+                 std::unique_ptr<DialogState> state, const DialogLayout& layout,
+                 const std::vector<PlannedControl>& controls, HWND owner, LPARAM param,
+                 bool show) {
+  DialogState* raw = state.get();
+  DWORD style = layout.style & ~static_cast<DWORD>(WS_VISIBLE);
+  DWORD ex_style = layout.ex_style | ((style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0);
+  Pending() = std::move(state);
+  HWND dialog = CreateWindowEx(ex_style, class_name.c_str(), layout.caption.c_str(), style,
+                               static_cast<INT>(layout.x), static_cast<INT>(layout.y),
+                               static_cast<INT>(layout.client_cx),
+                               static_cast<INT>(layout.client_cy), owner, 0, instance, nullptr);
+  if (Pending() != nullptr) {
+    if (dialog != 0) Dialogs()[dialog] = std::move(Pending());
+    Pending().reset();
+    if (dialog == 0) {
+      if (raw->own_font) DeleteObject(raw->font);
+      return 0;
+    }
+  }
+  if (dialog == 0) return 0;
+
+  // The window was made at the client size: grow it by its frame.
+  RECT window_rect, client_rect;
+  GetWindowRect(dialog, &window_rect);
+  GetClientRect(dialog, &client_rect);
+  INT frame_cx = static_cast<INT>((window_rect.right - window_rect.left) - client_rect.right);
+  INT frame_cy = static_cast<INT>((window_rect.bottom - window_rect.top) - client_rect.bottom);
+  SetWindowPos(dialog, 0, 0, 0, static_cast<INT>(layout.client_cx + frame_cx),
+               static_cast<INT>(layout.client_cy + frame_cy),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+
+  for (const PlannedControl& planned : controls) {
+    const ControlLayout& item = planned.layout;
+    HWND control =
+        item.class_name.empty()
+            ? 0
+            : CreateWindowEx(0, item.class_name.c_str(), item.text.c_str(), item.style | WS_CHILD,
+                             static_cast<INT>(item.x), static_cast<INT>(item.y),
+                             static_cast<INT>(item.cx), static_cast<INT>(item.cy), dialog,
+                             static_cast<HMENU>(item.id), instance,
+                             const_cast<BYTE*>(planned.data));
+    if (control == 0) {
+      DestroyWindow(dialog);
+      Forget(dialog);
+      return 0;
+    }
+    SendMessage(control, WM_SETFONT, raw->font, FALSE);
+    // The first default push button is the dialog's default until
+    // DM_SETDEFID (the highlight moves with the focus; the default stays).
+    if (raw->default_id == 0 && (SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) {
+      raw->default_id = item.id;
+    }
+  }
+
+  if (show || (layout.style & WS_VISIBLE)) ShowWindow(dialog, SW_SHOWNORMAL);
+  HWND first = GetNextDlgTabItem(dialog, 0, FALSE);
+  LRESULT focus_first = SendMessage(dialog, WM_INITDIALOG, first, param);
+  if (!IsWindow(dialog)) return 0;  // the procedure destroyed it
+  if (focus_first && first != 0) FocusControl(dialog, first);
+  return dialog;
+}
+
+// Makes the dialog of template `name` of `instance`.  `modal` is the loop
+// of DialogBox (null for a modeless dialog).  Returns 0, with nothing
+// left behind, when any part cannot be made.
 HWND MakeDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure, LPARAM param,
                 ModalRun* modal) {
   resources::DialogTemplate tmpl;
@@ -161,73 +237,80 @@ HWND MakeDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure, 
   raw->auto_3d = ctl3d::IsAutoSubclassed();
   MakeDialogFont(tmpl, raw);
 
-  DWORD style = tmpl.style & ~static_cast<DWORD>(WS_VISIBLE);
-  bool child = (style & WS_CHILD) != 0;
+  DialogLayout layout;
+  layout.caption = tmpl.caption;
+  layout.style = tmpl.style;
+  layout.ex_style = 0;
+  bool child = (tmpl.style & WS_CHILD) != 0;
   if (!child && owner != 0) owner = TopLevelOf(owner);
-  DWORD ex_style = (style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0;
   POINT origin{ToPixelsX(*raw, tmpl.x), ToPixelsY(*raw, tmpl.y)};
-  if (!child && owner != 0 && !(style & DS_ABSALIGN)) ClientToScreen(owner, &origin);
-  INT client_cx = ToPixelsX(*raw, tmpl.cx), client_cy = ToPixelsY(*raw, tmpl.cy);
+  if (!child && owner != 0 && !(tmpl.style & DS_ABSALIGN)) ClientToScreen(owner, &origin);
+  layout.x = origin.x;
+  layout.y = origin.y;
+  layout.client_cx = ToPixelsX(*raw, tmpl.cx);
+  layout.client_cy = ToPixelsY(*raw, tmpl.cy);
 
-  Pending() = std::move(state);
-  HWND dialog = CreateWindowEx(ex_style, class_name.c_str(), tmpl.caption.c_str(), style,
-                               origin.x, origin.y, client_cx, client_cy, owner, 0, instance,
-                               nullptr);
-  if (Pending() != nullptr) {
-    if (dialog != 0) Dialogs()[dialog] = std::move(Pending());
-    Pending().reset();
-    if (dialog == 0) {
-      if (raw->own_font) DeleteObject(raw->font);
-      return 0;
-    }
-  }
-  if (dialog == 0) return 0;
-
-  // The window was made at the client size: grow it by its frame.
-  RECT window_rect, client_rect;
-  GetWindowRect(dialog, &window_rect);
-  GetClientRect(dialog, &client_rect);
-  INT frame_cx = static_cast<INT>((window_rect.right - window_rect.left) - client_rect.right);
-  INT frame_cy = static_cast<INT>((window_rect.bottom - window_rect.top) - client_rect.bottom);
-  SetWindowPos(dialog, 0, 0, 0, static_cast<INT>(client_cx + frame_cx),
-               static_cast<INT>(client_cy + frame_cy),
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
-
+  std::vector<PlannedControl> controls;
+  controls.reserve(tmpl.items.size());
   for (const resources::DialogItemTemplate& item : tmpl.items) {
+    PlannedControl planned;
     const char* control_class = ControlClassName(item);
-    std::string text = item.text.text;
+    // An unknown class code leaves the name empty, which fails the dialog.
+    if (control_class != nullptr) planned.layout.class_name = control_class;
+    planned.layout.text = item.text.text;
     if (item.text.is_ordinal) {
-      text = "#";
-      text += std::to_string(item.text.ordinal);
+      planned.layout.text = "#";
+      planned.layout.text += std::to_string(item.text.ordinal);
     }
-    HWND control = control_class == nullptr
-                       ? 0
-                       : CreateWindowEx(0, control_class, text.c_str(), item.style | WS_CHILD,
-                                        ToPixelsX(*raw, item.x), ToPixelsY(*raw, item.y),
-                                        ToPixelsX(*raw, item.cx), ToPixelsY(*raw, item.cy),
-                                        dialog, static_cast<HMENU>(item.id), instance,
-                                        item.data.empty()
-                                            ? nullptr
-                                            : const_cast<BYTE*>(item.data.data()));
-    if (control == 0) {
-      DestroyWindow(dialog);
-      Forget(dialog);
-      return 0;
+    planned.layout.style = item.style;
+    planned.layout.x = ToPixelsX(*raw, item.x);
+    planned.layout.y = ToPixelsY(*raw, item.y);
+    planned.layout.cx = ToPixelsX(*raw, item.cx);
+    planned.layout.cy = ToPixelsY(*raw, item.cy);
+    planned.layout.id = item.id;
+    planned.data = item.data.empty() ? nullptr : item.data.data();
+    controls.push_back(std::move(planned));
+  }
+  return BuildDialog(instance, class_name, std::move(state), layout, controls, owner, param,
+                     modal != nullptr);
+}
+
+// Runs the modal loop of the dialog `make` makes with the loop it is
+// given, the top-level of `owner` disabled meanwhile.  `*made` tells
+// whether the dialog was made.
+template <typename Make>
+ModalResult RunModal(HWND owner, Make make, bool* made) {
+  HWND top_owner = TopLevelOf(owner);
+  // The owner takes no input from the moment the dialog exists.
+  bool disabled_owner = top_owner != 0 && IsWindowEnabled(top_owner);
+  if (disabled_owner) EnableWindow(top_owner, FALSE);
+  ModalRun run;
+  HWND dialog = make(&run);
+  DialogState* state = dialog != 0 ? Find(dialog) : nullptr;
+  *made = state != nullptr;
+  if (state == nullptr) {
+    if (disabled_owner && IsWindow(top_owner)) EnableWindow(top_owner, TRUE);
+    return {run.result, run.end_called};
+  }
+  while (!run.ended && IsWindow(dialog)) {
+    MSG message;
+    if (!GetMessage(&message, 0, 0, 0)) {
+      PostQuitMessage(static_cast<INT>(message.wParam));
+      break;
     }
-    SendMessage(control, WM_SETFONT, raw->font, FALSE);
-    // The template's default push button is the dialog's default until
-    // DM_SETDEFID (the highlight moves with the focus; the default stays).
-    if (raw->default_id == 0 && (SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) {
-      raw->default_id = item.id;
+    if (!IsDialogMessage(dialog, &message)) {
+      TranslateMessage(&message);
+      DispatchMessage(&message);
     }
   }
-
-  if (modal != nullptr || (tmpl.style & WS_VISIBLE)) ShowWindow(dialog, SW_SHOWNORMAL);
-  HWND first = GetNextDlgTabItem(dialog, 0, FALSE);
-  LRESULT focus_first = SendMessage(dialog, WM_INITDIALOG, first, param);
-  if (!IsWindow(dialog)) return 0;  // the procedure destroyed it
-  if (focus_first && first != 0) FocusControl(dialog, first);
-  return dialog;
+  // Enabled again before the dialog goes, so that activation returns to it.
+  if (disabled_owner && IsWindow(top_owner)) EnableWindow(top_owner, TRUE);
+  if (IsWindow(dialog)) {
+    state = Find(dialog);
+    if (state != nullptr) state->modal = nullptr;
+    DestroyWindow(dialog);
+  }
+  return {run.result, run.end_called};
 }
 
 }  // namespace
@@ -235,6 +318,29 @@ HWND MakeDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure, 
 DialogState* Find(HWND dialog) {
   auto found = Dialogs().find(dialog);
   return found == Dialogs().end() ? nullptr : found->second.get();
+}
+
+ModalResult RunLayoutDialog(const DialogLayout& layout, HWND owner, DLGPROC procedure,
+                            LPARAM param, bool* made) {
+  *made = false;
+  if (!EnsureDialogClass()) return {};
+  if (owner != 0 && !IsWindow(owner)) owner = 0;
+  if (owner != 0) owner = TopLevelOf(owner);
+  std::vector<PlannedControl> controls;
+  controls.reserve(layout.controls.size());
+  for (const ControlLayout& control : layout.controls) controls.push_back({control, nullptr});
+  return RunModal(
+      owner,
+      [&](ModalRun* run) {
+        auto state = std::make_unique<DialogState>();
+        state->procedure = procedure;
+        state->modal = run;
+        state->auto_3d = ctl3d::IsAutoSubclassed();
+        MakeDialogFont(resources::DialogTemplate{}, state.get());
+        return BuildDialog(0, kDialogClass, std::move(state), layout, controls, owner, param,
+                           true);
+      },
+      made);
 }
 
 }  // namespace win16::dialog
@@ -367,36 +473,13 @@ HWND CreateDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure
 INT DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure,
                    LPARAM param) {
   using namespace win16::dialog;
-  HWND top_owner = TopLevelOf(owner);
-  // The owner takes no input from the moment the dialog exists.
-  bool disabled_owner = top_owner != 0 && IsWindowEnabled(top_owner);
-  if (disabled_owner) EnableWindow(top_owner, FALSE);
-  ModalRun run;
-  HWND dialog = MakeDialog(instance, name, owner, procedure, param, &run);
-  DialogState* state = dialog != 0 ? Find(dialog) : nullptr;
-  if (state == nullptr) {
-    if (disabled_owner && IsWindow(top_owner)) EnableWindow(top_owner, TRUE);
-    return run.end_called ? run.result : -1;
-  }
-  while (!run.ended && IsWindow(dialog)) {
-    MSG message;
-    if (!GetMessage(&message, 0, 0, 0)) {
-      PostQuitMessage(static_cast<INT>(message.wParam));
-      break;
-    }
-    if (!IsDialogMessage(dialog, &message)) {
-      TranslateMessage(&message);
-      DispatchMessage(&message);
-    }
-  }
-  // Enabled again before the dialog goes, so that activation returns to it.
-  if (disabled_owner && IsWindow(top_owner)) EnableWindow(top_owner, TRUE);
-  if (IsWindow(dialog)) {
-    state = Find(dialog);
-    if (state != nullptr) state->modal = nullptr;
-    DestroyWindow(dialog);
-  }
-  return run.result;
+  bool made = false;
+  ModalResult ended = RunModal(
+      owner,
+      [&](ModalRun* run) { return MakeDialog(instance, name, owner, procedure, param, run); },
+      &made);
+  if (!made && !ended.end_called) return -1;
+  return ended.result;
 }
 
 INT DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure) {

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "temp_dir.h"
 
@@ -101,17 +103,26 @@ TEST_F(MessageBoxTest, TheRealBoxIsModalAndAnswersKeysAndClicks) {
     std::function<void(const win16::testing::TopLevelInfo&)> answer;
     int expected;
   };
-  auto key = [](int vk) {
-    return [vk](const win16::testing::TopLevelInfo&) {
-      InjectKey(vk, Press::kDown);
-      InjectKey(vk, Press::kUp);
+  auto keys = [](std::vector<int> vks) {
+    return [vks](const win16::testing::TopLevelInfo&) {
+      for (int vk : vks) {
+        InjectKey(vk, Press::kDown);
+        InjectKey(vk, Press::kUp);
+      }
     };
   };
+  auto key = [&keys](int vk) { return keys({vk}); };
   const Case cases[] = {
       {"enter", MB_OK | MB_ICONINFORMATION, key(VK_RETURN), IDOK},
       {"space", MB_OK, key(VK_SPACE), IDOK},
       {"escape", MB_OK | MB_ICONSTOP, key(VK_ESCAPE), IDOK},
       {"escape cancels", MB_OKCANCEL, key(VK_ESCAPE), IDCANCEL},
+      {"enter presses the MB_DEFBUTTON2 default", MB_YESNO | MB_DEFBUTTON2, key(VK_RETURN), IDNO},
+      {"escape does nothing without Cancel", MB_YESNO, keys({VK_ESCAPE, VK_RETURN}), IDYES},
+      {"the arrow moves the focus", MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION,
+       keys({VK_RIGHT, VK_RETURN}), IDRETRY},
+      {"tab moves the focus", MB_RETRYCANCEL, keys({VK_TAB, VK_RETURN}), IDCANCEL},
+      {"the underlined letter", MB_YESNOCANCEL, key('N'), IDNO},
       {"click OK",
        MB_OK | MB_ICONSTOP,
        [](const win16::testing::TopLevelInfo& box) {
@@ -130,21 +141,29 @@ TEST_F(MessageBoxTest, TheRealBoxIsModalAndAnswersKeysAndClicks) {
     SCOPED_TRACE(c.name);
     bool owner_was_enabled = true;
     win16::testing::TopLevelInfo seen;
+    bool made_of_controls = false;
     WhileOpen() = [&] {
       owner_was_enabled = IsWindowEnabled(owner_);
       seen = FindBox();
+      // A dialog whose answer is a real push button with the focus.
+      char name[32] = "";
+      GetClassName(seen.window, name, sizeof name);
+      HWND button = GetDlgItem(seen.window, c.expected);
+      GetClassName(button, name + 16, 16);
+      made_of_controls = std::string(name) == "#32770" && std::string(name + 16) == "BUTTON";
       c.answer(seen);
     };
     SetTimer(0, 0, 100, OnTimer);
     EXPECT_EQ(MessageBox(owner_, "Some text for the box", "Box caption", c.flags), c.expected);
     EXPECT_FALSE(owner_was_enabled) << "the owner is disabled while the box is open";
+    EXPECT_TRUE(made_of_controls);
     EXPECT_EQ(seen.title, "Box caption");
     EXPECT_TRUE(seen.visible);
     EXPECT_TRUE(IsWindowEnabled(owner_));
     EXPECT_EQ(win16::testing::TopLevelWindows().size(), 1u) << "the box is gone";
     EXPECT_EQ(GetActiveWindow(), owner_);
   }
-  EXPECT_EQ(win16::testing::MessageBoxesShown().size(), 6u);
+  EXPECT_EQ(win16::testing::MessageBoxesShown().size(), std::size(cases));
 }
 
 TEST_F(MessageBoxTest, WorksWithoutOwnerAndEndsOnQuit) {

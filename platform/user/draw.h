@@ -1,5 +1,5 @@
-// Pixel drawing of USER's own parts (frames, captions, the message box's
-// icon and buttons) straight into a top-level's pixels.
+// Pixel drawing of USER's own parts (frames, captions) straight into a
+// top-level's pixels.
 #ifndef WIN16_USER_DRAW_H_
 #define WIN16_USER_DRAW_H_
 
@@ -25,8 +25,6 @@ class Canvas {
   bool empty() const { return surface_ == nullptr || clip_.IsEmpty(); }
   void Fill(const IntRect& rect, uint32_t pixel);
   void Frame(const IntRect& rect, uint32_t pixel);  // one pixel wide, inside `rect`
-  // `alpha` 0 (nothing) to 255 (all `pixel`).
-  void Blend(int x, int y, uint32_t pixel, int alpha);
   // Only the parts of `rect` also in `limit` from now on.
   void Limit(const IntRect& local_limit);
 
@@ -39,16 +37,6 @@ class Canvas {
 };
 
 uint32_t SysPixel(int color_index);
-
-// 32 x 32 icons of message boxes, anti-aliased, at (x, y).
-enum class BoxIcon { kNone, kStop, kInformation, kQuestion, kExclamation };
-void DrawBoxIcon(Canvas& canvas, int x, int y, BoxIcon icon);
-
-// A Windows 3.1 push button's frame and face (no text): rounded black
-// border (two pixels for the default button), raised or pressed bevel.
-void DrawPushButton(Canvas& canvas, const IntRect& rect, bool pressed, bool is_default);
-// The dotted rectangle of the focus.
-void DrawFocusFrame(Canvas& canvas, const IntRect& rect);
 
 }  // namespace win16::user
 

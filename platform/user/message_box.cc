@@ -1,39 +1,52 @@
-// MessageBox: a modal box of its own, drawn by the layer: caption, icon,
-// text broken into lines and push buttons.
+// MessageBox: a modal dialog of the dialog manager, made of an icon, the
+// text broken into lines and push buttons, sized from the measured text.
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "user/draw.h"
+#include "dialog/dialog_layout.h"
 #include "user/user_state.h"
 
 namespace win16::user {
 namespace {
 
-constexpr char kBoxClass[] = "Win16MessageBox";
+constexpr WORD kIconId = 0xFFF0;  // the icon and text statics: ids no button has
+constexpr WORD kTextId = 0xFFF1;
 
-struct Button {
+struct ButtonSpec {
   int id;
   const char* label;
-  IntRect rect;  // client coordinates
 };
 
+std::vector<ButtonSpec> ButtonsFor(UINT type) {
+  switch (type) {
+    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE:
+      return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
+    case MB_YESNOCANCEL: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
+    case MB_RETRYCANCEL: return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
+    default: return {{IDOK, "OK"}};
+  }
+}
+
+// The system icon of the MB_ICON flags, or null.
+LPCSTR IconFor(UINT flags) {
+  switch (flags & MB_ICONMASK) {
+    case MB_ICONHAND: return IDI_HAND;
+    case MB_ICONQUESTION: return IDI_QUESTION;
+    case MB_ICONEXCLAMATION: return IDI_EXCLAMATION;
+    case MB_ICONASTERISK: return IDI_ASTERISK;
+    default: return nullptr;
+  }
+}
+
+// What the dialog procedure needs of an open box.
 struct Box {
-  HWND window = 0;
-  std::string text;
-  BoxIcon icon = BoxIcon::kNone;
-  std::vector<Button> buttons;
-  size_t focus = 0;  // the focused button, which is also the default one
-  int escape = 0;    // the answer of Escape and of closing; 0: neither works
-  IntRect icon_rect;
-  IntRect text_rect;
-  bool centered_text = false;
-  int pressed = -1;  // the button the mouse holds down
-  bool pressed_inside = false;
-  bool done = false;
-  int answer = 0;
+  HWND dialog = 0;
+  HICON icon = 0;
+  int default_id = IDOK;
+  int escape = 0;  // the answer of Escape and of closing; 0: neither works
 };
 
 std::vector<Box*>& OpenBoxes() {
@@ -41,211 +54,48 @@ std::vector<Box*>& OpenBoxes() {
   return *boxes;
 }
 
-Box* BoxOf(HWND window) {
+Box* BoxOf(HWND dialog) {
   for (Box* box : OpenBoxes()) {
-    if (box->window == window) return box;
+    if (box->dialog == dialog) return box;
   }
   return nullptr;
 }
 
-std::vector<Button> ButtonsFor(UINT type) {
-  switch (type) {
-    case MB_OKCANCEL: return {{IDOK, "OK", {}}, {IDCANCEL, "Cancel", {}}};
-    case MB_ABORTRETRYIGNORE:
-      return {{IDABORT, "&Abort", {}}, {IDRETRY, "&Retry", {}}, {IDIGNORE, "&Ignore", {}}};
-    case MB_YESNOCANCEL: return {{IDYES, "&Yes", {}}, {IDNO, "&No", {}}, {IDCANCEL, "Cancel", {}}};
-    case MB_YESNO: return {{IDYES, "&Yes", {}}, {IDNO, "&No", {}}};
-    case MB_RETRYCANCEL: return {{IDRETRY, "&Retry", {}}, {IDCANCEL, "Cancel", {}}};
-    default: return {{IDOK, "OK", {}}};
-  }
-}
-
-BoxIcon IconFor(UINT flags) {
-  switch (flags & MB_ICONMASK) {
-    case MB_ICONHAND: return BoxIcon::kStop;
-    case MB_ICONQUESTION: return BoxIcon::kQuestion;
-    case MB_ICONEXCLAMATION: return BoxIcon::kExclamation;
-    case MB_ICONASTERISK: return BoxIcon::kInformation;
-    default: return BoxIcon::kNone;
-  }
-}
-
-void Answer(Box* box, int id) {
-  box->answer = id;
-  box->done = true;
-}
-
-void InvalidateButton(Box* box, size_t index) {
-  if (index >= box->buttons.size()) return;
-  const IntRect& r = box->buttons[index].rect;
-  RECT rect{static_cast<INT>(r.left), static_cast<INT>(r.top), static_cast<INT>(r.right),
-            static_cast<INT>(r.bottom)};
-  InvalidateRect(box->window, &rect, FALSE);
-}
-
-int ButtonAt(Box* box, int x, int y) {
-  for (size_t i = 0; i < box->buttons.size(); ++i) {
-    const IntRect& r = box->buttons[i].rect;
-    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-void MoveFocus(Box* box, int step) {
-  size_t count = box->buttons.size();
-  size_t old = box->focus;
-  box->focus = (box->focus + count + static_cast<size_t>(step + static_cast<int>(count))) % count;
-  InvalidateButton(box, old);
-  InvalidateButton(box, box->focus);
-}
-
-void Paint(Box* box, HWND window) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
-  if (dc == 0) return;
-  Window* w = Raw(window);
-  if (w != nullptr) {
-    Canvas canvas(*w, Canvas::Part::kClient);
-    canvas.Limit({paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right,
-                  paint.rcPaint.bottom});
-    DrawBoxIcon(canvas, box->icon_rect.left, box->icon_rect.top, box->icon);
-    for (size_t i = 0; i < box->buttons.size(); ++i) {
-      bool pressed = box->pressed == static_cast<int>(i) && box->pressed_inside;
-      DrawPushButton(canvas, box->buttons[i].rect, pressed, i == box->focus);
-    }
-  }
-  HGDIOBJ old_font = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  RECT text{static_cast<INT>(box->text_rect.left), static_cast<INT>(box->text_rect.top),
-            static_cast<INT>(box->text_rect.right), static_cast<INT>(box->text_rect.bottom)};
-  DrawText(dc, box->text.c_str(), static_cast<INT>(box->text.size()), &text,
-           DT_WORDBREAK | DT_NOPREFIX | (box->centered_text ? DT_CENTER : DT_LEFT));
-  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-  for (size_t i = 0; i < box->buttons.size(); ++i) {
-    const Button& button = box->buttons[i];
-    bool pressed = box->pressed == static_cast<int>(i) && box->pressed_inside;
-    int shift = pressed ? 1 : 0;
-    RECT label{static_cast<INT>(button.rect.left + shift), static_cast<INT>(button.rect.top + shift),
-               static_cast<INT>(button.rect.right + shift),
-               static_cast<INT>(button.rect.bottom + shift)};
-    DrawText(dc, button.label, -1, &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    if (i == box->focus && w != nullptr) {
-      RECT extent{0, 0, 0, 0};
-      DrawText(dc, button.label, -1, &extent, DT_CALCRECT | DT_SINGLELINE);
-      int cx = (label.left + label.right) / 2, cy = (label.top + label.bottom) / 2;
-      int half_w = extent.right / 2 + 3, half_h = extent.bottom / 2 + 1;
-      Canvas canvas(*w, Canvas::Part::kClient);
-      canvas.Limit({paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right,
-                    paint.rcPaint.bottom});
-      DrawFocusFrame(canvas, {cx - half_w, cy - half_h, cx + half_w + 1, cy + half_h + 1});
-    }
-  }
-  SelectObject(dc, old_font);
-  EndPaint(window, &paint);
-}
-
-LRESULT CALLBACK BoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  Box* box = BoxOf(window);
-  if (box == nullptr) return DefWindowProc(window, message, wparam, lparam);
+BOOL CALLBACK BoxProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_PAINT:
-      Paint(box, window);
-      return 0;
-    case WM_KEYDOWN:
-      switch (wparam) {
-        case VK_RETURN:
-        case VK_SPACE:
-          Answer(box, box->buttons[box->focus].id);
-          return 0;
-        case VK_ESCAPE:
-          if (box->escape != 0) Answer(box, box->escape);
-          return 0;
-        case VK_TAB:
-          MoveFocus(box, GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
-          return 0;
-        case VK_LEFT:
-        case VK_UP:
-          MoveFocus(box, -1);
-          return 0;
-        case VK_RIGHT:
-        case VK_DOWN:
-          MoveFocus(box, 1);
-          return 0;
-        default:
-          return 0;
-      }
-    case WM_CHAR:
-    case WM_SYSCHAR: {
-      // The underlined letter of a button presses it.
-      int typed = std::tolower(static_cast<unsigned char>(wparam));
-      for (const Button& button : box->buttons) {
-        const char* amp = std::strchr(button.label, '&');
-        if (amp != nullptr && std::tolower(static_cast<unsigned char>(amp[1])) == typed) {
-          Answer(box, button.id);
-        }
-      }
-      return 0;
+    case WM_INITDIALOG: {
+      Box* box = reinterpret_cast<Box*>(lparam);
+      box->dialog = dialog;
+      if (box->icon != 0) SendDlgItemMessage(dialog, kIconId, STM_SETICON, box->icon, 0);
+      HWND button = GetDlgItem(dialog, box->default_id);
+      if (button != 0) SendMessage(dialog, WM_NEXTDLGCTL, button, TRUE);
+      return FALSE;  // the focus is set
     }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      int hit = ButtonAt(box, static_cast<SHORT>(LOWORD(lparam)), static_cast<SHORT>(HIWORD(lparam)));
-      if (hit < 0) return 0;
-      box->pressed = hit;
-      box->pressed_inside = true;
-      size_t old = box->focus;
-      box->focus = static_cast<size_t>(hit);
-      SetCapture(window);
-      InvalidateButton(box, old);
-      InvalidateButton(box, box->focus);
-      return 0;
+    case WM_COMMAND: {
+      Box* box = BoxOf(dialog);
+      if (box == nullptr) return FALSE;
+      // Escape and the close box send IDCANCEL, which a box without a
+      // Cancel button maps to its escape answer or ignores.
+      int id = static_cast<int>(wparam);
+      if (id == IDCANCEL && GetDlgItem(dialog, IDCANCEL) == 0) {
+        if (box->escape != 0) EndDialog(dialog, box->escape);
+        return TRUE;
+      }
+      if (HIWORD(lparam) == BN_CLICKED && GetDlgItem(dialog, id) != 0) EndDialog(dialog, id);
+      return TRUE;
     }
-    case WM_MOUSEMOVE:
-      if (box->pressed >= 0) {
-        bool inside = ButtonAt(box, static_cast<SHORT>(LOWORD(lparam)),
-                               static_cast<SHORT>(HIWORD(lparam))) == box->pressed;
-        if (inside != box->pressed_inside) {
-          box->pressed_inside = inside;
-          InvalidateButton(box, static_cast<size_t>(box->pressed));
-        }
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (box->pressed >= 0) {
-        int pressed = box->pressed;
-        bool inside = ButtonAt(box, static_cast<SHORT>(LOWORD(lparam)),
-                               static_cast<SHORT>(HIWORD(lparam))) == pressed;
-        box->pressed = -1;
-        ReleaseCapture();
-        InvalidateButton(box, static_cast<size_t>(pressed));
-        if (inside) Answer(box, box->buttons[static_cast<size_t>(pressed)].id);
-      }
-      return 0;
-    case WM_CLOSE:
-      if (box->escape != 0) Answer(box, box->escape);
-      return 0;
     default:
-      return DefWindowProc(window, message, wparam, lparam);
+      return FALSE;
   }
-}
-
-bool RegisterBoxClass() {
-  if (FindClass(kBoxClass) != nullptr) return true;
-  WNDCLASS window_class{};
-  window_class.style = CS_SAVEBITS;
-  window_class.lpfnWndProc = BoxProc;
-  window_class.hCursor = LoadCursor(0, IDC_ARROW);
-  window_class.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
-  window_class.lpszClassName = kBoxClass;
-  return RegisterClass(&window_class) != 0;
 }
 
 struct TextSize {
   int width = 0, height = 0, char_width = 8, line_height = 16;
 };
 
-// Measures the text as it will be drawn, broken at `max_width`.
-TextSize Measure(const std::string& text, int max_width, const std::vector<Button>& buttons,
+// Measures the text as the STATIC will draw it in the system font,
+// broken at `max_width`; `*widest_label` is the widest button label.
+TextSize Measure(const std::string& text, int max_width, const std::vector<ButtonSpec>& buttons,
                  int* widest_label) {
   TextSize size;
   *widest_label = 0;
@@ -260,7 +110,7 @@ TextSize Measure(const std::string& text, int max_width, const std::vector<Butto
   RECT r{0, 0, static_cast<INT>(max_width), 0};
   if (!text.empty()) {
     DrawText(dc, text.c_str(), static_cast<INT>(text.size()), &r,
-             DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+             DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
   }
   // The widest line: a paragraph that fits is as wide as it measures on
   // one line, one that is broken fills the width.
@@ -274,14 +124,14 @@ TextSize Measure(const std::string& text, int max_width, const std::vector<Butto
     RECT one{0, 0, 0, 0};
     if (!line.empty()) {
       DrawText(dc, line.c_str(), static_cast<INT>(line.size()), &one,
-               DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+               DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
     }
     widest = std::max<int>(widest, one.right - one.left);
     start = end + 1;
   }
   size.width = std::clamp<int>(widest, 0, max_width);
   size.height = std::max<int>(r.bottom - r.top, size.line_height);
-  for (const Button& button : buttons) {
+  for (const ButtonSpec& button : buttons) {
     RECT label{0, 0, 0, 0};
     DrawText(dc, button.label, -1, &label, DT_CALCRECT | DT_SINGLELINE);
     *widest_label = std::max<int>(*widest_label, label.right - label.left);
@@ -289,6 +139,68 @@ TextSize Measure(const std::string& text, int max_width, const std::vector<Butto
   SelectObject(dc, old_font);
   ReleaseDC(0, dc);
   return size;
+}
+
+// Lays the box out in the manner of Windows 3.1: the icon at the left,
+// the text beside it (centred when there is no icon), the buttons
+// centred under both, the box centred across the screen and a third of
+// the way down.
+dialog::DialogLayout LayOut(const std::string& title, const std::string& text, bool has_icon,
+                            const std::vector<ButtonSpec>& buttons, int default_index,
+                            UINT flags) {
+  IntRect screen = Display().ScreenRect();
+  int widest_label = 0;
+  TextSize size = Measure(text, std::max(64, screen.Width() * 5 / 8), buttons, &widest_label);
+  int margin = size.char_width * 2;
+  int icon_size = has_icon ? GetSystemMetrics(SM_CXICON) : 0;
+  int text_left = margin + (icon_size > 0 ? icon_size + margin : 0);
+  int content_height = std::max(size.height, icon_size);
+  int button_width = std::max(size.char_width * 9, widest_label + size.char_width * 3);
+  int button_height = size.line_height + size.line_height / 2 + 2;
+  int gap = size.char_width * 2;
+  int buttons_width = static_cast<int>(buttons.size()) * (button_width + gap) - gap;
+  int client_width = std::max({text_left + size.width + margin, buttons_width + 2 * margin,
+                               static_cast<int>(title.size()) * size.char_width + 4 * margin});
+  client_width = std::min(client_width, std::max(screen.Width() - 16, 64));
+  int top = margin;
+  int text_top = top + (content_height - size.height) / 2;
+  int buttons_top = top + content_height + margin;
+  int client_height = buttons_top + button_height + margin * 3 / 4;
+
+  dialog::DialogLayout layout;
+  layout.caption = title;
+  layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  layout.ex_style = (flags & MB_SYSTEMMODAL) ? WS_EX_TOPMOST : 0;
+  layout.client_cx = client_width;
+  layout.client_cy = client_height;
+  IntRect outer = DefaultClientRect(layout.style, WS_EX_DLGMODALFRAME | layout.ex_style,
+                                    {0, 0, 1000, 1000});
+  int width = client_width + (1000 - outer.Width());
+  int height = client_height + (1000 - outer.Height());
+  layout.x = screen.left + (screen.Width() - width) / 2;
+  layout.y = screen.top + (screen.Height() - height) / 3;
+
+  if (has_icon) {
+    layout.controls.push_back(
+        {"STATIC", "", SS_ICON | WS_VISIBLE, margin, top, icon_size, icon_size, kIconId});
+  }
+  if (has_icon) {
+    layout.controls.push_back({"STATIC", text, SS_LEFT | SS_NOPREFIX | WS_VISIBLE, text_left,
+                               text_top, size.width, size.height, kTextId});
+  } else {
+    layout.controls.push_back({"STATIC", text, SS_CENTER | SS_NOPREFIX | WS_VISIBLE, margin,
+                               text_top, client_width - 2 * margin, size.height, kTextId});
+  }
+  int x = (client_width - buttons_width) / 2;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    // One group, so that the arrows move among the buttons.
+    DWORD style = WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
+                  (static_cast<int>(i) == default_index ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    layout.controls.push_back({"BUTTON", buttons[i].label, style, x, buttons_top, button_width,
+                               button_height, static_cast<WORD>(buttons[i].id)});
+    x += button_width + gap;
+  }
+  return layout;
 }
 
 }  // namespace
@@ -302,116 +214,53 @@ void RecordBox(const std::string& caption, const std::string& text, UINT flags) 
 }  // namespace win16::user
 
 using namespace win16::user;
-namespace gdi = win16::gdi;
-namespace display = win16::display;
 
 INT MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
-  Box box;
-  box.text = text != nullptr ? text : "";
+  std::string body = text != nullptr ? text : "";
   std::string title = caption != nullptr ? caption : "Error";
-  RecordBox(title, box.text, flags);
-  box.buttons = ButtonsFor(flags & MB_TYPEMASK);
-  box.focus = std::min<size_t>((flags & MB_DEFMASK) >> 8, box.buttons.size() - 1);
-  for (const Button& button : box.buttons) {
+  RecordBox(title, body, flags);
+  std::vector<ButtonSpec> buttons = ButtonsFor(flags & MB_TYPEMASK);
+  size_t default_index = std::min<size_t>((flags & MB_DEFMASK) >> 8, buttons.size() - 1);
+  Box box;
+  box.default_id = buttons[default_index].id;
+  for (const ButtonSpec& button : buttons) {
     if (button.id == IDCANCEL) box.escape = IDCANCEL;
   }
-  if (box.escape == 0 && box.buttons.size() == 1) box.escape = box.buttons[0].id;
-  box.icon = IconFor(flags);
-  if (box.icon != BoxIcon::kNone) MessageBeep(flags & MB_ICONMASK);
+  if (box.escape == 0 && buttons.size() == 1) box.escape = buttons[0].id;
+  LPCSTR icon = IconFor(flags);
+  if (icon != nullptr) MessageBeep(flags & MB_ICONMASK);
 
-  if (Display().ReportMessageBox(title, box.text)) return box.buttons[box.focus].id;
-  if (!RegisterBoxClass()) return 0;
+  if (Display().ReportMessageBox(title, body)) return box.default_id;
+  if (icon != nullptr) box.icon = LoadIcon(0, icon);
 
-  // Layout, in the manner of Windows 3.1: the icon at the left, the text
-  // beside it, the buttons centred under both.
-  IntRect screen = Display().ScreenRect();
-  int widest_label = 0;
-  TextSize size = Measure(box.text, std::max(64, screen.Width() * 5 / 8), box.buttons,
-                          &widest_label);
-  int margin = size.char_width * 2;
-  int icon_size = box.icon != BoxIcon::kNone ? GetSystemMetrics(SM_CXICON) : 0;
-  int text_left = margin + (icon_size > 0 ? icon_size + margin : 0);
-  int content_height = std::max(size.height, icon_size);
-  int button_width = std::max(size.char_width * 9, widest_label + size.char_width * 3);
-  int button_height = size.line_height + size.line_height / 2 + 2;
-  int gap = size.char_width * 2;
-  int buttons_width = static_cast<int>(box.buttons.size()) * (button_width + gap) - gap;
-  int client_width = std::max({text_left + size.width + margin, buttons_width + 2 * margin,
-                               static_cast<int>(title.size()) * size.char_width + 4 * margin});
-  client_width = std::min(client_width, std::max(screen.Width() - 16, 64));
-  int top = margin;
-  box.icon_rect = {margin, top, margin + icon_size, top + icon_size};
-  int text_top = top + (content_height - size.height) / 2;
-  box.centered_text = icon_size == 0;
-  if (box.centered_text) {
-    box.text_rect = {margin, text_top, client_width - margin, text_top + size.height};
-  } else {
-    box.text_rect = {text_left, text_top, text_left + size.width, text_top + size.height};
+  if (owner != 0 && !IsWindow(owner)) owner = 0;
+  win16::dialog::DialogLayout layout = LayOut(title, body, box.icon != 0, buttons,
+                                              static_cast<int>(default_index), flags);
+
+  // With MB_TASKMODAL every other top-level takes no input either.  The
+  // dialog manager disables the owner itself, and enables it again
+  // before the box goes so that activation returns to it.
+  HWND owner_top = owner;
+  while (owner_top != 0 && (GetWindowLong(owner_top, GWL_STYLE) & WS_CHILD)) {
+    owner_top = GetParent(owner_top);
   }
-  int buttons_top = top + content_height + margin;
-  int x = (client_width - buttons_width) / 2;
-  for (Button& button : box.buttons) {
-    button.rect = {x, buttons_top, x + button_width, buttons_top + button_height};
-    x += button_width + gap;
-  }
-  int client_height = buttons_top + button_height + margin * 3 / 4;
-
-  DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-  DWORD ex_style = WS_EX_DLGMODALFRAME | ((flags & MB_SYSTEMMODAL) ? WS_EX_TOPMOST : 0);
-  IntRect outer = DefaultClientRect(style, ex_style, {0, 0, 1000, 1000});
-  int width = client_width + (1000 - outer.Width());
-  int height = client_height + (1000 - outer.Height());
-  int left = screen.left + (screen.Width() - width) / 2;
-  int top_y = screen.top + (screen.Height() - height) / 3;
-
-  Window* owner_record = Raw(owner);
-  Window* owner_top = owner_record != nullptr ? TopLevelOf(owner_record) : nullptr;
-  HWND owner_handle = owner_top != nullptr ? owner_top->handle : 0;
-
-  OpenBoxes().push_back(&box);
-  HWND window = CreateWindowEx(ex_style, kBoxClass, title.c_str(), style, left, top_y, width,
-                               height, owner_handle, 0, 0, nullptr);
-  box.window = window;
-  if (window == 0) {
-    auto& open = OpenBoxes();
-    open.erase(std::remove(open.begin(), open.end(), &box), open.end());
-    return 0;
-  }
-
-  // Modal: the owner (with MB_TASKMODAL every other top-level) takes no
-  // input while the box is open.
   std::vector<HWND> disabled;
-  std::vector<HWND> candidates;
   if (flags & MB_TASKMODAL) {
-    candidates = S().top_levels;
-  } else if (owner_handle != 0) {
-    candidates.push_back(owner_handle);
-  }
-  for (HWND h : candidates) {
-    if (h != window && IsWindowEnabled(h) && !EnableWindow(h, FALSE)) disabled.push_back(h);
-  }
-
-  ShowWindow(window, SW_SHOW);
-  SetFocus(window);
-  while (!box.done && IsWindow(window)) {
-    MSG message;
-    if (!GetMessage(&message, 0, 0, 0)) {
-      // The program is quitting: the quit goes on to the outer loop.
-      PostQuitMessage(static_cast<INT>(message.wParam));
-      box.answer = box.escape != 0 ? box.escape : box.buttons[box.focus].id;
-      break;
+    for (HWND h : S().top_levels) {
+      if (h != owner_top && IsWindowEnabled(h) && !EnableWindow(h, FALSE)) disabled.push_back(h);
     }
-    TranslateMessage(&message);
-    DispatchMessage(&message);
   }
-  if (!box.done && box.answer == 0) {
-    box.answer = box.escape != 0 ? box.escape : box.buttons[box.focus].id;
-  }
+  OpenBoxes().push_back(&box);
+  bool made = false;
+  win16::dialog::ModalResult ended = win16::dialog::RunLayoutDialog(
+      layout, owner, BoxProc, reinterpret_cast<LPARAM>(&box), &made);
+  auto& open = OpenBoxes();
+  open.erase(std::remove(open.begin(), open.end(), &box), open.end());
   for (HWND h : disabled) {
     if (IsWindow(h)) EnableWindow(h, TRUE);
   }
-  auto& open = OpenBoxes();
-  open.erase(std::remove(open.begin(), open.end(), &box), open.end());
-  if (IsWindow(window)) DestroyWindow(window);
-  return static_cast<INT>(box.answer);
+  if (!made) return 0;
+  if (ended.end_called) return ended.result;
+  // A quit or the window's destruction: the answer closing would give.
+  return box.escape != 0 ? box.escape : box.default_id;
 }
