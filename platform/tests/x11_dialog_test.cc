@@ -98,16 +98,11 @@ std::vector<uint32_t> ReadWindow(Display* display, ::Window window, const RECT& 
   return pixels;
 }
 
-class X11DialogTest : public ::testing::Test {
+class X11DialogTest : public testsupport::XvfbSuiteTest {
  protected:
-  static void SetUpTestSuite() { server_ = testsupport::Xvfb::Start("800x600x24").release(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   void SetUp() override {
-    if (server_ == nullptr) GTEST_SKIP() << "Xvfb is not installed";
+    XvfbSuiteTest::SetUp();
+    if (IsSkipped()) return;
     win16::testing::ResetHeadlessScreen();
     win16::display::X11Options options;
     options.display_name = server_->display().c_str();
@@ -135,11 +130,9 @@ class X11DialogTest : public ::testing::Test {
     backend.CursorPos(&x, &y);
   }
 
-  static testsupport::Xvfb* server_;
   Display* peer_ = nullptr;
 };
 
-testsupport::Xvfb* X11DialogTest::server_ = nullptr;
 
 TEST_F(X11DialogTest, ADialogIsATopLevelXWindowWithItsCaptionAndFace) {
   dialogtest::ScriptModule module(kScript);

@@ -33,16 +33,11 @@ double Now() {
 
 // An Xvfb of the suite's own, a connection to it, and a verb to start the
 // saver on it with a control.ini of the test's.
-class X11ProgramTest : public ::testing::Test {
+class X11ProgramTest : public testsupport::XvfbSuiteTest {
  protected:
-  static void SetUpTestSuite() { server_ = testsupport::Xvfb::Start("800x600x24").release(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   void SetUp() override {
-    if (server_ == nullptr) GTEST_SKIP() << "Xvfb is not installed";
+    XvfbSuiteTest::SetUp();
+    if (IsSkipped()) return;
     display_ = XOpenDisplay(server_->display().c_str());
     ASSERT_NE(display_, nullptr);
     dir_.MakeDir("quotes");
@@ -95,13 +90,11 @@ class X11ProgramTest : public ::testing::Test {
     return false;
   }
 
-  static testsupport::Xvfb* server_;
   testsupport::TempDir dir_;
   Display* display_ = nullptr;
   pid_t pid_ = -1;
 };
 
-testsupport::Xvfb* X11ProgramTest::server_ = nullptr;
 
 TEST_F(X11ProgramTest, CoversTheScreenAndEndsOnAKey) {
   unsigned long before = RootPixel(5, 5);

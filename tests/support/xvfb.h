@@ -88,6 +88,23 @@ class Xvfb {
   std::string display_;
 };
 
+// A suite whose tests share one Xvfb of 800x600x24; a test is skipped when
+// Xvfb is not installed.  Derived fixtures call SetUp first and return
+// when IsSkipped().
+class XvfbSuiteTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = Xvfb::Start("800x600x24").release(); }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    if (server_ == nullptr) GTEST_SKIP() << "Xvfb is not installed";
+  }
+
+  static inline Xvfb* server_ = nullptr;
+};
+
 }  // namespace testsupport
 
 #endif  // TESTS_SUPPORT_XVFB_H_
