@@ -218,48 +218,6 @@ void Paint(HWND window, ButtonState& state) {
   EndPaint(window, &paint);
 }
 
-// Sends a mouse message a group box caught on to the control under the
-// point: the group box stands in front of the controls it encloses.
-LRESULT PassMouseThrough(HWND window, UINT message, LPARAM lparam) {
-  POINT screen{static_cast<INT>(static_cast<SHORT>(LOWORD(lparam))),
-               static_cast<INT>(static_cast<SHORT>(HIWORD(lparam)))};
-  for (HWND sibling = GetWindow(window, GW_HWNDNEXT); sibling != 0;
-       sibling = GetWindow(sibling, GW_HWNDNEXT)) {
-    if (!IsWindowVisible(sibling) || !IsWindowEnabled(sibling)) continue;
-    RECT rect;
-    GetWindowRect(sibling, &rect);
-    if (!PtInRect(&rect, screen)) continue;
-    if (IsButton(sibling) && (GetWindowLong(sibling, GWL_STYLE) & 0x0F) == BS_GROUPBOX) continue;
-    HWND target = sibling;
-    for (;;) {
-      POINT local = screen;
-      ScreenToClient(target, &local);
-      HWND child = ChildWindowFromPoint(target, local);
-      if (child == 0 || child == target || !IsWindowVisible(child) || !IsWindowEnabled(child)) {
-        break;
-      }
-      target = child;
-    }
-    POINT local = screen;
-    ScreenToClient(target, &local);
-    const UINT client_message = message - WM_NCMOUSEMOVE + WM_MOUSEMOVE;
-    WPARAM keys = 0;
-    if (GetKeyState(VK_LBUTTON) < 0) keys |= MK_LBUTTON;
-    if (GetKeyState(VK_RBUTTON) < 0) keys |= MK_RBUTTON;
-    if (GetKeyState(VK_SHIFT) < 0) keys |= MK_SHIFT;
-    if (GetKeyState(VK_CONTROL) < 0) keys |= MK_CONTROL;
-    if (client_message == WM_LBUTTONDOWN || client_message == WM_RBUTTONDOWN) {
-      HWND top = target;
-      while (GetParent(top) != 0 && (GetWindowLong(top, GWL_STYLE) & WS_CHILD)) {
-        top = GetParent(top);
-      }
-      if (GetActiveWindow() != top) SetActiveWindow(top);
-    }
-    return SendMessage(target, client_message, keys, MAKELPARAM(local.x, local.y));
-  }
-  return 0;
-}
-
 }  // namespace
 
 LRESULT CALLBACK ButtonWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -278,17 +236,8 @@ LRESULT CALLBACK ButtonWndProc(HWND window, UINT message, WPARAM wparam, LPARAM 
       delete state;
       return DefWindowProc(window, message, wparam, lparam);
     case WM_NCHITTEST:
+      // The mouse goes through a group box to the controls it encloses.
       if (type == BS_GROUPBOX) return HTTRANSPARENT;
-      return DefWindowProc(window, message, wparam, lparam);
-    case WM_NCMOUSEMOVE:
-    case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONUP:
-    case WM_NCLBUTTONDBLCLK:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCRBUTTONUP:
-      if (type == BS_GROUPBOX && static_cast<SHORT>(wparam) == HTTRANSPARENT) {
-        return PassMouseThrough(window, message, lparam);
-      }
       return DefWindowProc(window, message, wparam, lparam);
     case WM_MOUSEACTIVATE:
       if (type == BS_GROUPBOX) return MA_NOACTIVATE;

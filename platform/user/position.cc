@@ -1,6 +1,8 @@
 // Showing, moving and sizing windows; coordinates.
 #include <algorithm>
 
+#include <vector>
+
 #include "user/user_state.h"
 
 namespace win16::user {
@@ -101,21 +103,26 @@ void Minimize(const WindowPtr& w) {
   SendMessage(w->handle, WM_SIZE, SIZE_MINIMIZED, 0);
 }
 
+// A child that answers WM_NCHITTEST with HTTRANSPARENT (a group box, a
+// static label) lets the point through to the windows beneath it.
 HWND DeepestChildAt(HWND handle, int screen_x, int screen_y) {
-  Window* w = Raw(handle);
-  while (w != nullptr) {
+  HWND current = handle;
+  while (Raw(current) != nullptr) {
     HWND next = 0;
-    for (HWND child : w->children) {
+    std::vector<HWND> children = Raw(current)->children;  // hit tests may change the list
+    for (HWND child : children) {
       Window* c = Raw(child);
       if (c == nullptr || (c->style & WS_VISIBLE) == 0 || (c->style & WS_DISABLED)) continue;
       IntRect r = ScreenRectOf(*c);
-      if (screen_x >= r.left && screen_x < r.right && screen_y >= r.top && screen_y < r.bottom) {
-        next = child;
-        break;
-      }
+      if (screen_x < r.left || screen_x >= r.right || screen_y < r.top || screen_y >= r.bottom) continue;
+      LRESULT hit = SendMessage(child, WM_NCHITTEST, 0,
+                                MAKELPARAM(static_cast<WORD>(screen_x), static_cast<WORD>(screen_y)));
+      if (static_cast<SHORT>(hit) == HTTRANSPARENT) continue;
+      next = child;
+      break;
     }
-    if (next == 0) return w->handle;
-    w = Raw(next);
+    if (next == 0) return current;
+    current = next;
   }
   return 0;
 }
