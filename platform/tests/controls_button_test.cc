@@ -166,7 +166,7 @@ TEST_F(ButtonTest, DestroyedWhileItHasTheCapture) {
 }
 
 // The panel of every BUTTON, STATIC and EDIT kind in one look; with
-// PELORIN_SNAPSHOT_DIR set it is also written there as a PNG to look at.
+// WIN16_TEST_SNAPSHOTS set it is also written there as a PNG to look at.
 void MakePanel(HWND parent) {
   auto make = [&](const char* cls, const char* text, DWORD style, int x, int y, int w, int h) {
     HWND control = CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | style, static_cast<INT>(x),
@@ -209,7 +209,7 @@ TEST_F(ButtonTest, PanelOfBothLooksDrawsTheirEdgesAndGlyphs) {
     MakePanel(parent_);
     InvalidateRect(parent_, nullptr, TRUE);
     PumpUntilIdle();
-    if (const char* dir = std::getenv("PELORIN_SNAPSHOT_DIR")) {
+    if (const char* dir = std::getenv("WIN16_TEST_SNAPSHOTS")) {
       win16::testing::WriteScreenPng(std::string(dir) + (three_d ? "/panel_3d.png" : "/panel_flat.png"));
     }
     // The edit field's outer top-left edge: shadow with CTL3D, black without.

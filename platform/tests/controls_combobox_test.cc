@@ -214,7 +214,7 @@ TEST_F(ComboBoxTest, ResetClearsListAndField) {
 
 // A panel of the controls, flat on the left and with CTL3D on the right,
 // checked at the pixels that make the look; written as a PNG where
-// WIN16_SNAPSHOT_DIR says.
+// WIN16_TEST_SNAPSHOTS says.
 TEST_F(ComboBoxTest, PanelLooksLikeWindowsWithAndWithoutCtl3d) {
   // CTL3D's registrations outlive the screen: undone however the test ends.
   struct Registration {
@@ -260,7 +260,7 @@ TEST_F(ComboBoxTest, PanelLooksLikeWindowsWithAndWithoutCtl3d) {
     }
     PumpUntilIdle();
   }
-  if (const char* dir = std::getenv("WIN16_SNAPSHOT_DIR"); dir != nullptr) {
+  if (const char* dir = std::getenv("WIN16_TEST_SNAPSHOTS"); dir != nullptr) {
     ASSERT_TRUE(win16::testing::WriteScreenPng(std::string(dir) + "/lists_panel.png"));
   }
   const int h = 40 + 1 + 2 * item_height + item_height / 2;  // the selected third row

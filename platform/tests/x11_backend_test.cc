@@ -370,7 +370,7 @@ TEST_F(X11Test, FramedWindowShowsTheClientAreaAndPublishesItsNames) {
   request.kind = TopLevelKind::kFramed;
   request.rect = {200, 150, 440, 330};
   request.client = {4, 24, 236, 176};
-  request.class_name = "Pelorin Setup";
+  request.class_name = "Sample Setup";
   request.title = "Caf\xE9 \x80";  // Windows-1252
   auto top = backend_->CreateTopLevel(request);
   ASSERT_NE(top, nullptr);
@@ -397,10 +397,10 @@ TEST_F(X11Test, FramedWindowShowsTheClientAreaAndPublishesItsNames) {
             "Caf\xC3\xA9 \xE2\x82\xAC");
   EXPECT_EQ(StringProperty(peer_, window, "WM_NAME", XA_STRING), "Caf\xE9 ?");
   EXPECT_EQ(StringProperty(peer_, window, "_WIN16_CLASS", XInternAtom(peer_, "UTF8_STRING", False)),
-            "Pelorin Setup");
+            "Sample Setup");
   XClassHint hint{};
   ASSERT_TRUE(XGetClassHint(peer_, window, &hint));
-  EXPECT_STREQ(hint.res_class, "Pelorin Setup");
+  EXPECT_STREQ(hint.res_class, "Sample Setup");
   XFree(hint.res_name);
   XFree(hint.res_class);
   Atom* protocols = nullptr;

@@ -3,6 +3,7 @@
 #include <owl/applicat.h>
 #include <owl/window.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "saver_fixture.h"
@@ -54,7 +55,9 @@ TEST_F(AboutDialogTest, ShowsNameVersionRightsAndNoticeCentredOverItsParent) {
   GetWindowRect(owner_->HWindow, &o);
   EXPECT_NEAR((d.left + d.right) / 2, (o.left + o.right) / 2, 1);
   EXPECT_NEAR((d.top + d.bottom) / 2, (o.top + o.bottom) / 2, 1);
-  wt::WriteScreenPng(getenv("ABOUT_PNG") ? getenv("ABOUT_PNG") : dir_ / "about.png");
+  if (const char* keep = std::getenv("WIN16_TEST_SNAPSHOTS")) {  // to look at it
+    wt::WriteScreenPng(std::string(keep) + "/about.png");
+  }
   SendMessage(dialog, WM_COMMAND, IDOK, 0);
   wt::PumpUntilIdle();
   EXPECT_FALSE(IsWindow(dialog));
