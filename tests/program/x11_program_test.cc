@@ -110,6 +110,32 @@ TEST_F(X11ProgramTest, CoversTheScreenAndEndsOnAKey) {
   EXPECT_TRUE(WaitForRoot(5, 5, before, 2)) << "the screen shows what it showed before";
 }
 
+TEST_F(X11ProgramTest, WithoutClearingTheMessageIsDrawnOverTheRealDesktop) {
+  // The desktop: the root window painted a colour of its own.
+  XSetWindowBackground(display_, DefaultRootWindow(display_), 0x336699);
+  XClearWindow(display_, DefaultRootWindow(display_));
+  XSync(display_, False);
+  dir_.Write("quotes/hello.txt", "WWWWWWWWWWWW\n");
+  dir_.Write("windows/control.ini",
+             "[Screen Saver.Pelorin]\nDelay=20\nClearScreen=No\nQuoteDirectory=" + dir_.path() +
+                 "/quotes\nFont=Arial,-60,0,0,0,700,0,0,0,0,3,2,1,34\nTextColor=255,255,0\n");
+  StartSaver();
+  bool text = false;
+  for (double end = Now() + 5; Now() < end && !text; usleep(20000)) {
+    for (int x = 200; x < 600 && !text; x += 4) text = RootPixel(x, 300) == 0xFFFF00;
+  }
+  EXPECT_TRUE(text) << "the message never showed";
+  EXPECT_EQ(RootPixel(2, 2), 0x336699u) << "the desktop shows around it";
+  KeyCode key = XKeysymToKeycode(display_, XStringToKeysym("a"));
+  XTestFakeKeyEvent(display_, key, True, 0);
+  XTestFakeKeyEvent(display_, key, False, 0);
+  XFlush(display_);
+  EXPECT_EQ(WaitForExit(5), 0);
+  XSetWindowBackground(display_, DefaultRootWindow(display_), 0);
+  XClearWindow(display_, DefaultRootWindow(display_));
+  XSync(display_, False);
+}
+
 TEST_F(X11ProgramTest, AnOpenSetupDialogOfAnotherCopyIsBroughtForwardInstead) {
   // A stand-in for the setup dialog of another running copy.
   Window setup = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 10, 10, 200, 100, 0,
