@@ -264,7 +264,7 @@ std::unique_ptr<Surface> DecodeDib(const BITMAPINFOHEADER& header, const RGBQUAD
   // Rows are padded to a DWORD; with the limits above this cannot overflow.
   const uint64_t stride = (static_cast<uint64_t>(width) * bit_count + 31) / 32 * 4;
   if (stride * static_cast<uint64_t>(height) > bits_size) return nullptr;
-  auto surface = Surface::Create(w, h, Surface::Contents::kUndefined);
+  auto surface = Surface::Create(w, h);
   if (surface == nullptr) return nullptr;
   for (int row = 0; row < h; ++row) {
     converter.Convert(bits + stride * static_cast<uint64_t>(row),

@@ -10,12 +10,9 @@ namespace win16::gdi {
 // Larger surfaces are refused: 16-bit coordinates cannot address more.
 constexpr int kLargestSide = 32767;
 
-std::unique_ptr<Surface> Surface::Create(int width, int height, Contents contents) {
+std::unique_ptr<Surface> Surface::Create(int width, int height) {
   if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return nullptr;
   size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-  // The storage comes zeroed either way; `contents` only said whether it
-  // had to be.
-  (void)contents;
   auto memory = std::make_shared<host::ZeroedMemory>(count * sizeof(uint32_t));
   if (!*memory) return nullptr;
   auto* pixels = static_cast<uint32_t*>(memory->get());

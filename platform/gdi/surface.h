@@ -45,13 +45,10 @@ struct IntRect {
 // memory image of the display, say) together with a release function.
 class Surface {
  public:
-  // What a new surface holds: black, or whatever the memory held (for
-  // callers that write every pixel at once, saving a pass).
-  enum class Contents { kBlack, kUndefined };
-  // Returns a new surface, or null when a side is not positive or above
-  // 32767 or the memory cannot be had.  Never throws.
-  static std::unique_ptr<Surface> Create(int width, int height,
-                                         Contents contents = Contents::kBlack);
+  // Returns a new black surface, or null when a side is not positive or
+  // above 32767 or the memory cannot be had.  Never throws.  (The memory
+  // comes zeroed from the system, so black costs no extra pass.)
+  static std::unique_ptr<Surface> Create(int width, int height);
   // Wraps storage owned elsewhere; `release` runs when the surface dies.
   static std::unique_ptr<Surface> Wrap(int width, int height, int stride, uint32_t* pixels,
                                        std::function<void()> release);
