@@ -47,7 +47,14 @@ std::unique_ptr<Backend> Choose() {
 
 Backend& TheBackend() {
   std::unique_ptr<Backend>& current = Current();
-  if (current == nullptr) current = Choose();
+  if (current == nullptr) {
+    current = Choose();
+    // A program that leaves through exit() (a fatal error) still gets its
+    // ending: snapshots are written.  Registered after Current() exists,
+    // so it runs before the backend is destroyed.
+    static const bool registered = std::atexit([] { ProgramEnding(0); }) == 0;
+    (void)registered;
+  }
   return *current;
 }
 

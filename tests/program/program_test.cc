@@ -131,6 +131,18 @@ TEST_F(ProgramTest, FrozenDesktopShowsThroughWithoutClearing) {
   EXPECT_EQ(Snapshot("frozen.png").At(3, 3), 0x404040u);
 }
 
+TEST_F(ProgramTest, SetupModeWithoutItsDialogEndsThroughTheFatalErrorAndStillWritesSnapshots) {
+  // The setup dialog is not there yet, so "C" makes no main window.
+  std::string snapshot = "WIN16_SNAPSHOT=" + dir_ / "fatal.png";
+  Outcome outcome = Run({"/c"}, {snapshot});
+  EXPECT_EQ(outcome.status, 253) << "-3 as the OS keeps it";
+  EXPECT_NE(outcome.errors.find("Pelorin: A serious error has occured.\\nError Code = -3.\\n"
+                                "Pelorin will terminate now."),
+            std::string::npos)
+      << outcome.errors;
+  EXPECT_EQ(Snapshot("fatal.png").width, 640);
+}
+
 TEST_F(ProgramTest, ModuleNameAndDescriptionAreReadableFromTheProgram) {
   std::string listing = dir_ / "module.txt";
   std::string command = "readelf -p .win16.module " + std::string(PELORIN_SCR) + " > " + listing;
