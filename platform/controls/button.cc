@@ -35,7 +35,6 @@ bool IsCheck(int type) {
          type == BS_AUTO3STATE;
 }
 
-void Repaint(HWND window) { InvalidateRect(window, nullptr, FALSE); }
 
 bool IsButton(HWND window) {
   char name[16] = {};
@@ -254,14 +253,10 @@ LRESULT CALLBACK ButtonWndProc(HWND window, UINT message, WPARAM wparam, LPARAM 
       Paint(window, *state);
       return 0;
     case WM_SETFONT:
-      state->font = static_cast<HFONT>(wparam);
-      if (LOWORD(lparam)) Repaint(window);
-      return 0;
     case WM_GETFONT:
-      return state->font;
     case WM_SETTEXT: {
-      LRESULT result = DefWindowProc(window, message, wparam, lparam);
-      Repaint(window);
+      LRESULT result = 0;
+      HandleFontAndText(window, message, wparam, lparam, &state->font, &result);
       return result;
     }
     case WM_ENABLE:

@@ -109,7 +109,6 @@ void KeepCaretVisible(HWND window, EditState& state) {
   if (x < state.scroll || x >= state.scroll + width) state.scroll = std::max(0, x - width + 1);
 }
 
-void Repaint(HWND window) { InvalidateRect(window, nullptr, FALSE); }
 
 // The text position nearest to client x coordinate `x`.
 size_t PositionAt(HWND window, const EditState& state, int x) {

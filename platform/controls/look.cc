@@ -220,20 +220,33 @@ void NotifyParent(HWND control, WORD code) {
 }
 
 void SetControlState(HWND control, void* state) {
-  static_assert(sizeof(void*) <= 8, "two LONGs hold a pointer");
-  const auto value = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(state));
-  SetWindowLong(control, 0, static_cast<LONG>(static_cast<uint32_t>(value)));
-  if constexpr (sizeof(void*) > 4) {
-    SetWindowLong(control, 4, static_cast<LONG>(static_cast<uint32_t>(value >> 32)));
-  }
+  SetWindowLongPtr(control, 0, reinterpret_cast<LONG_PTR>(state));
 }
 
 void* GetControlState(HWND control) {
-  uint64_t value = static_cast<uint32_t>(GetWindowLong(control, 0));
-  if constexpr (sizeof(void*) > 4) {
-    value |= static_cast<uint64_t>(static_cast<uint32_t>(GetWindowLong(control, 4))) << 32;
+  return reinterpret_cast<void*>(GetWindowLongPtr(control, 0));
+}
+
+void Repaint(HWND control) { InvalidateRect(control, nullptr, FALSE); }
+
+bool HandleFontAndText(HWND control, UINT message, WPARAM wparam, LPARAM lparam, HFONT* font,
+                       LRESULT* result) {
+  switch (message) {
+    case WM_SETFONT:
+      *font = static_cast<HFONT>(wparam);
+      if (LOWORD(lparam)) Repaint(control);
+      *result = 0;
+      return true;
+    case WM_GETFONT:
+      *result = *font;
+      return true;
+    case WM_SETTEXT:
+      *result = DefWindowProc(control, message, wparam, lparam);
+      Repaint(control);
+      return true;
+    default:
+      return false;
   }
-  return reinterpret_cast<void*>(static_cast<uintptr_t>(value));
 }
 
 HFONT FontOrSystem(HFONT font) {

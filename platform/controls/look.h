@@ -76,12 +76,20 @@ HBRUSH SendCtlColor(HWND control, HDC dc, int type, Look look);
 // without a parent.
 void NotifyParent(HWND control, WORD code);
 
-// The control's state pointer in its sizeof(void*) extra window bytes,
-// kept as two 32-bit LONGs (GetWindowLongPtr on extra bytes carries 32
-// bits only).  0 / nullptr before SetControlState and after it was
-// given nullptr.
+// The control's state pointer in its sizeof(void*) extra window bytes;
+// nullptr before SetControlState and after it was given nullptr.
 void SetControlState(HWND control, void* state);
 void* GetControlState(HWND control);
+
+// Paints the whole control again at the next WM_PAINT.
+void Repaint(HWND control);
+
+// Answers what every control with a font and a text answers alike:
+// WM_SETFONT keeps the font in *font (repainting when lParam asks),
+// WM_GETFONT gives it, WM_SETTEXT stores the text and repaints.  True,
+// with *result set, when `message` was one of them.
+bool HandleFontAndText(HWND control, UINT message, WPARAM wparam, LPARAM lparam, HFONT* font,
+                       LRESULT* result);
 
 // The font a control draws with: `font`, or the system font for 0.
 HFONT FontOrSystem(HFONT font);

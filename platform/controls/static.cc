@@ -25,7 +25,6 @@ bool IsText(int type) {
          type == SS_LEFTNOWORDWRAP;
 }
 
-void Repaint(HWND window) { InvalidateRect(window, nullptr, FALSE); }
 
 // The colour of a frame or rectangle kind: Windows 3.1's, or with CTL3D
 // the bevel colours, so that grey and white frames read as 3D edges.
@@ -120,14 +119,10 @@ LRESULT CALLBACK StaticWndProc(HWND window, UINT message, WPARAM wparam, LPARAM 
       Paint(window, *state);
       return 0;
     case WM_SETFONT:
-      state->font = static_cast<HFONT>(wparam);
-      if (LOWORD(lparam)) Repaint(window);
-      return 0;
     case WM_GETFONT:
-      return state->font;
     case WM_SETTEXT: {
-      LRESULT result = DefWindowProc(window, message, wparam, lparam);
-      Repaint(window);
+      LRESULT result = 0;
+      HandleFontAndText(window, message, wparam, lparam, &state->font, &result);
       return result;
     }
     case WM_ENABLE:
