@@ -420,3 +420,26 @@ TEST(StandardControls, AreRegisteredWhenFirstNamedInAnyCase) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowExtraBytes, HoldWholePointers) {
+  win16::testing::ResetHeadlessScreen();
+  WNDCLASS window_class{};
+  window_class.lpfnWndProc = DefWindowProc;
+  window_class.cbWndExtra = static_cast<INT>(sizeof(void*) + 2);
+  window_class.lpszClassName = "PointerBytes";
+  ASSERT_NE(RegisterClass(&window_class), 0);
+  HWND window = CreateWindow("PointerBytes", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  ASSERT_NE(window, 0);
+  int anchor = 0;
+  auto value = reinterpret_cast<LONG_PTR>(&anchor);
+  EXPECT_EQ(SetWindowLongPtr(window, 0, value), 0);
+  EXPECT_EQ(GetWindowLongPtr(window, 0), value);
+  SetWindowWord(window, sizeof(void*), 0x1234);
+  EXPECT_EQ(GetWindowLongPtr(window, 0), value) << "the next bytes are separate";
+  EXPECT_EQ(GetWindowLongPtr(window, sizeof(void*)), 0) << "past the extra bytes reads nothing";
+  DestroyWindow(window);
+}
+
+}  // namespace
