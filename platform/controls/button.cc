@@ -21,11 +21,6 @@ struct ButtonState {
   bool space = false;     // Space went down while focused
 };
 
-ButtonState* StateOf(HWND window) {
-  return static_cast<ButtonState*>(GetControlState(window));
-}
-
-DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)); }
 int TypeOf(HWND window) { return static_cast<int>(StyleOf(window) & 0x0F); }
 
 bool IsPush(int type) { return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON; }
@@ -64,7 +59,7 @@ void ClearGroup(HWND window) {
 // A completed click: the automatic state change, then BN_CLICKED.  The
 // window may be gone when the parent's handler returns.
 void Click(HWND window) {
-  ButtonState* state = StateOf(window);
+  ButtonState* state = StateOf<ButtonState>(window);
   if (state == nullptr) return;
   switch (TypeOf(window)) {
     case BS_AUTOCHECKBOX:
@@ -220,7 +215,7 @@ void Paint(HWND window, ButtonState& state) {
 }  // namespace
 
 LRESULT CALLBACK ButtonWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  ButtonState* state = StateOf(window);
+  ButtonState* state = StateOf<ButtonState>(window);
   if (state == nullptr && message != WM_NCCREATE) {
     return DefWindowProc(window, message, wparam, lparam);
   }
@@ -279,7 +274,7 @@ LRESULT CALLBACK ButtonWndProc(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_LBUTTONDBLCLK:
       if (type == BS_GROUPBOX) return 0;
       if (GetFocus() != window) SetFocus(window);
-      state = StateOf(window);
+      state = StateOf<ButtonState>(window);
       if (state == nullptr) return 0;
       state->tracking = true;
       SetCapture(window);

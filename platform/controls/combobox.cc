@@ -37,10 +37,6 @@ struct Combo {
   bool setting_text_ = false;  // the text changes by selection, not typing
 };
 
-Combo* StateOf(HWND window) { return static_cast<Combo*>(GetControlState(window)); }
-
-DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)); }
-
 int TextHeight(HWND window, HFONT font) {
   HDC dc = GetDC(window);
   HGDIOBJ old = SelectObject(dc, FontOrSystem(font));
@@ -127,7 +123,7 @@ void CloseUp(HWND window, Combo& combo) {
 void DropDown(HWND window, Combo& combo) {
   if (combo.dropped_ || combo.kind_ == Kind::kSimple) return;
   Notify(window, CBN_DROPDOWN);
-  if (!IsWindow(window) || StateOf(window) != &combo) return;
+  if (!IsWindow(window) || StateOf<Combo>(window) != &combo) return;
   RECT rect;
   GetWindowRect(window, &rect);
   const int height = std::max(combo.drop_height_, 2 + static_cast<int>(SendMessage(
@@ -174,7 +170,7 @@ bool ComboKey(HWND window, Combo& combo, WPARAM key) {
 
 LRESULT CALLBACK EditSubclass(HWND edit, UINT message, WPARAM wparam, LPARAM lparam) {
   HWND window = GetParent(edit);
-  Combo* combo = StateOf(window);
+  Combo* combo = StateOf<Combo>(window);
   if (combo == nullptr || combo->edit_proc_ == nullptr) return DefWindowProc(edit, message, wparam, lparam);
   WNDPROC own = combo->edit_proc_;
   if (message == WM_KEYDOWN && ComboKey(window, *combo, wparam)) return 0;
@@ -369,18 +365,8 @@ UINT ListMessage(UINT message) {
 }  // namespace
 
 LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  Combo* combo = StateOf(window);
-  switch (message) {
-    case WM_NCCREATE:
-      SetControlState(window, new Combo);
-      return DefWindowProc(window, message, wparam, lparam);
-    case WM_NCDESTROY:
-      SetControlState(window, nullptr);
-      delete combo;
-      return DefWindowProc(window, message, wparam, lparam);
-    default:
-      break;
-  }
+  if (KeepStateAlive<Combo>(window, message)) return DefWindowProc(window, message, wparam, lparam);
+  Combo* combo = StateOf<Combo>(window);
   if (combo == nullptr) return DefWindowProc(window, message, wparam, lparam);
   if (UINT list_message = ListMessage(message); list_message != 0) {
     const LRESULT result = SendMessage(combo->list_, list_message, wparam, lparam);
@@ -465,7 +451,7 @@ LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARA
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (combo->edit_ == 0 && GetFocus() != window) SetFocus(window);
-      if ((combo = StateOf(window)) == nullptr) return 0;
+      if ((combo = StateOf<Combo>(window)) == nullptr) return 0;
       RECT button = ButtonRect(window, *combo);
       const POINT point = PointOf(lparam);
       const bool on_button = PtInRect(&button, point) != 0;

@@ -43,12 +43,6 @@ struct EditState {
   size_t SelEnd() const { return std::max(anchor, caret); }
 };
 
-EditState* StateOf(HWND window) {
-  return static_cast<EditState*>(GetControlState(window));
-}
-
-DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)); }
-
 // A DC on the control with its font selected, for measuring.
 class MeasureDc {
  public:
@@ -151,13 +145,13 @@ size_t WordRight(const std::string& text, size_t from) {
 // Sends `code` to the parent; false when the control did not survive it.
 bool Notify(HWND window, WORD code) {
   NotifyParent(window, code);
-  return IsWindow(window) && StateOf(window) != nullptr;
+  return IsWindow(window) && StateOf<EditState>(window) != nullptr;
 }
 
 // After the text changed: EN_UPDATE before the control shows the change,
 // EN_CHANGE after.  False when the control was destroyed meanwhile.
 bool Changed(HWND window) {
-  EditState* state = StateOf(window);
+  EditState* state = StateOf<EditState>(window);
   if (state == nullptr) return false;
   state->modified = true;
   KeepCaretVisible(window, *state);
@@ -231,7 +225,7 @@ bool ReplaceSelection(HWND window, EditState& state, std::string insert, Source 
 
 // EN_MAXTEXT when the last insertion met the limit.
 void ReportLimit(HWND window) {
-  EditState* state = StateOf(window);
+  EditState* state = StateOf<EditState>(window);
   if (state == nullptr || !state->hit_limit) return;
   state->hit_limit = false;
   Notify(window, EN_MAXTEXT);
@@ -419,7 +413,7 @@ void Paint(HWND window, EditState& state) {
 }  // namespace
 
 LRESULT CALLBACK EditWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  EditState* state = StateOf(window);
+  EditState* state = StateOf<EditState>(window);
   if (state == nullptr && message != WM_NCCREATE) {
     return DefWindowProc(window, message, wparam, lparam);
   }
@@ -474,7 +468,7 @@ LRESULT CALLBACK EditWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       state->anchor = state->caret = 0;
       state->scroll = 0;
       Changed(window);
-      if ((state = StateOf(window)) != nullptr) state->modified = false;
+      if ((state = StateOf<EditState>(window)) != nullptr) state->modified = false;
       return TRUE;
     }
     case WM_GETTEXT: {
@@ -503,7 +497,7 @@ LRESULT CALLBACK EditWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       return 0;
     case WM_LBUTTONDOWN: {
       if (GetFocus() != window) SetFocus(window);
-      if ((state = StateOf(window)) == nullptr) return 0;
+      if ((state = StateOf<EditState>(window)) == nullptr) return 0;
       const size_t at = PositionAt(window, *state, static_cast<SHORT>(LOWORD(lparam)));
       MoveCaret(window, *state, at, (wparam & MK_SHIFT) != 0);
       state->tracking = true;
@@ -512,7 +506,7 @@ LRESULT CALLBACK EditWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     }
     case WM_LBUTTONDBLCLK: {
       if (GetFocus() != window) SetFocus(window);
-      if ((state = StateOf(window)) == nullptr) return 0;
+      if ((state = StateOf<EditState>(window)) == nullptr) return 0;
       const size_t at = PositionAt(window, *state, static_cast<SHORT>(LOWORD(lparam)));
       const std::string& text = state->text;
       // The run of word (or blank) characters around the click.

@@ -44,10 +44,6 @@ struct ListBox {
   HWND combo_ = 0;  // the combo box this list belongs to, if any
 };
 
-ListBox* StateOf(HWND window) { return static_cast<ListBox*>(GetControlState(window)); }
-
-DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)); }
-
 bool IsDropped(HWND window, const ListBox& list) {
   return list.combo_ != 0 && (StyleOf(window) & WS_POPUP) != 0;
 }
@@ -270,7 +266,7 @@ void Tell(HWND window, const ListBox& list, WORD code) {
 
 void Notify(HWND window, WORD code) {
   // A list inside a combo box always tells the combo box.
-  ListBox* list = StateOf(window);
+  ListBox* list = StateOf<ListBox>(window);
   if (list == nullptr) return;
   if (list->combo_ == 0 && (StyleOf(window) & LBS_NOTIFY) == 0) return;
   Tell(window, *list, code);
@@ -545,18 +541,8 @@ void Track(HWND window, ListBox& list, POINT point) {
 }  // namespace
 
 LRESULT CALLBACK ListBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  ListBox* list = StateOf(window);
-  switch (message) {
-    case WM_NCCREATE:
-      SetControlState(window, new ListBox);
-      return DefWindowProc(window, message, wparam, lparam);
-    case WM_NCDESTROY:
-      SetControlState(window, nullptr);
-      delete list;
-      return DefWindowProc(window, message, wparam, lparam);
-    default:
-      break;
-  }
+  if (KeepStateAlive<ListBox>(window, message)) return DefWindowProc(window, message, wparam, lparam);
+  ListBox* list = StateOf<ListBox>(window);
   if (list == nullptr) return DefWindowProc(window, message, wparam, lparam);
   switch (message) {
     case WM_CREATE:
@@ -624,7 +610,7 @@ LRESULT CALLBACK ListBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM
       } else if (GetFocus() != window) {
         SetFocus(window);
       }
-      if ((list = StateOf(window)) == nullptr) return 0;
+      if ((list = StateOf<ListBox>(window)) == nullptr) return 0;
       const int index = ItemAt(window, *list, PointOf(lparam));
       list->tracking_ = true;
       SetCapture(window);
@@ -659,7 +645,7 @@ LRESULT CALLBACK ListBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM
       const int index = ItemAt(window, *list, PointOf(lparam));
       if (index < 0) return 0;
       UserSelect(window, *list, index);
-      if ((list = StateOf(window)) != nullptr) Notify(window, LBN_DBLCLK);
+      if ((list = StateOf<ListBox>(window)) != nullptr) Notify(window, LBN_DBLCLK);
       return 0;
     }
     case WM_KEYDOWN: {

@@ -227,6 +227,8 @@ void* GetControlState(HWND control) {
   return reinterpret_cast<void*>(GetWindowLongPtr(control, 0));
 }
 
+DWORD StyleOf(HWND control) { return static_cast<DWORD>(GetWindowLong(control, GWL_STYLE)); }
+
 void Repaint(HWND control) { InvalidateRect(control, nullptr, FALSE); }
 
 bool HandleFontAndText(HWND control, UINT message, WPARAM wparam, LPARAM lparam, HFONT* font,

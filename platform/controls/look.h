@@ -81,6 +81,31 @@ void NotifyParent(HWND control, WORD code);
 void SetControlState(HWND control, void* state);
 void* GetControlState(HWND control);
 
+template <class State>
+State* StateOf(HWND control) {
+  return static_cast<State*>(GetControlState(control));
+}
+
+// For a control whose state needs nothing but making and freeing: makes
+// it at WM_NCCREATE and frees it at WM_NCDESTROY.  True for those two
+// messages; the caller then answers with DefWindowProc.
+template <class State>
+bool KeepStateAlive(HWND control, UINT message) {
+  if (message == WM_NCCREATE) {
+    SetControlState(control, new State);
+    return true;
+  }
+  if (message == WM_NCDESTROY) {
+    State* state = StateOf<State>(control);
+    SetControlState(control, nullptr);
+    delete state;
+    return true;
+  }
+  return false;
+}
+
+DWORD StyleOf(HWND control);
+
 // Paints the whole control again at the next WM_PAINT.
 void Repaint(HWND control);
 

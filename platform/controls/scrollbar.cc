@@ -43,10 +43,6 @@ struct ScrollBar {
   POINT last_point_{};
 };
 
-ScrollBar* StateOf(HWND window) {
-  return static_cast<ScrollBar*>(GetControlState(window));
-}
-
 // The bar's geometry along its axis: arrows of `arrow` pixels at both
 // ends, the thumb of `thumb` pixels at `thumb_start` (no thumb when
 // thumb == 0).
@@ -273,7 +269,7 @@ POINT PointOf(LPARAM lparam) {
 // list box keeps for itself leaves the focus with the list.
 void ButtonDown(HWND window, ScrollBar& bar, POINT point) {
   if ((GetWindowLong(window, GWL_STYLE) & WS_TABSTOP) && GetFocus() != window) SetFocus(window);
-  if (!IsWindow(window) || StateOf(window) != &bar) return;  // destroyed by the focus change
+  if (!IsWindow(window) || StateOf<ScrollBar>(window) != &bar) return;  // destroyed by the focus change
   const Part part = HitTest(window, bar, point);
   if (part == Part::kNone || bar.max_ <= bar.min_) return;
   bar.pressed_ = part;
@@ -347,7 +343,7 @@ LRESULT SetRange(HWND window, ScrollBar& bar, int low, int high, bool redraw) {
 }  // namespace
 
 LRESULT CALLBACK ScrollBarWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  ScrollBar* bar = StateOf(window);
+  ScrollBar* bar = StateOf<ScrollBar>(window);
   switch (message) {
     case WM_NCCREATE: {
       auto* created = new ScrollBar;
@@ -394,7 +390,7 @@ LRESULT CALLBACK ScrollBarWndProc(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_LBUTTONUP:
       if (bar->pressed_ != Part::kNone) {
         if (bar->pressed_ == Part::kThumb) MouseMove(window, *bar, PointOf(lparam));
-        if (StateOf(window) == bar) EndTracking(window, *bar, true);
+        if (StateOf<ScrollBar>(window) == bar) EndTracking(window, *bar, true);
       }
       return 0;
     case WM_CANCELMODE:

@@ -14,10 +14,6 @@ struct StaticState {
   HICON icon = 0;
 };
 
-StaticState* StateOf(HWND window) {
-  return static_cast<StaticState*>(GetControlState(window));
-}
-
 int TypeOf(DWORD style) { return static_cast<int>(style & 0x0F); }
 
 bool IsText(int type) {
@@ -89,7 +85,7 @@ void Paint(HWND window, StaticState& state) {
 }  // namespace
 
 LRESULT CALLBACK StaticWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  StaticState* state = StateOf(window);
+  StaticState* state = StateOf<StaticState>(window);
   if (state == nullptr && message != WM_NCCREATE) {
     return DefWindowProc(window, message, wparam, lparam);
   }
