@@ -1,4 +1,5 @@
-// KERNEL: profile files, the Windows directory, global memory, file access.
+// KERNEL: profile files, the Windows directory, global memory, file access,
+// starting programs.
 // Included by <windows.h>; not meant to be included alone.
 #ifndef WIN16_KERNEL_H_
 #define WIN16_KERNEL_H_
@@ -88,5 +89,45 @@ UINT _lwrite(HFILE file, const void FAR* buffer, UINT count);
 LONG _hread(HFILE file, void FAR* buffer, LONG count);
 LONG _hwrite(HFILE file, const void FAR* buffer, LONG count);
 LONG _llseek(HFILE file, LONG offset, INT origin);
+
+// ---------------------------------------------------------------------------
+// KERNEL: starting programs
+//
+// A program starts as a process of its own, without a shell.  A name
+// without a directory is looked for, in this order, in the directory of
+// the calling program, the installed programs' directory (WIN16_PROGRAMS,
+// or the directory the layer was configured to install programs in), the
+// Windows directory and the absolute directories of PATH; the current
+// directory is never searched.  The first entry of that name that is not
+// a directory is taken.  A name with a directory is a DOS-form path
+// (host/path_map.h).  The result is 32 or more only once the program has
+// really begun to run; otherwise 2 file not found, 3 path not found,
+// 5 access denied, 8 out of memory, 11 not a program, and 0 for an
+// environment handle that is no memory block.  The new process is
+// nobody's child for long: it does not wait to be reaped by the caller.
+
+typedef struct tagLOADPARMS {
+  // 0: a copy of the caller's environment; otherwise a global memory
+  // handle whose block holds "NAME=value" strings, each ended by a NUL,
+  // and one more NUL at the end.
+  WORD segEnv;
+  // The command line as a count byte and the text (a CR after the counted
+  // text is not part of it).  A count of 255 means that the text goes on
+  // to the first NUL, which is how a line longer than 255 bytes is
+  // passed.  Null: no command line.
+  LPSTR lpszCmdLine;
+  // Two words: 2, and the show command the program's WinMain receives.
+  // Null, or a first word other than 2: SW_SHOWNORMAL.
+  UINT FAR* lpShow;
+  UINT FAR* lpReserved;  // null
+} LOADPARMS;
+
+// Starts the program `module_name` with the parameter block (a LOADPARMS;
+// null: no command line, the caller's environment, SW_SHOWNORMAL).
+HINSTANCE LoadModule(LPCSTR module_name, LPVOID parameter_block);
+// Starts the program named by the first word of `command_line` (a name
+// in double quotes may hold blanks) with the text after the blanks that
+// follow it as its command line, the caller's environment and `show`.
+UINT WinExec(LPCSTR command_line, UINT show);
 
 #endif  // WIN16_KERNEL_H_
