@@ -30,4 +30,29 @@ TEST(ProgramEntry, CommandLineIsTheArgumentsJoinedBySingleBlanks) {
   EXPECT_EQ(win16::entry::JoinCommandLine(2, argv).size(), 500u) << "not cut to a DOS command tail";
 }
 
+TEST(ProgramEntry, APassedLineIsTakenOnlyWhenItsWordsAreTheArguments) {
+  const struct {
+    std::vector<const char*> argv;
+    const char* line;
+    const char* show;
+    std::string received;
+    int shown;
+  } kCases[] = {
+      {{"prog", "/c", "x"}, " /c  x ", "5", " /c  x ", 5},
+      {{"prog"}, "   ", "0", "   ", 0},
+      {{"prog", "/c", "x"}, "/c x y", "5", "/c x", 1},      // other words: stale
+      {{"prog", "a"}, nullptr, "5", "a", 1},               // not passed
+      {{"prog", "a"}, "a", "11", "a", 1},                  // no show command
+      {{"prog", "a"}, "a", "3x", "a", 1},
+      {{"prog", "a"}, "a", nullptr, "a", 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.received);
+    win16::entry::ReceivedStart start = win16::entry::ReceiveStart(
+        static_cast<int>(c.argv.size()), c.argv.data(), c.line, c.show);
+    EXPECT_EQ(start.command_line, c.received);
+    EXPECT_EQ(start.show, c.shown);
+  }
+}
+
 }  // namespace
