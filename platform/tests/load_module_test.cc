@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -15,22 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "started_programs.h"
 #include "temp_dir.h"
 
 extern char** environ;
 
 namespace {
 
+using testsupport::ReapAll;
 using testsupport::ScopedEnv;
 using testsupport::TempDir;
 
 constexpr UINT kStarted = 32;  // results from here on
-
-double Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 // The command line in LoadModule's form: a count byte (`count`, or the
 // length) and the text, NUL-terminated.
@@ -44,7 +37,7 @@ std::string Counted(const std::string& text, int count = -1) {
 // can wait for a program and see that nothing else is left over.
 class LoadModuleTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+  static void SetUpTestSuite() { testsupport::AdoptStartedPrograms(); }
 
   LoadModuleTest()
       : programs_("WIN16_PROGRAMS", dir_.MakeDir("programs").c_str()),
@@ -53,16 +46,7 @@ class LoadModuleTest : public ::testing::Test {
         record_("PROBE_RECORD", (dir_ / "record.txt").c_str()),
         value_("PROBE_VALUE", "inherited") {}
 
-  // A shell script that records the path it runs as, its exact command
-  // line as passed and its number of arguments.
-  std::string Script(const std::string& name) {
-    std::string path = dir_.Write(name,
-        "#!/bin/sh\nPATH=/usr/bin:/bin\n"
-        "printf '%s\\n%s\\n%s\\n' \"$0\" \"$WIN16_COMMAND_LINE\" \"$#\" > \"$PROBE_RECORD.part\"\n"
-        "mv \"$PROBE_RECORD.part\" \"$PROBE_RECORD\"\n");
-    chmod(path.c_str(), 0755);
-    return path;
-  }
+  std::string Script(const std::string& name) { return testsupport::WriteRecordingScript(dir_, name); }
 
   std::string Executable(const std::string& name, const std::string& bytes) {
     std::string path = dir_.Write(name, bytes);
@@ -74,31 +58,9 @@ class LoadModuleTest : public ::testing::Test {
   // number of processes that were left to reap (the program alone, when
   // the helper in between was reaped as it should be).
   std::vector<std::string> Record() {
-    std::string file = dir_ / "record.txt";
-    for (double end = Now() + 10; Now() < end && access(file.c_str(), F_OK) != 0;) usleep(2000);
-    std::string text = TempDir::ReadFile(file);
-    unlink(file.c_str());
+    std::vector<std::string> lines = testsupport::TakeRecord(dir_ / "record.txt");
     reaped_ = ReapAll();
-    std::vector<std::string> lines;
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-      lines.push_back(text.substr(start, end - start));
-    }
     return lines;
-  }
-
-  static int ReapAll() {
-    int reaped = 0;
-    for (double end = Now() + 10; Now() < end;) {
-      pid_t pid = waitpid(-1, nullptr, WNOHANG);
-      if (pid > 0) {
-        ++reaped;
-      } else if (pid < 0) {
-        break;  // no children left
-      } else {
-        usleep(1000);
-      }
-    }
-    return reaped;
   }
 
   UINT Load(const std::string& name, const std::string& counted, UINT show = SW_SHOWNORMAL,
