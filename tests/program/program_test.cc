@@ -42,6 +42,8 @@ class ProgramTest : public ::testing::Test {
     std::vector<std::string> variables = {"WIN16_DISPLAY=headless", "WIN16_CLOCK=virtual",
                                           "WIN16_WINDIR=" + dir_.path() + "/windows",
                                           "WIN16_TIMEOUT_MS=3000", "HOME=" + dir_.path()};
+    std::vector<std::string> launcher = testsupport::LauncherEnvironment();
+    variables.insert(variables.end(), launcher.begin(), launcher.end());
     variables.insert(variables.end(), env.begin(), env.end());
     std::vector<char*> envp;
     for (std::string& v : variables) envp.push_back(v.data());
