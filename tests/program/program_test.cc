@@ -39,12 +39,19 @@ class ProgramTest : public ::testing::Test {
   }
 
   Outcome Run(const std::vector<std::string>& arguments, const std::vector<std::string>& env) {
-    std::vector<std::string> variables = {"WIN16_DISPLAY=headless", "WIN16_CLOCK=virtual",
-                                          "WIN16_WINDIR=" + dir_.path() + "/windows",
-                                          "WIN16_TIMEOUT_MS=3000", "HOME=" + dir_.path()};
+    // `env` replaces a default of the same name.
+    std::vector<std::string> variables = env;
+    std::vector<std::string> defaults = {"WIN16_DISPLAY=headless", "WIN16_CLOCK=virtual",
+                                         "WIN16_WINDIR=" + dir_.path() + "/windows",
+                                         "WIN16_TIMEOUT_MS=3000", "HOME=" + dir_.path()};
     std::vector<std::string> launcher = testsupport::LauncherEnvironment();
-    variables.insert(variables.end(), launcher.begin(), launcher.end());
-    variables.insert(variables.end(), env.begin(), env.end());
+    defaults.insert(defaults.end(), launcher.begin(), launcher.end());
+    for (const std::string& variable : defaults) {
+      std::string name = variable.substr(0, variable.find('=') + 1);
+      bool replaced = false;
+      for (const std::string& given : env) replaced |= given.compare(0, name.size(), name) == 0;
+      if (!replaced) variables.push_back(variable);
+    }
     std::vector<char*> envp;
     for (std::string& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);
@@ -110,6 +117,34 @@ TEST_F(ProgramTest, InputEndsTheProgramWithStatusZero) {
   EXPECT_EQ(outcome.status, 0) << outcome.errors;
   testsupport::PngImage end = Snapshot("end.png");
   EXPECT_EQ(end.width, 640) << "the default screen";
+}
+
+// WIN16_DISPLAY=x11 without a display fails instead of hiding the run on
+// the headless screen; choosing headless for want of a display is said.
+TEST_F(ProgramTest, TheDisplayChoiceIsForcedOrSaid) {
+  dir_.Write("quotes/hello.txt", "Hello\n");
+  struct Case {
+    std::vector<std::string> env;
+    int status;
+    const char* said;  // on standard error; null: no word of the display
+  };
+  const Case cases[] = {
+      {{"WIN16_DISPLAY=x11"}, 69,
+       "WIN16_DISPLAY=x11: no X display can be opened (DISPLAY is not set); ending with status 69"},
+      {{"WIN16_DISPLAY=x11", "DISPLAY=:65000"}, 69, "(DISPLAY=:65000 does not answer)"},
+      {{"WIN16_DISPLAY="}, 124, "No X display (DISPLAY is not set): running on the headless screen"},
+      {{"WIN16_DISPLAY=headless"}, 124, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env.back());
+    Outcome outcome = Run({"/s"}, c.env);
+    EXPECT_EQ(outcome.status, c.status) << outcome.errors;
+    if (c.said != nullptr) {
+      EXPECT_NE(outcome.errors.find(c.said), std::string::npos) << outcome.errors;
+    } else {
+      EXPECT_EQ(outcome.errors.find("display"), std::string::npos) << outcome.errors;
+    }
+  }
 }
 
 TEST_F(ProgramTest, MissingDirectoryIsReportedAsBox590) {

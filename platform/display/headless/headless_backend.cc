@@ -97,6 +97,7 @@ HeadlessOptions HeadlessOptionsFromEnvironment() {
                    timeout);
     }
   }
+  options.end_when_nothing_left = !options.timeout_ms;
   return options;
 }
 
@@ -337,6 +338,13 @@ bool HeadlessBackend::WaitEvent(std::optional<uint32_t> deadline_ms, Event* even
       if (!snapshot.written && snapshot.at_ms && *snapshot.at_ms > now) earliest(snapshot.at_ms);
     }
     earliest(options_.timeout_ms);
+    if (options_.end_when_nothing_left && (options_.virtual_clock || !wake) &&
+        NothingLeftToCome()) {
+      std::fprintf(stderr, "headless display: the program waits and no scripted input or timed "
+                   "snapshot is left to come, so the run ends (status 124); WIN16_TIMEOUT_MS=N "
+                   "lets it run N ms\n");
+      EndRun();
+    }
     if (!wake) {
       // Nothing can ever come: wait as an idle program does, for ever.
       std::fprintf(stderr, "headless display: the program waits and nothing is left to come "
@@ -366,9 +374,21 @@ void HeadlessBackend::WriteDueSnapshots(bool ending) {
   }
 }
 
+bool HeadlessBackend::NothingLeftToCome() {
+  if (!injected_.empty() || NextScriptTime()) return false;
+  for (const HeadlessSnapshot& snapshot : options_.snapshots) {
+    if (!snapshot.written && snapshot.at_ms) return false;
+  }
+  return true;
+}
+
 void HeadlessBackend::EndByTimeout() {
-  ended_ = true;
   if (options_.virtual_clock) virtual_now_ = *options_.timeout_ms;
+  EndRun();
+}
+
+void HeadlessBackend::EndRun() {
+  ended_ = true;
   WriteDueSnapshots(true);
   std::fflush(nullptr);
   std::_Exit(124);
