@@ -125,7 +125,9 @@ class Backend {
   // Shows and raises a window that FindForeign found.
   virtual void ActivateForeign(const ForeignWindow& window) = 0;
 
-  // A backend that cannot show a modal box (headless) reports it here and
+  // A backend that cannot show a modal box (headless) reports it here (on
+  // standard error: "---- Message box: CAPTION ----", the text's lines,
+  // "---- End of message box ----") and
   // the box counts as answered with its default button (OK for MB_OK);
   // false means USER shows the box.
   virtual bool ReportMessageBox(const std::string& /*caption*/, const std::string& /*text*/) {

@@ -147,14 +147,34 @@ TEST_F(ProgramTest, TheDisplayChoiceIsForcedOrSaid) {
   }
 }
 
-TEST_F(ProgramTest, MissingDirectoryIsReportedAsBox590) {
-  WriteSettings("", "nowhere");
-  Outcome outcome = Run({"/s"}, {});
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_NE(outcome.errors.find("Pelorin: One or more of the directories from where Pelorin reads "
-                                "files does not exist or is not defined."),
-            std::string::npos)
-      << outcome.errors;
+// A path longer than the 79 characters a path may have is cut and so
+// missing too; a line on standard error says why.
+TEST_F(ProgramTest, MissingDirectoryIsReportedAsBox590WithAHintForLongPaths) {
+  const std::string deep = "quotes/" + std::string(60, 'd') + "/" + std::string(60, 'e');
+  dir_.MakeDir("quotes/" + std::string(60, 'd'));
+  dir_.MakeDir(deep);
+  dir_.Write(deep + "/hello.txt", "Hello\n");
+  struct Case {
+    std::string quotes;
+    bool hinted;
+  };
+  const Case cases[] = {{"nowhere", false}, {deep, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quotes);
+    WriteSettings("", c.quotes);
+    Outcome outcome = Run({"/s"}, {});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.errors.find("---- Message box: Pelorin ----\nOne or more of the directories "
+                                  "from where Pelorin reads files does not exist or is not "
+                                  "defined. Please run Pelorin Setup to correct this.\n"
+                                  "---- End of message box ----\n"),
+              std::string::npos)
+        << outcome.errors;
+    EXPECT_EQ(outcome.errors.find("Pelorin: QuoteDirectory in control.ini fills all 79 characters "
+                                  "a path may have") != std::string::npos,
+              c.hinted)
+        << outcome.errors;
+  }
 }
 
 TEST_F(ProgramTest, FrozenDesktopShowsThroughWithoutClearing) {
@@ -173,8 +193,9 @@ TEST_F(ProgramTest, SetupModeWithoutItsDialogEndsThroughTheFatalErrorAndStillWri
   std::string snapshot = "WIN16_SNAPSHOT=" + dir_ / "fatal.png";
   Outcome outcome = Run({"/c"}, {snapshot});
   EXPECT_EQ(outcome.status, 253) << "-3 as the OS keeps it";
-  EXPECT_NE(outcome.errors.find("Pelorin: A serious error has occured.\\nError Code = -3.\\n"
-                                "Pelorin will terminate now."),
+  EXPECT_NE(outcome.errors.find("---- Message box: Pelorin ----\nA serious error has occured.\n"
+                                "Error Code = -3.\nPelorin will terminate now.\n"
+                                "---- End of message box ----\n"),
             std::string::npos)
       << outcome.errors;
   EXPECT_EQ(Snapshot("fatal.png").width, 640);
