@@ -3,6 +3,8 @@
 #include "user_test_fixture.h"
 
 #include <cstdio>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "display/backend.h"
@@ -102,6 +104,25 @@ TEST(HeadlessScript, JunkInTheFileIsSkippedAndReportedInBounds) {
   win16::display::InputScript missing(dir / "missing.txt");
   EXPECT_EQ(missing.Peek(), nullptr);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot read"), std::string::npos);
+}
+
+// The example a reader copies from the README is a script the parser takes.
+TEST(HeadlessScript, TheReadmeExampleParsesLineByLine) {
+  std::istringstream readme(TempDir::ReadFile(WIN16_README));
+  std::string line;
+  while (std::getline(readme, line) && line != "<!-- input-script-example -->") {
+  }
+  ASSERT_TRUE(readme) << "no <!-- input-script-example --> in " << WIN16_README;
+  std::set<ScriptEvent::Kind> kinds;
+  while (std::getline(readme, line) && (line.empty() || line.rfind("    ", 0) == 0)) {
+    if (line.empty()) continue;
+    ScriptEvent event;
+    std::string error;
+    LineResult result = ParseScriptLine(line.substr(4), &event, &error);
+    EXPECT_NE(result, LineResult::kBad) << line << ": " << error;
+    if (result == LineResult::kEvent) kinds.insert(event.kind);
+  }
+  EXPECT_EQ(kinds.size(), 6u) << "the example shows every verb";
 }
 
 TEST(HeadlessOptions, TheEnvironmentSetsTheScreen) {
