@@ -389,15 +389,18 @@ TEST_F(DirectorySearchTest, GetFileAttributes) {
 
 TEST(DosTimeTest, ReportsLocalTimeOfDay) {
   ScopedTimeZone zone;
-  auto seconds_of_day = [](time_t when) {
+  // time() reads a coarser clock that can lag the one the layer reads.
+  auto seconds_of_day = []() {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
     struct tm local;
-    localtime_r(&when, &local);
+    localtime_r(&now.tv_sec, &local);
     return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
   };
-  const int before = seconds_of_day(time(nullptr));
+  const int before = seconds_of_day();
   dostime_t now;
   _dos_gettime(&now);
-  const int after = seconds_of_day(time(nullptr));
+  const int after = seconds_of_day();
 
   EXPECT_LT(now.hour, 24);
   EXPECT_LT(now.minute, 60);
