@@ -89,4 +89,15 @@ LONG _hread(HFILE file, void FAR* buffer, LONG count);
 LONG _hwrite(HFILE file, const void FAR* buffer, LONG count);
 LONG _llseek(HFILE file, LONG offset, INT origin);
 
+// ---------------------------------------------------------------------------
+// KERNEL: procedure instances
+
+typedef int(CALLBACK* FARPROC)();
+
+// On this host a procedure needs no instance thunk to find its data, so
+// the procedure instance of `procedure` is `procedure` itself; freeing it
+// does nothing.  Kept so that programs call them as Windows wants.
+FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE instance);
+void FreeProcInstance(FARPROC procedure);
+
 #endif  // WIN16_KERNEL_H_
