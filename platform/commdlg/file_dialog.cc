@@ -18,6 +18,7 @@
 
 #include "commdlg/common_dialog.h"
 #include "controls/look.h"
+#include "dos/pattern.h"
 #include "host/path_map.h"
 
 namespace win16::commdlg {
@@ -195,25 +196,31 @@ bool Listable(const char* name) { return std::strchr(name, '\\') == nullptr; }
 
 enum class Listing { kRead, kUnreadable };
 
-// The subdirectories of `directory`, sorted.
-Listing ListDirectories(const std::string& directory, std::vector<std::string>* names) {
+// The subdirectories and the files of `directory`, each sorted, in one
+// pass (one stat per entry).
+Listing ListDirectory(const std::string& directory, std::vector<std::string>* subdirectories,
+                      std::vector<std::string>* files) {
   struct find_t found {};
   std::string pattern = JoinPath(directory, "*.*");
-  unsigned rc = _dos_findfirst(pattern.c_str(), _A_SUBDIR, &found);
+  unsigned rc = _dos_findfirst(pattern.c_str(), _A_SUBDIR | _A_RDONLY | _A_ARCH, &found);
   if (rc == DOS_ENOPATH) return Listing::kUnreadable;
   for (; rc == 0; rc = _dos_findnext(&found)) {
-    if (!(found.attrib & _A_SUBDIR) || !std::strcmp(found.name, ".") || !std::strcmp(found.name, "..")) continue;
-    if (Listable(found.name)) names->push_back(found.name);
+    if (!Listable(found.name)) continue;
+    if (!(found.attrib & _A_SUBDIR)) {
+      files->push_back(found.name);
+    } else if (std::strcmp(found.name, ".") != 0 && std::strcmp(found.name, "..") != 0) {
+      subdirectories->push_back(found.name);
+    }
   }
   _dos_findclose(&found);
-  std::sort(names->begin(), names->end(), LessNoCase);
+  std::sort(subdirectories->begin(), subdirectories->end(), LessNoCase);
+  std::sort(files->begin(), files->end(), LessNoCase);
   return Listing::kRead;
 }
 
-// The files of `directory` matching any of `patterns` ("*.txt;*.doc"),
-// sorted, each once.
-void ListFiles(const std::string& directory, const std::string& patterns,
-               std::vector<std::string>* names) {
+// The names of `files` (sorted) that match any of `patterns` ("*.txt;*.doc").
+std::vector<const std::string*> Matching(const std::vector<std::string>& files, const std::string& patterns) {
+  std::vector<dos::Pattern> wanted;
   size_t start = 0;
   while (start <= patterns.size()) {
     size_t end = patterns.find(';', start);
@@ -221,19 +228,19 @@ void ListFiles(const std::string& directory, const std::string& patterns,
     std::string one = patterns.substr(start, end - start);
     one.erase(0, one.find_first_not_of(' '));
     one.erase(one.find_last_not_of(' ') + 1);
-    if (!one.empty()) {
-      struct find_t found {};
-      std::string pattern = JoinPath(directory, one);
-      for (unsigned rc = _dos_findfirst(pattern.c_str(), _A_NORMAL | _A_RDONLY | _A_ARCH, &found);
-           rc == 0; rc = _dos_findnext(&found)) {
-        if (Listable(found.name)) names->push_back(found.name);
-      }
-      _dos_findclose(&found);
-    }
+    if (!one.empty()) wanted.emplace_back(one);
     start = end + 1;
   }
-  std::sort(names->begin(), names->end(), LessNoCase);
-  names->erase(std::unique(names->begin(), names->end()), names->end());
+  std::vector<const std::string*> names;
+  for (const std::string& file : files) {
+    for (const dos::Pattern& pattern : wanted) {
+      if (pattern.Matches(file)) {
+        names.push_back(&file);
+        break;
+      }
+    }
+  }
+  return names;
 }
 
 class FileOpenDialog : public CommonDialog {
@@ -266,6 +273,7 @@ class FileOpenDialog : public CommonDialog {
 
   OPENFILENAME* ofn_;
   std::string directory_;
+  std::vector<std::string> files_;  // every file of the open directory
   std::string pattern_ = "*.*";
   std::vector<Filter> filters_;
 };
@@ -354,12 +362,13 @@ void FileOpenDialog::SelectDrive() {
 }
 
 bool FileOpenDialog::Open(const std::string& directory) {
-  std::vector<std::string> subdirectories;
-  if (ListDirectories(directory, &subdirectories) == Listing::kUnreadable) {
+  std::vector<std::string> subdirectories, files;
+  if (ListDirectory(directory, &subdirectories, &files) == Listing::kUnreadable) {
     Warn(directory + "\nThe directory cannot be read.");
     return false;
   }
   directory_ = directory;
+  files_ = std::move(files);
   HWND tree = Item(lst2);
   SendMessage(tree, WM_SETREDRAW, FALSE, 0);
   SendMessage(tree, LB_RESETCONTENT, 0, 0);
@@ -388,13 +397,11 @@ bool FileOpenDialog::Open(const std::string& directory) {
 }
 
 void FileOpenDialog::FillFiles() {
-  std::vector<std::string> names;
-  ListFiles(directory_, pattern_, &names);
   HWND files = Item(lst1);
   SendMessage(files, WM_SETREDRAW, FALSE, 0);
   SendMessage(files, LB_RESETCONTENT, 0, 0);
-  for (const std::string& name : names) {
-    if (SendMessage(files, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.c_str())) < 0) break;
+  for (const std::string* name : Matching(files_, pattern_)) {
+    if (SendMessage(files, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name->c_str())) < 0) break;
   }
   SendMessage(files, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(files, nullptr, TRUE);
@@ -499,18 +506,24 @@ void FileOpenDialog::OnOk() {
   if (split == std::string::npos && HasDrive(text)) split = 1;
   std::string leaf = split == std::string::npos ? text : text.substr(split + 1);
   if (HasWildcard(leaf)) {
-    // A pattern, maybe after a directory: go there and filter by it.
+    // A pattern, maybe after a directory: go there (or read the open one
+    // afresh) and filter by it.
+    std::string target = directory_;
     if (split != std::string::npos) {
       std::optional<std::string> where = Resolve(directory_, text.substr(0, split + 1));
       if (!where || !IsDirectoryPath(*where)) {
         Warn(text + "\nPath does not exist.\nPlease verify the correct path was given.");
         return;
       }
-      if (!Open(RealSpelling(*where))) return;
+      target = RealSpelling(*where);
     }
+    std::string old_pattern = pattern_;
     pattern_ = leaf;
+    if (!Open(target)) {
+      pattern_ = old_pattern;
+      return;
+    }
     SetDlgItemText(window(), edt1, pattern_.c_str());
-    FillFiles();
     return;
   }
   std::optional<std::string> full = Resolve(directory_, text);
