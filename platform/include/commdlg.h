@@ -78,9 +78,11 @@ typedef struct tagOFN {
 // index it and lpstrFileTitle (when given) holds "name.ext".  0 when the
 // user cancelled (CommDlgExtendedError 0) or on an error (its code; with
 // FNERR_BUFFERTOOSMALL the first two bytes of lpstrFile hold the size
-// needed).  The current directory becomes the one the dialog had open
-// unless OFN_NOCHANGEDIR.  An lpstrInitialDir that is null, empty or no
-// directory opens the current directory.
+// needed).  Unless OFN_NOCHANGEDIR, the chosen file's directory becomes
+// the current directory.  An lpstrInitialDir that is null, empty, too
+// long, on an unmapped drive or no directory opens the current directory.
+// A directory that cannot be read shows a message box and the dialog
+// stays where it was.
 BOOL GetOpenFileName(OPENFILENAME FAR* ofn);
 // The "Save As" dialog is not built on this layer: it returns 0 with
 // CDERR_DIALOGFAILURE.
