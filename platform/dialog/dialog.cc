@@ -214,13 +214,11 @@ HWND BuildDialog(HINSTANCE instance, const std::string& class_name,
   return dialog;
 }
 
-// Makes the dialog of template `name` of `instance`.  `modal` is the loop
-// of DialogBox (null for a modeless dialog).  Returns 0, with nothing
-// left behind, when any part cannot be made.
-HWND MakeDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure, LPARAM param,
-                ModalRun* modal) {
-  resources::DialogTemplate tmpl;
-  if (!LoadTemplate(instance, name, &tmpl)) return 0;
+// Makes the dialog of `tmpl` for `instance`.  `modal` is the loop of
+// DialogBox (null for a modeless dialog).  Returns 0, with nothing left
+// behind, when any part cannot be made.
+HWND MakeDialogFrom(HINSTANCE instance, const resources::DialogTemplate& tmpl, HWND owner,
+                    DLGPROC procedure, LPARAM param, ModalRun* modal) {
   std::string class_name = tmpl.class_name;
   if (class_name.empty()) {
     if (!EnsureDialogClass()) return 0;
@@ -275,6 +273,22 @@ HWND MakeDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure, 
                      modal != nullptr);
 }
 
+HWND MakeDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure, LPARAM param,
+                ModalRun* modal) {
+  resources::DialogTemplate tmpl;
+  if (!LoadTemplate(instance, name, &tmpl)) return 0;
+  return MakeDialogFrom(instance, tmpl, owner, procedure, param, modal);
+}
+
+// The template whose 16-bit bytes `block` holds.
+bool ReadTemplateBlock(HGLOBAL block, resources::DialogTemplate* out) {
+  const void* bytes = block == 0 ? nullptr : GlobalLock(block);
+  if (bytes == nullptr) return false;
+  bool ok = resources::ParseDialogTemplate(bytes, GlobalSize(block), out);
+  GlobalUnlock(block);
+  return ok;
+}
+
 // Runs the modal loop of the dialog `make` makes with the loop it is
 // given, the top-level of `owner` disabled meanwhile.  `*made` tells
 // whether the dialog was made.
@@ -311,6 +325,15 @@ ModalResult RunModal(HWND owner, Make make, bool* made) {
     DestroyWindow(dialog);
   }
   return {run.result, run.end_called};
+}
+
+// DialogBox's answer for the dialog `make` makes: -1 when it was not made.
+template <typename Make>
+INT RunDialogBox(HWND owner, Make make) {
+  bool made = false;
+  ModalResult ended = RunModal(owner, make, &made);
+  if (!made && !ended.end_called) return -1;
+  return ended.result;
 }
 
 }  // namespace
@@ -472,18 +495,28 @@ HWND CreateDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure
 
 INT DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure,
                    LPARAM param) {
-  using namespace win16::dialog;
-  bool made = false;
-  ModalResult ended = RunModal(
-      owner,
-      [&](ModalRun* run) { return MakeDialog(instance, name, owner, procedure, param, run); },
-      &made);
-  if (!made && !ended.end_called) return -1;
-  return ended.result;
+  return win16::dialog::RunDialogBox(owner, [&](win16::dialog::ModalRun* run) {
+    return win16::dialog::MakeDialog(instance, name, owner, procedure, param, run);
+  });
 }
 
 INT DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure) {
   return DialogBoxParam(instance, name, owner, procedure, 0);
+}
+
+INT DialogBoxIndirectParam(HINSTANCE instance, HGLOBAL dialog_template, HWND owner,
+                           DLGPROC procedure, LPARAM param) {
+  using namespace win16::dialog;
+  win16::resources::DialogTemplate tmpl;
+  if (!ReadTemplateBlock(dialog_template, &tmpl)) return -1;
+  return RunDialogBox(owner, [&](ModalRun* run) {
+    return MakeDialogFrom(instance, tmpl, owner, procedure, param, run);
+  });
+}
+
+INT DialogBoxIndirect(HINSTANCE instance, HGLOBAL dialog_template, HWND owner,
+                      DLGPROC procedure) {
+  return DialogBoxIndirectParam(instance, dialog_template, owner, procedure, 0);
 }
 
 BOOL EndDialog(HWND dialog, INT result) {

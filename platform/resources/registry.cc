@@ -54,11 +54,13 @@ Module* FindModule(HINSTANCE instance) {
   return instance == 0 ? nullptr : Modules().Find(instance);
 }
 
-HINSTANCE CreateModuleForTesting(const ModuleTable& table) {
+HINSTANCE CreateLayerModule(const ModuleTable& table) {
   auto module = std::make_unique<Module>();
   if (table.version == kModuleTableVersion) module->tables.push_back(&table);
   return Modules().Insert(std::move(module));
 }
+
+HINSTANCE CreateModuleForTesting(const ModuleTable& table) { return CreateLayerModule(table); }
 
 void DestroyModuleForTesting(HINSTANCE instance) {
   Module* module = FindModule(instance);

@@ -24,6 +24,10 @@ HINSTANCE ProgramInstance();
 // The module of `instance`, or null.
 Module* FindModule(HINSTANCE instance);
 
+// A module of the layer itself (its standard dialog templates) with
+// `table` as its resources; `table` must outlive the program.
+HINSTANCE CreateLayerModule(const ModuleTable& table);
+
 // A further module with `table` as its resources, for tests that need
 // resources of their own; `table` must outlive the module.
 HINSTANCE CreateModuleForTesting(const ModuleTable& table);

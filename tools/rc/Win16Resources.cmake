@@ -19,7 +19,7 @@ set_property(GLOBAL PROPERTY WIN16_RC_PLATFORM_DIR "${CMAKE_CURRENT_LIST_DIR}/..
 
 # Adds the command that writes `output` and puts it into `target`.
 function(_win16_rc_generate target output)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SCRIPT;DEF" "INCLUDE_DIRS")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SCRIPT;DEF;LAYER_TABLE" "INCLUDE_DIRS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "win16_add_resources: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -28,6 +28,9 @@ function(_win16_rc_generate target output)
   endif()
   set(command $<TARGET_FILE:win16rc> -o ${output} --depfile ${output}.d)
   set(inputs)
+  if(arg_LAYER_TABLE)
+    list(APPEND command --layer-table ${arg_LAYER_TABLE})
+  endif()
   foreach(dir IN LISTS arg_INCLUDE_DIRS)
     get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     list(APPEND command -I ${dir})
@@ -52,6 +55,14 @@ function(_win16_rc_generate target output)
   get_property(platform_dir GLOBAL PROPERTY WIN16_RC_PLATFORM_DIR)
   target_sources(${target} PRIVATE ${output})
   set_source_files_properties(${output} PROPERTIES INCLUDE_DIRECTORIES ${platform_dir})
+endfunction()
+
+# The layer's own resources: `win16_add_layer_resources(win16 SCRIPT
+# <file.rc> LAYER_TABLE <ns::Name> [INCLUDE_DIRS ...])` compiles them into
+# the function ns::Name() that returns their table (no module definition,
+# nothing registered).
+function(win16_add_layer_resources target)
+  _win16_rc_generate(${target} ${CMAKE_CURRENT_BINARY_DIR}/${target}_layer_resources.cc ${ARGN})
 endfunction()
 
 function(win16_add_resources target)

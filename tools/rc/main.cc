@@ -1,7 +1,10 @@
 // win16rc: compiles a resource script and a module definition into a C++
 // source file that builds the resources into the program.
 //
-//   win16rc [-I DIR]... [--def FILE.def] [--depfile FILE.d] -o OUT.cc [SCRIPT.rc]
+//   win16rc [-I DIR]... [--def FILE.def] [--depfile FILE.d] [--layer-table NAME]
+//           -o OUT.cc [SCRIPT.rc]
+//
+// --layer-table makes the resources the layer's own (see generator.h).
 //
 // Errors are printed as "file:line: error: message" and make the program
 // exit with status 1, writing nothing.
@@ -18,8 +21,8 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: win16rc [-I DIR]... [--def FILE.def] [--depfile FILE.d] -o OUT.cc "
-               "[SCRIPT.rc]\n");
+               "usage: win16rc [-I DIR]... [--def FILE.def] [--depfile FILE.d] "
+               "[--layer-table NAME] -o OUT.cc [SCRIPT.rc]\n");
   return 2;
 }
 
@@ -61,7 +64,7 @@ std::string StemOf(const std::string& path) {
 
 int main(int argc, char** argv) {
   win16::rc::ScriptOptions options;
-  std::string def_path, depfile, output, script_path;
+  std::string def_path, depfile, output, script_path, layer_table;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&](std::string* into) {
@@ -79,6 +82,8 @@ int main(int argc, char** argv) {
       if (!value(&def_path)) return Usage();
     } else if (arg == "--depfile") {
       if (!value(&depfile)) return Usage();
+    } else if (arg == "--layer-table") {
+      if (!value(&layer_table)) return Usage();
     } else if (arg == "-o") {
       if (!value(&output)) return Usage();
     } else if (!arg.empty() && arg[0] == '-') {
@@ -111,7 +116,7 @@ int main(int argc, char** argv) {
   std::string origin = script_path.empty() ? def_path
                        : def_path.empty()  ? script_path
                                            : script_path + " and " + def_path;
-  if (!WriteFile(output, win16::rc::GenerateSource(script, module, origin))) {
+  if (!WriteFile(output, win16::rc::GenerateSource(script, module, origin, layer_table))) {
     std::fprintf(stderr, "win16rc: cannot write %s\n", output.c_str());
     return 1;
   }

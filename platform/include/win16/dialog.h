@@ -77,6 +77,13 @@ HWND CreateDialogParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc
 // loop) with the result 0 unless EndDialog came first.
 INT DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure);
 INT DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure, LPARAM param);
+// The same from a template that the program holds in global memory
+// `dialog_template` (the 16-bit bytes of an RT_DIALOG resource); -1 when
+// the block is no template.
+INT DialogBoxIndirect(HINSTANCE instance, HGLOBAL dialog_template, HWND owner,
+                      DLGPROC procedure);
+INT DialogBoxIndirectParam(HINSTANCE instance, HGLOBAL dialog_template, HWND owner,
+                           DLGPROC procedure, LPARAM param);
 // Ends a modal dialog with `result` (its window goes when DialogBox
 // returns) or hides a modeless one.  FALSE for a window that is no dialog.
 BOOL EndDialog(HWND dialog, INT result);

@@ -129,5 +129,16 @@ HINSTANCE LoadModule(LPCSTR module_name, LPVOID parameter_block);
 // in double quotes may hold blanks) with the text after the blanks that
 // follow it as its command line, the caller's environment and `show`.
 UINT WinExec(LPCSTR command_line, UINT show);
+// KERNEL: procedure instances
+
+// A procedure of any type (the compilers' generic function pointer, so
+// that casting a hook to it and back draws no warning).
+typedef void(CALLBACK* FARPROC)(void);
+
+// On this host a procedure needs no instance thunk to find its data, so
+// the procedure instance of `procedure` is `procedure` itself; freeing it
+// does nothing.  Kept so that programs call them as Windows wants.
+FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE instance);
+void FreeProcInstance(FARPROC procedure);
 
 #endif  // WIN16_KERNEL_H_

@@ -10,6 +10,14 @@ LPSTR AnsiLower(LPSTR text);
 LPSTR AnsiUpper(LPSTR text);
 
 // ---------------------------------------------------------------------------
+// USER: registered messages
+
+// A message number from 0xC000 to 0xFFFF for `name`, the same for every
+// call with the same name (compared without regard to case) while the
+// process lives; 0 for a null or empty name or when the range is used up.
+UINT RegisterWindowMessage(LPCSTR name);
+
+// ---------------------------------------------------------------------------
 // USER: rectangles
 
 void SetRect(LPRECT rect, INT left, INT top, INT right, INT bottom);
