@@ -148,6 +148,10 @@ class ColourDialog final : public CommonDialog {
     return nullptr;
   }
 
+  // True once OK wrote the results: a hook that ends the dialog with
+  // IDOK itself confirms nothing.
+  bool confirmed() const { return confirmed_; }
+
   // Handles a part's message; false to leave it to the part's own procedure.
   bool OnPartMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
 
@@ -206,6 +210,7 @@ class ColourDialog final : public CommonDialog {
   int custom_index_ = 0;
   std::array<HWND, 6> parts_{};
   bool full_ = false;
+  bool confirmed_ = false;
   bool writing_edits_ = false;
   HWND tracking_ = 0;
   HWND solid_return_focus_ = 0;
@@ -387,6 +392,7 @@ void ColourDialog::Ok() {
     return;
   }
   for (int i = 0; i < kCustomCount; ++i) cc_->lpCustColors[i] = custom_[i];
+  confirmed_ = true;
   End(IDOK);
 }
 
@@ -870,5 +876,5 @@ BOOL ChooseColor(CHOOSECOLOR FAR* cc) {
                       cc->lpTemplateName,
                       cc->lpfnHook,
                       "CHOOSECOLOR"};
-  return dialog.Run(source, cc->hwndOwner, cc) == IDOK ? TRUE : FALSE;
+  return dialog.Run(source, cc->hwndOwner, cc) == IDOK && dialog.confirmed() ? TRUE : FALSE;
 }

@@ -397,8 +397,11 @@ TEST_F(ChooseColorTest, TheEditsFollowEachOtherBothWays) {
     EXPECT_EQ(Number(dialog, COLOR_BLUE), 255);
     Alt('R');
   });
-  run_.steps.push_back([](HWND) {
-    Type("12");
+  run_.steps.push_back([](HWND) { Type("12"); });
+  run_.steps.push_back([](HWND) { Alt('I'); });  // "Color|Sol&id": the solid colour
+  run_.steps.push_back([](HWND dialog) {
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, COLOR_RED)) << "the focus comes back to the edit";
+    EXPECT_EQ(Number(dialog, COLOR_RED), 12) << "every colour is solid on this screen";
     Key(VK_RETURN);
   });
   EXPECT_TRUE(Choose());
@@ -541,6 +544,29 @@ TEST_F(ChooseColorTest, AHookThatDestroysTheDialogEndsItWithoutAResult) {
   }
 }
 
+TEST_F(ChooseColorTest, AHookThatTakesEveryMessageStillLeavesADialogThatPaintsAndEnds) {
+  cc_.Flags |= CC_RGBINIT;
+  cc_.rgbResult = RGB(5, 5, 5);
+  run_.answer = [](HWND, UINT message, WPARAM, LPARAM) -> UINT {
+    return message == WM_INITDIALOG ? 0 : 1;
+  };
+  run_.steps.push_back([](HWND dialog) {
+    ClickSwatch(dialog, COLOR_BOX1, 8);  // the swatches are the dialog's own windows
+    Key(VK_ESCAPE);                      // the hook took the command
+  });
+  run_.steps.push_back([](HWND dialog) {
+    EXPECT_TRUE(IsWindow(dialog));
+    HWND grid = GetDlgItem(dialog, COLOR_BOX1);
+    RECT client;
+    GetClientRect(grid, &client);
+    RECT swatch = cd::SwatchRect(client, 8, 6, 8);
+    EXPECT_EQ(PixelOf(grid, swatch.left + 2, swatch.top + 2), RGB(255, 0, 0));
+    EndDialog(dialog, IDOK);  // the hook's own end, not the dialog's OK
+  });
+  EXPECT_FALSE(Choose()) << "only the dialog's OK confirms";
+  EXPECT_EQ(cc_.rgbResult, RGB(5, 5, 5));
+}
+
 TEST_F(ChooseColorTest, AProgramTemplateWithOnlySomePartsWorks) {
   // The basic swatches (COLOR_BOX1, 720), OK, Cancel and, off the
   // dialog, "Add to Custom Colors" (COLOR_ADD, 712).
@@ -579,6 +605,12 @@ TEST_F(ChooseColorTest, TheFullDialogWithCtl3dLooksRight) {
   cc_.Flags |= CC_FULLOPEN | CC_RGBINIT | CC_SHOWHELP;
   cc_.rgbResult = RGB(0, 0, 255);
   custom_[3] = RGB(200, 100, 50);
+  // A first dialog in the process makes USER's brushes of the system
+  // colours once; what a painted dialog makes must go with it.
+  run_.steps.push_back([](HWND) { Key(VK_ESCAPE); });
+  EXPECT_FALSE(Choose());
+  run_ = DialogRun{};
+  const int gdi_objects = wt::LiveGdiObjects();
   run_.steps.push_back([](HWND) { Alt('B'); });
   run_.steps.push_back([](HWND dialog) {
     EXPECT_EQ(GetFocus(), GetDlgItem(dialog, COLOR_BOX1));
@@ -604,6 +636,7 @@ TEST_F(ChooseColorTest, TheFullDialogWithCtl3dLooksRight) {
     Key(VK_ESCAPE);
   });
   EXPECT_FALSE(Choose());
+  EXPECT_EQ(wt::LiveGdiObjects(), gdi_objects) << "the dialog freed its bitmaps and brushes";
 }
 
 }  // namespace
