@@ -43,6 +43,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "dos/pattern.h"
 #include "host/path_map.h"
 #include "host/unique_fd.h"
 
@@ -60,66 +61,11 @@ constexpr unsigned kEarliestDate = (0u << 9) | (1u << 5) | 1u;  // 1980-01-01
 constexpr unsigned kLatestDate = (127u << 9) | (12u << 5) | 31u;  // 2107-12-31
 constexpr unsigned kLatestTime = (23u << 11) | (59u << 5) | 29u;  // 23:59:58
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool IsDotEntry(std::string_view name) { return name == "." || name == ".."; }
 
 bool IsHiddenName(std::string_view name) {
   return !name.empty() && name[0] == '.' && !IsDotEntry(name);
 }
-
-// `glob` is lower-case; "*" matches any run of bytes, "?" exactly one.
-// Backtracks only to the last star, so the cost stays linear in practice.
-bool GlobMatches(std::string_view glob, std::string_view name) {
-  size_t g = 0;
-  size_t n = 0;
-  size_t star = std::string_view::npos;
-  size_t resume = 0;
-  while (n < name.size()) {
-    if (g < glob.size() && glob[g] == '*') {
-      star = g++;
-      resume = n;
-    } else if (g < glob.size() && (glob[g] == '?' || glob[g] == LowerAscii(name[n]))) {
-      ++g;
-      ++n;
-    } else if (star != std::string_view::npos) {
-      g = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (g < glob.size() && glob[g] == '*') ++g;
-  return g == glob.size();
-}
-
-// The last component of a search, matched without regard to ASCII case.
-// As on DOS, a pattern ending in ".*" also matches the names its stem
-// matches ("README.*" finds README), so "*.*" matches every name.
-class Pattern {
- public:
-  explicit Pattern(std::string_view text) : glob_(text) {
-    for (char& c : glob_) c = LowerAscii(c);
-    if (glob_.size() >= 2 && glob_.compare(glob_.size() - 2, 2, ".*") == 0) {
-      stem_length_ = glob_.size() - 2;
-    }
-    bool stem_is_stars = stem_length_ != std::string::npos && stem_length_ > 0 &&
-                         glob_.find_first_not_of('*') >= stem_length_;
-    everything_ = glob_ == "*" || stem_is_stars;
-  }
-
-  bool Matches(std::string_view name) const {
-    if (everything_) return true;
-    if (GlobMatches(glob_, name)) return true;
-    return stem_length_ != std::string::npos &&
-           GlobMatches(std::string_view(glob_.data(), stem_length_), name);
-  }
-
- private:
-  std::string glob_;
-  size_t stem_length_ = std::string::npos;  // npos: no ".*" ending
-  bool everything_ = false;
-};
 
 // Returns the DOS attributes of a host object, or nullopt when it is
 // neither a regular file nor a directory.  The read-only bit is the

@@ -19,6 +19,7 @@
 
 #include "commdlg/colour_dialog.h"
 #include "dialog_test_fixture.h"
+#include "modal_driver.h"
 
 namespace {
 
@@ -60,16 +61,14 @@ TEST(ColourSpace, ConvertsAsWindowsDoes) {
   EXPECT_EQ(cd::HlsToRgb({0, 300, 240}), RGB(255, 255, 255)) << "lum is clamped";
 }
 
-// What a test does while the dialog is open: one step per timer tick, each
-// after the input of the one before has been handled and painted.
+// What a test does while the dialog is open (one step per tick of the
+// modal driver) and what its hook sees and answers.
 struct DialogRun {
-  std::vector<std::function<void(HWND)>> steps;
+  std::vector<testsupport::ModalDriver::Step> steps;
   std::function<UINT(HWND, UINT, WPARAM, LPARAM)> answer;  // the hook's answer; 0 without
   std::vector<UINT> seen;                                  // what the hook saw
   HWND dialog = 0;
   LPARAM init_param = 0;
-  size_t next = 0;
-  bool left_open = false;  // the steps ran out with the dialog still open
 };
 
 DialogRun*& CurrentRun() {
@@ -77,26 +76,13 @@ DialogRun*& CurrentRun() {
   return run;
 }
 
-constexpr UINT kStepTimer = 0x4321;
-
 UINT CALLBACK TestHook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   DialogRun* run = CurrentRun();
   if (run == nullptr) return 0;
-  if (message == WM_TIMER && wparam == kStepTimer) {
-    if (run->next < run->steps.size()) {
-      run->steps[run->next++](dialog);
-    } else {
-      KillTimer(dialog, kStepTimer);
-      run->left_open = true;
-      EndDialog(dialog, IDABORT);
-    }
-    return 1;
-  }
   run->seen.push_back(message);
   if (message == WM_INITDIALOG) {
     run->dialog = dialog;
     run->init_param = lparam;
-    SetTimer(dialog, kStepTimer, 10, nullptr);
   }
   return run->answer ? run->answer(dialog, message, wparam, lparam) : 0;
 }
@@ -121,9 +107,12 @@ class ChooseColorTest : public ::testing::Test {
     wt::ResetHeadlessScreen();
   }
 
+  // Runs the dialog through the steps; the driver fails the test and
+  // cancels a dialog left open after them.
   BOOL Choose() {
+    testsupport::ModalDriver driver(run_.steps);
     BOOL result = ChooseColor(&cc_);
-    EXPECT_FALSE(run_.left_open) << "the dialog was still open after the last step";
+    EXPECT_TRUE(driver.Finished()) << "the dialog ended before its last step";
     return result;
   }
 
@@ -132,18 +121,9 @@ class ChooseColorTest : public ::testing::Test {
                   Ctl3dAutoSubclass(wt::ProgramInstance());
   }
 
-  static void Key(int vk) {
-    wt::InjectKey(vk, wt::Press::kDown);
-    wt::InjectKey(vk, wt::Press::kUp);
-  }
-  static void Alt(int letter) {
-    wt::InjectKey(VK_MENU, wt::Press::kDown);
-    Key(letter);
-    wt::InjectKey(VK_MENU, wt::Press::kUp);
-  }
-  static void Type(const std::string& digits) {
-    for (char c : digits) Key(c);
-  }
+  static void Key(int vk) { testsupport::ModalDriver::Key(vk); }
+  static void Alt(int letter) { testsupport::ModalDriver::Alt(letter); }
+  static void Type(const char* text) { testsupport::ModalDriver::Type(text); }
   // The screen point (x, y) of `control`'s client area.
   static POINT OnScreen(HWND control, int x, int y) {
     POINT p{static_cast<INT>(x), static_cast<INT>(y)};
@@ -151,10 +131,7 @@ class ChooseColorTest : public ::testing::Test {
     return p;
   }
   static void Click(HWND control, int x, int y) {
-    POINT p = OnScreen(control, x, y);
-    wt::InjectMouseMove(p.x, p.y);
-    wt::InjectButton(wt::MouseButton::kLeft, wt::Press::kDown);
-    wt::InjectButton(wt::MouseButton::kLeft, wt::Press::kUp);
+    testsupport::ModalDriver::Click(OnScreen(control, x, y));
   }
   // The centre of swatch `index` of a grid.
   static void ClickSwatch(HWND dialog, int grid_id, int index) {
@@ -538,6 +515,7 @@ TEST_F(ChooseColorTest, AHookThatDestroysTheDialogEndsItWithoutAResult) {
       Type("9");  // the edit's notification reaches the hook
       SendMessage(dialog, WM_COMMAND, IDOK, 0);
     });
+    testsupport::ModalDriver driver(run_.steps);  // the dialog may go before any step
     EXPECT_FALSE(ChooseColor(&cc_));
     EXPECT_EQ(cc_.rgbResult, RGB(1, 1, 1));
     EXPECT_TRUE(wt::TopLevelWindows().empty());

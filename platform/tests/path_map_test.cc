@@ -10,30 +10,13 @@
 
 namespace {
 
+using testsupport::ScopedCurrentDirectory;
 using testsupport::ScopedEnv;
 using testsupport::TempDir;
 using win16::host::IsBareName;
 using win16::host::MapPath;
 using win16::host::ToDrivePath;
 
-// Makes `dir` the current directory for the life of the object.
-class ScopedCurrentDirectory {
- public:
-  explicit ScopedCurrentDirectory(const std::string& dir) {
-    char* old = getcwd(nullptr, 0);
-    if (old != nullptr) old_ = old;
-    free(old);
-    EXPECT_EQ(chdir(dir.c_str()), 0);
-  }
-  ~ScopedCurrentDirectory() {
-    if (!old_.empty()) {
-      EXPECT_EQ(chdir(old_.c_str()), 0);
-    }
-  }
-
- private:
-  std::string old_;
-};
 
 struct MapCase {
   std::string input;

@@ -4,61 +4,24 @@
 #include <ctl3d.h>
 
 #include <cstdlib>
-#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "modal_driver.h"
 #include "saver_fixture.h"
 
 namespace {
 
 namespace wt = win16::testing;
 
-// What the test does while the colour dialog is open, one step per tick
-// of a timer that runs inside the dialog's modal loop.
-std::vector<std::function<void(HWND)>>& Steps() {
-  static std::vector<std::function<void(HWND)>> steps;
-  return steps;
-}
-size_t& NextStep() {
-  static size_t next = 0;
-  return next;
-}
-bool& LeftOpen() {
-  static bool left_open = false;
-  return left_open;
-}
-
-HWND ColourDialog() {
-  for (const wt::TopLevelInfo& window : wt::TopLevelWindows()) {
-    if (window.title == "Color") return window.window;
-  }
-  return 0;
-}
-
-void CALLBACK OnTick(HWND, UINT, UINT id, DWORD) {
-  HWND dialog = ColourDialog();
-  if (dialog == 0) return;
-  if (NextStep() < Steps().size()) {
-    Steps()[NextStep()++](dialog);
-    return;
-  }
-  KillTimer(0, id);
-  LeftOpen() = true;
-  SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
-}
-
 class ColourChooserTest : public testsupport::SaverFixture {
  protected:
   ColourChooserTest() {
     owner_ = CreateWindow("STATIC", "Owner", WS_POPUP | WS_VISIBLE, 10, 20, 620, 440, 0, 0,
                           AppInstance, nullptr);
-    Steps().clear();
-    NextStep() = 0;
-    LeftOpen() = false;
   }
   ~ColourChooserTest() override {
-    Steps().clear();
     if (ctl3d_) Ctl3dUnregister(AppInstance);
   }
 
@@ -68,19 +31,15 @@ class ColourChooserTest : public testsupport::SaverFixture {
     Ctl3dAutoSubclass(AppInstance);
   }
 
-  BOOL Pick(COLORREF* colour) {
-    NextStep() = 0;
-    UINT timer = SetTimer(0, 0, 10, OnTick);
+  // Runs PickColor through `steps`, done while its dialog is open.
+  BOOL Pick(COLORREF* colour, std::vector<testsupport::ModalDriver::Step> steps) {
+    testsupport::ModalDriver driver(std::move(steps));
     BOOL result = PickColor(AppInstance, owner_, colour);
-    KillTimer(0, timer);
-    EXPECT_FALSE(LeftOpen()) << "the dialog was still open after the last step";
+    EXPECT_TRUE(driver.Finished());
     return result;
   }
 
-  static void Key(int vk) {
-    wt::InjectKey(vk, wt::Press::kDown);
-    wt::InjectKey(vk, wt::Press::kUp);
-  }
+  static void Key(int vk) { testsupport::ModalDriver::Key(vk); }
   static int Number(HWND dialog, int id) {
     BOOL ok = FALSE;
     int value = static_cast<int>(GetDlgItemInt(dialog, id, &ok, FALSE));
@@ -103,7 +62,7 @@ class ColourChooserTest : public testsupport::SaverFixture {
 
 TEST_F(ColourChooserTest, OpensFullyOnTheColourCentredOverTheOwnerAndReturnsIt) {
   COLORREF colour = RGB(10, 200, 30);
-  Steps().push_back([&](HWND dialog) {
+  BOOL confirmed = Pick(&colour, {[&](HWND dialog) {
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, COLOR_RAINBOW))) << "fully open";
     EXPECT_EQ(Number(dialog, COLOR_RED), 10);
     EXPECT_EQ(Number(dialog, COLOR_GREEN), 200);
@@ -115,8 +74,8 @@ TEST_F(ColourChooserTest, OpensFullyOnTheColourCentredOverTheOwnerAndReturnsIt) 
     EXPECT_NEAR((d.left + d.right) / 2, (o.left + o.right) / 2, 1);
     EXPECT_NEAR((d.top + d.bottom) / 2, (o.top + o.bottom) / 2, 1);
     Key(VK_RETURN);
-  });
-  EXPECT_TRUE(Pick(&colour));
+  }});
+  EXPECT_TRUE(confirmed);
   EXPECT_EQ(colour, RGB(10, 200, 30));
 }
 
@@ -124,16 +83,9 @@ TEST_F(ColourChooserTest, ReplacesTheColourOnlyWhenConfirmed) {
   for (int confirm : {VK_ESCAPE, VK_RETURN}) {
     SCOPED_TRACE(confirm == VK_RETURN ? "Enter" : "Escape");
     COLORREF colour = RGB(1, 2, 3);
-    Steps().clear();
-    Steps().push_back([](HWND dialog) {
-      SendMessage(dialog, WM_NEXTDLGCTL, GetDlgItem(dialog, COLOR_RED), TRUE);
-    });
-    Steps().push_back([](HWND) {
-      Key('9');
-      Key('9');
-    });
-    Steps().push_back([confirm](HWND) { Key(confirm); });
-    BOOL confirmed = Pick(&colour);
+    BOOL confirmed = Pick(&colour, {[](HWND) { testsupport::ModalDriver::Alt('R'); },
+                                    [](HWND) { testsupport::ModalDriver::Type("99"); },
+                                    [confirm](HWND) { Key(confirm); }});
     EXPECT_EQ(confirmed != FALSE, confirm == VK_RETURN);
     EXPECT_EQ(colour, confirm == VK_RETURN ? RGB(99, 2, 3) : RGB(1, 2, 3));
   }
@@ -143,25 +95,23 @@ TEST_F(ColourChooserTest, ReplacesTheColourOnlyWhenConfirmed) {
 TEST_F(ColourChooserTest, CustomColoursDefinedInOneCallAreGoneInTheNext) {
   RegisterCtl3d();
   COLORREF colour = RGB(200, 40, 40);
-  Steps().push_back([](HWND dialog) {
+  auto add_twice = [](HWND dialog) {
     SendMessage(dialog, WM_COMMAND, COLOR_ADD, 0);
     SendMessage(dialog, WM_COMMAND, COLOR_ADD, 0);
-  });
-  Steps().push_back([](HWND dialog) {
+  };
+  auto look = [](HWND dialog) {
     EXPECT_EQ(CustomSwatch(dialog, 0), RGB(200, 40, 40));
     EXPECT_EQ(CustomSwatch(dialog, 1), RGB(200, 40, 40));
     if (const char* dir = std::getenv("WIN16_TEST_SNAPSHOTS")) {  // to look at it
       wt::WriteScreenPng(std::string(dir) + "/pick_color.png");
     }
     Key(VK_RETURN);
-  });
-  ASSERT_TRUE(Pick(&colour));
-  Steps().clear();
-  Steps().push_back([](HWND dialog) {
+  };
+  ASSERT_TRUE(Pick(&colour, {add_twice, look}));
+  EXPECT_FALSE(Pick(&colour, {[](HWND dialog) {
     for (int i = 0; i < 16; ++i) EXPECT_EQ(CustomSwatch(dialog, i), RGB(255, 255, 255)) << i;
     Key(VK_ESCAPE);
-  });
-  EXPECT_FALSE(Pick(&colour));
+  }}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -104,6 +105,25 @@ inline int OpenDescriptors() {
   }
   return count;
 }
+
+// Makes `dir` the current directory for the life of the object.
+class ScopedCurrentDirectory {
+ public:
+  explicit ScopedCurrentDirectory(const std::string& dir) {
+    char* old = getcwd(nullptr, 0);
+    if (old != nullptr) old_ = old;
+    free(old);
+    if (chdir(dir.c_str()) != 0) throw std::runtime_error("cannot enter " + dir);
+  }
+  ~ScopedCurrentDirectory() {
+    if (!old_.empty() && chdir(old_.c_str()) != 0) std::perror("chdir back");
+  }
+  ScopedCurrentDirectory(const ScopedCurrentDirectory&) = delete;
+  ScopedCurrentDirectory& operator=(const ScopedCurrentDirectory&) = delete;
+
+ private:
+  std::string old_;
+};
 
 }  // namespace testsupport
 

@@ -92,7 +92,9 @@ LONG _llseek(HFILE file, LONG offset, INT origin);
 // ---------------------------------------------------------------------------
 // KERNEL: procedure instances
 
-typedef int(CALLBACK* FARPROC)();
+// A procedure of any type (the compilers' generic function pointer, so
+// that casting a hook to it and back draws no warning).
+typedef void(CALLBACK* FARPROC)(void);
 
 // On this host a procedure needs no instance thunk to find its data, so
 // the procedure instance of `procedure` is `procedure` itself; freeing it

@@ -1,0 +1,61 @@
+#include "saver/setup/directory_browser.h"
+
+#include <commdlg.h>
+
+#include <cstring>
+
+#include "saver/app/window_helpers.h"
+#include "saver/setup/path_checks.h"
+
+namespace {
+
+const int kPathSize = 80;
+const int kDirectoryList = 1121;  // lst2
+const int kFileNameEdit = 1152;   // edt1
+
+}  // namespace
+
+BOOL BrowseForDirectory(HINSTANCE instance, HWND owner, LPSTR directory) {
+  char* result = new char[kPathSize];
+  result[0] = '\0';
+  OPENFILENAME* ofn = new OPENFILENAME;
+  std::memset(ofn, 0, sizeof(OPENFILENAME));
+  // The layer's OPENFILENAME holds host pointers, so its size is not
+  // Windows' 16-bit one; COMMDLG checks for its own.
+  ofn->lStructSize = sizeof(OPENFILENAME);
+  ofn->hwndOwner = owner;
+  ofn->hInstance = instance;
+  ofn->lpstrFile = result;
+  ofn->nMaxFile = kPathSize;
+  ofn->lpstrInitialDir = directory;
+  ofn->lpstrTitle = "Browse Directories";
+  ofn->Flags = OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
+  ofn->lpfnHook = (LPOFNHOOKPROC)MakeProcInstance((FARPROC)BROWSEDIRECTORYHOOKPROC, instance);
+  ofn->lpTemplateName = "BrowseDirectory";
+
+  BOOL confirmed = GetOpenFileName(ofn);
+  FreeProcInstance((FARPROC)ofn->lpfnHook);
+  if (confirmed) {
+    size_t length = std::strlen(result);
+    if (length > 0) result[length - 1] = '\0';  // the hook's "x"
+    std::strcpy(directory, result);
+    AnsiLower(directory);
+    StripTrailingBackslash(directory);
+  }
+  delete ofn;
+  delete[] result;
+  return confirmed;
+}
+
+UINT CALLBACK BROWSEDIRECTORYHOOKPROC(HWND dialog, UINT message, WPARAM w, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      CentreWindow(dialog);
+      SetFocus(GetDlgItem(dialog, kDirectoryList));
+      break;
+    case WM_COMMAND:
+      if (w == IDOK) SetDlgItemText(dialog, kFileNameEdit, "x");
+      break;
+  }
+  return 0;
+}
