@@ -111,6 +111,15 @@ typedef struct tagCHOOSECOLOR {
 #define CC_ENABLETEMPLATE 0x00000020L
 #define CC_ENABLETEMPLATEHANDLE 0x00000040L
 
+// The "Color" dialog.  TRUE when the user confirmed: rgbResult is then
+// the colour and lpCustColors the 16 custom colours; otherwise neither
+// changes.  CC_RGBINIT starts on rgbResult (else on black), CC_FULLOPEN
+// opens the spectrum half at once, CC_PREVENTFULLOPEN greys "Define
+// Custom Colors >>", CC_SHOWHELP shows Help, which sends HELPMSGSTRING to
+// the owner.  On OK the hook gets COLOROKSTRING (nonzero refuses the
+// colour; the dialog stays); sending the dialog SETRGBSTRING with a
+// colour in lParam selects it.  A null lpCustColors fails with
+// CDERR_INITIALIZATION.  A template's control ids are in <colordlg.h>.
 BOOL ChooseColor(CHOOSECOLOR FAR* cc);
 
 // ---------------------------------------------------------------------------
