@@ -290,6 +290,8 @@ class FontDialog : public CommonDialog {
     } else {
       for (int id : {grp1, chx1, chx2, stc4, cmb4}) ShowWindow(Item(id), SW_HIDE);
     }
+    // stc5 only marks the sample's place; shown, it would paint over it.
+    ShowWindow(Item(stc5), SW_HIDE);
     if ((cf_->Flags & CF_APPLY) == 0) ShowWindow(Item(psh3), SW_HIDE);
     if ((cf_->Flags & CF_SHOWHELP) == 0) ShowWindow(Item(pshHelp), SW_HIDE);
 
@@ -571,8 +573,9 @@ class FontDialog : public CommonDialog {
     if (draw.itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
       controls::FillSys(dc, rect, selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
       if (static_cast<int16_t>(draw.itemID) >= 0) {
+        // hwndItem is the combo box or its list: ask the combo box.
         char text[256] = "";
-        SendMessage(draw.hwndItem, CB_GETLBTEXT, draw.itemID, reinterpret_cast<LPARAM>(text));
+        Send(static_cast<int>(draw.CtlID), CB_GETLBTEXT, draw.itemID, reinterpret_cast<LPARAM>(text));
         RECT place = rect;
         place.left = static_cast<INT>(place.left + 2);
         if (draw.CtlID == cmb1) {
@@ -592,7 +595,9 @@ class FontDialog : public CommonDialog {
         }
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(window(), WM_GETFONT, 0, 0)));
         DrawText(dc, text, -1, &place, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(dc, old);
       }
     }
     if (draw.itemState & ODS_FOCUS) controls::DrawFocusRect(dc, rect);
