@@ -15,6 +15,7 @@
 
 #include "commdlg/font_list.h"
 #include "dialog_test_fixture.h"
+#include "modal_steps.h"
 #include "test_fonts.h"
 
 namespace {
@@ -26,38 +27,14 @@ using win16::commdlg::FontFace;
 // Before anything asks fontconfig.
 const testsupport::TestFonts test_fonts;
 
-using Step = std::function<void(HWND)>;
-
-// The steps of the run now: one per timer tick while the dialog is open.
-struct Steps {
-  std::vector<Step> steps;
-  size_t next = 0;
-  int idle_ticks = 0;
-  bool overran = false;
-};
-Steps*& CurrentSteps() {
-  static Steps* steps = nullptr;
-  return steps;
-}
+using testsupport::Step;
+using testsupport::Type;
 
 HWND FontDialogWindow() {
   for (const wt::TopLevelInfo& top : wt::TopLevelWindows()) {
     if (top.visible && GetDlgItem(top.window, cmb1) != 0) return top.window;
   }
   return 0;
-}
-
-void CALLBACK StepTimer(HWND, UINT, UINT, DWORD) {
-  Steps* steps = CurrentSteps();
-  HWND dialog = FontDialogWindow();
-  if (steps == nullptr || dialog == 0) return;
-  if (steps->next < steps->steps.size()) {
-    steps->steps[steps->next++](dialog);
-  } else if (++steps->idle_ticks > 50) {
-    // The steps should have closed it: end it rather than hang.
-    steps->overran = true;
-    EndDialog(dialog, IDABORT);
-  }
 }
 
 class FontDialogTest : public dialogtest::DialogTest {
@@ -89,15 +66,8 @@ class FontDialogTest : public dialogtest::DialogTest {
   // Runs ChooseFont with `steps`, one each timer tick; the last should
   // close the dialog.
   BOOL Run(std::vector<Step> steps) {
-    Steps run{std::move(steps)};
-    CurrentSteps() = &run;
-    const UINT timer = SetTimer(0, 0, 20, StepTimer);
-    const BOOL result = ChooseFont(&cf_);
-    KillTimer(0, timer);
-    CurrentSteps() = nullptr;
-    EXPECT_FALSE(run.overran) << "the dialog was still open after its steps";
-    EXPECT_EQ(run.next, run.steps.size()) << "the dialog closed before its steps ran";
-    return result;
+    testsupport::ModalSteps modal(FontDialogWindow);
+    return static_cast<BOOL>(modal.Run([this] { return ChooseFont(&cf_); }, std::move(steps)));
   }
 
   static std::string Text(HWND dialog, int id) {
@@ -126,20 +96,6 @@ class FontDialogTest : public dialogtest::DialogTest {
     return items;
   }
 
-  // Keys as a person types `text` (letters, digits, blanks).
-  static void Type(const std::string& text) {
-    for (char c : text) {
-      if (c >= 'A' && c <= 'Z') {
-        Chord(VK_SHIFT, c);
-      } else if (c >= 'a' && c <= 'z') {
-        Key(c - 'a' + 'A');
-      } else if (c == ' ') {
-        Key(VK_SPACE);
-      } else {
-        Key(static_cast<unsigned char>(c));
-      }
-    }
-  }
   static void FocusItem(HWND dialog, int id) { SetFocus(GetDlgItem(dialog, static_cast<INT>(id))); }
   // Replaces a simple combo box's text by typing, as after a mnemonic.
   static void TypeInto(HWND dialog, int id, const std::string& text) {
@@ -148,24 +104,9 @@ class FontDialogTest : public dialogtest::DialogTest {
     Key(VK_DELETE);
     Type(text);
   }
-  static void Click(HWND window, int x, int y) {
-    POINT point{static_cast<INT>(x), static_cast<INT>(y)};
-    ClientToScreen(window, &point);
-    wt::InjectMouseMove(point.x, point.y);
-    wt::InjectButton(wt::MouseButton::kLeft, wt::Press::kDown);
-    wt::InjectButton(wt::MouseButton::kLeft, wt::Press::kUp);
-  }
-  // Clicks the item of a simple combo box's list that shows `text`.
+  static void Click(HWND window, int x, int y) { testsupport::Click(window, x, y); }
   static void ClickItem(HWND dialog, int id, const std::string& text) {
-    HWND combo = GetDlgItem(dialog, static_cast<INT>(id));
-    HWND list = GetDlgItem(combo, 1000);
-    ASSERT_NE(list, 0);
-    const auto index = static_cast<int16_t>(SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str())));
-    ASSERT_GE(index, 0) << text;
-    SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
-    RECT item;
-    SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    Click(list, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    testsupport::ClickComboItem(GetDlgItem(dialog, static_cast<INT>(id)), text);
   }
   static void Snapshot(const std::string& name) {
     if (const char* keep = std::getenv("WIN16_TEST_SNAPSHOTS")) {
