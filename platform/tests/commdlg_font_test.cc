@@ -221,6 +221,7 @@ TEST_F(FontDialogTest, OpensOnTheCallersFontAndOkReturnsTheSelection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.face);
+    TearDown();  // a fresh dialog owner for each case
     SetUp();
     Init(c.face, c.height, c.weight, c.italic);
     std::string face, style, size;
@@ -242,7 +243,6 @@ TEST_F(FontDialogTest, OpensOnTheCallersFontAndOkReturnsTheSelection) {
     EXPECT_EQ(cf_.nFontType, c.font_type);
     EXPECT_EQ(font_.lfPitchAndFamily, c.pitch_and_family);
     EXPECT_EQ(font_.lfCharSet, ANSI_CHARSET);
-    TearDown();
   }
 }
 
@@ -262,6 +262,7 @@ TEST_F(FontDialogTest, OddLogFontsOpenSafely) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    TearDown();  // a fresh dialog owner for each case
     SetUp();
     Init(c.face, c.height);
     const LOGFONT before = font_;
@@ -278,7 +279,6 @@ TEST_F(FontDialogTest, OddLogFontsOpenSafely) {
     }
     EXPECT_EQ(std::memcmp(&before, &font_, sizeof font_), 0) << "Cancel changes nothing";
     EXPECT_EQ(CommDlgExtendedError(), 0u);
-    TearDown();
   }
 }
 
@@ -423,6 +423,7 @@ TEST_F(FontDialogTest, FlagsChooseTheFacesStylesSizesAndControlsShown) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    TearDown();  // a fresh dialog owner for each case
     SetUp();
     Init("Arial", -16);
     cf_.Flags |= c.flags;
@@ -432,7 +433,6 @@ TEST_F(FontDialogTest, FlagsChooseTheFacesStylesSizesAndControlsShown) {
       c.check(dialog);
       Key(VK_ESCAPE);
     }}));
-    TearDown();
   }
 }
 
@@ -541,6 +541,7 @@ TEST_F(FontDialogTest, HookSeesTheStructureAndMayTakeOverOrDestroyTheDialog) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    TearDown();  // a fresh dialog owner for each case
     SetUp();
     Init("Arial", -16);
     HookLog log;
@@ -553,7 +554,6 @@ TEST_F(FontDialogTest, HookSeesTheStructureAndMayTakeOverOrDestroyTheDialog) {
     EXPECT_EQ(log.init_param, reinterpret_cast<LPARAM>(&cf_));
     EXPECT_NE(std::find(log.messages.begin(), log.messages.end(), WM_COMMAND), log.messages.end());
     EXPECT_EQ(wt::TopLevelWindows().size(), 1u) << "the dialog is gone";
-    TearDown();
   }
 }
 
@@ -562,6 +562,7 @@ TEST_F(FontDialogTest, HelpTellsTheOwnerThroughItsRegisteredMessage) {
   static LPARAM help_param = 0;
   help_seen = 0;
   const UINT help = RegisterWindowMessage(HELPMSGSTRING);
+  const LONG_PTR own_procedure = GetWindowLongPtr(owner_, GWL_WNDPROC);
   SetWindowLongPtr(owner_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
     if (m == RegisterWindowMessage(HELPMSGSTRING)) {
       ++help_seen;
@@ -577,6 +578,7 @@ TEST_F(FontDialogTest, HelpTellsTheOwnerThroughItsRegisteredMessage) {
                       Click(button, 5, 5);
                     },
                     [](HWND) { Key(VK_ESCAPE); }}));
+  SetWindowLongPtr(owner_, GWL_WNDPROC, own_procedure);
   EXPECT_NE(help, 0u);
   EXPECT_EQ(help_seen, 1u);
   EXPECT_EQ(help_param, reinterpret_cast<LPARAM>(&cf_));
