@@ -133,11 +133,22 @@ void MapDialogRect(HWND dialog, LPRECT rect) {
   rect->bottom = static_cast<INT>(rect->bottom * base_y / 8);
 }
 
+namespace {
+// The dialog's control that holds `window` (a combo box's edit field
+// stands for its combo box), or `window` itself.
+HWND ControlHolding(HWND dialog, HWND window) {
+  for (HWND w = window; w != 0; w = GetParent(w)) {
+    if (GetParent(w) == dialog) return w;
+  }
+  return window;
+}
+}  // namespace
+
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
   std::vector<HWND> children = Children(dialog);
   int count = static_cast<int>(children.size());
   if (count == 0) return control;
-  int start = IndexOf(children, control);
+  int start = IndexOf(children, ControlHolding(dialog, control));
   int step = previous ? -1 : 1;
   // From no control: the first (last) one counts too.
   if (start < 0) start = previous ? 0 : count - 1;
@@ -150,7 +161,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
 
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
   std::vector<HWND> children = Children(dialog);
-  int at = IndexOf(children, control);
+  int at = IndexOf(children, ControlHolding(dialog, control));
   if (at < 0) return control;
   // The group: from the WS_GROUP control at or before `control` to the
   // one before the next WS_GROUP control.

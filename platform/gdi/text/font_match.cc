@@ -21,24 +21,7 @@ struct ConfigDeleter {
   void operator()(FcConfig* config) const { FcConfigDestroy(config); }
 };
 
-// Loaded once and destroyed at exit (fontconfig links its data by
-// offsets, so a leak checker would take a kept configuration for a
-// leak); null when fontconfig cannot load any configuration.  Nothing
-// realised refers to it.
-FcConfig* Config() {
-  static std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
-  return config.get();
-}
-
-struct RasterFace {
-  const char* name;
-  const char* generic;
-};
-constexpr RasterFace kRasterFaces[] = {
-    {"System", "sans-serif"},  {"Helv", "sans-serif"},     {"MS Sans Serif", "sans-serif"},
-    {"Small Fonts", "sans-serif"}, {"Tms Rmn", "serif"},   {"MS Serif", "serif"},
-    {"Courier", "monospace"},  {"Fixedsys", "monospace"}, {"Terminal", "monospace"},
-};
+FcConfig* Config() { return HostFontConfig(); }
 
 // The layer's own host faces for Windows faces and generic families, as
 // Windows itself substitutes Helvetica with Arial: the first of them that
@@ -198,6 +181,21 @@ HostFontChoice Chosen(const FcPattern* font, int weight, int slant) {
 
 }  // namespace
 
+// Loaded once and destroyed at exit (fontconfig links its data by
+// offsets, so a leak checker would take a kept configuration for a
+// leak).  Nothing realised refers to it.
+FcConfig* HostFontConfig() {
+  static std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
+  return config.get();
+}
+
+const RasterFace kRasterFaces[] = {
+    {"System", "sans-serif"},  {"Helv", "sans-serif"},     {"MS Sans Serif", "sans-serif"},
+    {"Small Fonts", "sans-serif"}, {"Tms Rmn", "serif"},   {"MS Serif", "serif"},
+    {"Courier", "monospace"},  {"Fixedsys", "monospace"}, {"Terminal", "monospace"},
+};
+const size_t kRasterFaceCount = sizeof kRasterFaces / sizeof kRasterFaces[0];
+
 const char* GenericFamilyFor(BYTE pitch_and_family) {
   if ((pitch_and_family & 0x03) == FIXED_PITCH) return "monospace";
   switch (pitch_and_family & 0xF0) {
@@ -216,7 +214,8 @@ HostFontChoice ChooseHostFont(const LOGFONT& log_font) {
   std::string name = FaceNameUtf8(log_font);
   const char* generic = GenericFamilyFor(log_font.lfPitchAndFamily);
   bool try_name = !name.empty();
-  for (const RasterFace& raster : kRasterFaces) {
+  for (size_t i = 0; i < kRasterFaceCount; ++i) {
+    const RasterFace& raster = kRasterFaces[i];
     if (try_name && SameName(name, raster.name)) {
       generic = raster.generic;
       try_name = false;

@@ -2,8 +2,10 @@
 #ifndef WIN16_GDI_TEXT_FONT_MATCH_H_
 #define WIN16_GDI_TEXT_FONT_MATCH_H_
 
+#include <fontconfig/fontconfig.h>
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 
 namespace win16::gdi::text {
@@ -18,6 +20,20 @@ struct HostFontChoice {
   bool slant = false;        // fontconfig asks for a synthetic slant (matrix below)
   double xx = 1, xy = 0, yx = 0, yy = 1;
 };
+
+// The process's fontconfig configuration, loaded on first use and kept;
+// null when fontconfig cannot load any.  Everything that lists or matches
+// host fonts uses this one, so that a listed face is also found.
+FcConfig* HostFontConfig();
+
+// The Windows 3.1 raster faces, which have no host font of their own: each
+// is drawn with a generic fontconfig family.
+struct RasterFace {
+  const char* name;
+  const char* generic;
+};
+extern const RasterFace kRasterFaces[];
+extern const size_t kRasterFaceCount;
 
 // The generic fontconfig family ("serif", "sans-serif", "monospace") that
 // stands for `pitch_and_family`: a fixed pitch or FF_MODERN gives a
