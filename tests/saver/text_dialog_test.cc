@@ -1,5 +1,6 @@
 #include "saver/setup/text_dialog.h"
 
+#include <colordlg.h>
 #include <ctl3d.h>
 
 #include <cstdlib>
@@ -23,12 +24,14 @@ const testsupport::TestFonts test_fonts;
 constexpr INT kColorButton = 101, kRandomBox = 102, kWrapBox = 103, kStrikeOut = 1040;
 constexpr INT kNameBox = 1136, kSizeBox = 1138, kSample = 3000;
 
-HWND TextDialogWindow() {
+HWND VisibleTopLevel(const char* title) {
   for (const wt::TopLevelInfo& top : wt::TopLevelWindows()) {
-    if (top.visible && top.title == "Pelorin Text Setup") return top.window;
+    if (top.visible && top.title == title) return top.window;
   }
   return 0;
 }
+
+HWND TextDialogWindow() { return VisibleTopLevel("Pelorin Text Setup"); }
 
 class TextDialogTest : public testsupport::SaverFixture {
  protected:
@@ -159,6 +162,13 @@ TEST_F(TextDialogTest, CancelKeepsEverything) {
   const TTextSettings before(text_);
   EXPECT_EQ(Run({
                 [](HWND dialog) { testsupport::ClickCentre(GetDlgItem(dialog, kColorButton)); },
+                // A basic colour picked and confirmed in the colour chooser.
+                [](HWND) {
+                  HWND chooser = VisibleTopLevel("Color");
+                  ASSERT_NE(chooser, 0) << "Co&lor... opened no colour chooser";
+                  testsupport::ClickCentre(GetDlgItem(chooser, COLOR_BOX1));
+                },
+                [](HWND) { Key(VK_RETURN); },
                 [](HWND dialog) { testsupport::ClickCentre(GetDlgItem(dialog, kRandomBox)); },
                 [](HWND dialog) { testsupport::ClickCentre(GetDlgItem(dialog, kStrikeOut)); },
                 [](HWND dialog) { testsupport::ClickComboItem(GetDlgItem(dialog, kNameBox), "Courier New"); },
