@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "display/backend.h"
 #include "gdi/objects.h"
 #include "host/handles.h"
 
@@ -37,7 +36,14 @@ HDC InsertDc(std::unique_ptr<DeviceContext> dc) {
   return handle;
 }
 
+// Constant-initialised, so a source installed before main() stays.
+constinit ScreenRectSource screen_source = nullptr;
+
 }  // namespace
+
+IntRect ScreenRect() { return screen_source != nullptr ? screen_source() : IntRect{}; }
+
+void SetScreenRectSource(ScreenRectSource source) { screen_source = source; }
 
 HDC CreateTargetDc(std::unique_ptr<DrawTarget> target) {
   if (target == nullptr) return 0;
@@ -99,7 +105,7 @@ uint32_t PixelForColor(const DeviceContext& dc, COLORREF color) {
     const auto* palette = FindObject<PaletteObject>(dc.palette);
     color = palette == nullptr ? 0 : palette->ColorOf(color & 0xFFFF);
   }
-  return PixelFromColorRef(color & 0x00FFFFFF);
+  return pixels::PixelFromColorRef(color & 0x00FFFFFF);
 }
 
 bool IsSelectedInAnyDc(HGDIOBJ object) {
@@ -238,7 +244,7 @@ INT GetStretchBltMode(HDC dc) {
 INT GetDeviceCaps(HDC dc, INT index) {
   if (FindDc(dc) == nullptr) return 0;
   constexpr int kPixelsPerInch = 96;
-  auto screen = [] { return win16::display::TheBackend().ScreenRect(); };
+  auto screen = [] { return win16::gdi::ScreenRect(); };
   auto millimetres = [](int pixels) {
     return static_cast<INT>(std::min(pixels * 254 / (kPixelsPerInch * 10), 32767));
   };
@@ -270,5 +276,5 @@ INT GetDeviceCaps(HDC dc, INT index) {
 COLORREF GetNearestColor(HDC dc, COLORREF color) {
   const DeviceContext* context = FindDc(dc);
   if (context == nullptr) return CLR_INVALID;
-  return win16::gdi::ColorRefFromPixel(win16::gdi::PixelForColor(*context, color));
+  return win16::pixels::ColorRefFromPixel(win16::gdi::PixelForColor(*context, color));
 }

@@ -110,7 +110,6 @@ void LetGoOf(HWND handle) {
 }  // namespace win16::user
 
 using namespace win16::user;
-namespace gdi = win16::gdi;
 namespace display = win16::display;
 
 HWND GetActiveWindow(void) { return S().app_active ? S().active : 0; }

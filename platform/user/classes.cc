@@ -64,7 +64,6 @@ WindowClass* ClassOf(HWND window) {
 }  // namespace win16::user
 
 using namespace win16::user;
-namespace gdi = win16::gdi;
 namespace display = win16::display;
 
 ATOM RegisterClass(const WNDCLASS FAR* window_class) {

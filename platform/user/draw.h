@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "gdi/surface.h"
+#include "pixels/surface.h"
 #include "user/user_state.h"
 
 namespace win16::user {
@@ -29,7 +29,7 @@ class Canvas {
   void Limit(const IntRect& local_limit);
 
  private:
-  gdi::Surface* surface_ = nullptr;
+  pixels::Surface* surface_ = nullptr;
   display::TopLevel* top_level_ = nullptr;
   int origin_x_ = 0, origin_y_ = 0;
   IntRect clip_;

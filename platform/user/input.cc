@@ -224,7 +224,6 @@ void ConvertEvent(const display::Event& event) {
 }  // namespace win16::user
 
 using namespace win16::user;
-namespace gdi = win16::gdi;
 namespace display = win16::display;
 
 INT GetKeyState(INT virtual_key) {

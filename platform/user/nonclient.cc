@@ -244,7 +244,6 @@ LRESULT HitTest(const Window& w, int screen_x, int screen_y) {
 }  // namespace win16::user
 
 using namespace win16::user;
-namespace gdi = win16::gdi;
 namespace display = win16::display;
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -149,7 +149,6 @@ HWND WindowAtPoint(uint32_t top_level_id, int x, int y) {
 }  // namespace win16::user
 
 using namespace win16::user;
-namespace gdi = win16::gdi;
 namespace display = win16::display;
 
 BOOL ShowWindow(HWND handle, INT command) {

@@ -50,7 +50,6 @@ void ApplyCursorState() {
 }  // namespace win16::user
 
 using namespace win16::user;
-namespace gdi = win16::gdi;
 namespace display = win16::display;
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {

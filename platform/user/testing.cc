@@ -39,7 +39,7 @@ void ResetHeadlessScreen(const HeadlessScreenOptions& options) {
   display::HeadlessOptions headless;
   headless.width = options.width;
   headless.height = options.height;
-  headless.desktop_pixel = gdi::PixelFromColorRef(options.desktop_color);
+  headless.desktop_pixel = pixels::PixelFromColorRef(options.desktop_color);
   headless.desktop_path = options.desktop_bmp;
   headless.virtual_clock = options.virtual_clock;
   headless.answer_message_boxes = options.answer_message_boxes;
@@ -114,10 +114,10 @@ int PumpUntilIdle() {
 uint32_t ClockMs() { return static_cast<uint32_t>(user::Now()); }
 
 COLORREF ScreenPixel(int x, int y) {
-  auto pixel = gdi::Surface::Create(1, 1);
+  auto pixel = pixels::Surface::Create(1, 1);
   if (pixel == nullptr) return 0;
   display::TheBackend().ReadScreen({x, y, x + 1, y + 1}, *pixel, 0, 0);
-  return gdi::ColorRefFromPixel(pixel->At(0, 0));
+  return pixels::ColorRefFromPixel(pixel->At(0, 0));
 }
 
 bool WriteScreenPng(const std::string& host_path) {

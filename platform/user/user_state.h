@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "display/backend.h"
-#include "gdi/surface.h"
+#include "pixels/surface.h"
 
 namespace win16::user {
 
-using gdi::IntRect;
+using pixels::IntRect;
 
 struct WindowClass {
   std::string name;
@@ -135,7 +135,7 @@ struct State {
   HCURSOR cursor = 0;         // 0 and not null_cursor: the arrow
   bool null_cursor = false;   // SetCursor(0) took the pointer off the screen
 
-  std::unique_ptr<gdi::Surface> screen_copy;  // what GetDC(0) draws on and reads into
+  std::unique_ptr<pixels::Surface> screen_copy;  // what GetDC(0) draws on and reads into
   std::vector<ShownBox> boxes;
   std::vector<WNDPROC> proc_tokens;  // GWL_WNDPROC tokens, see GetWindowLong
 };

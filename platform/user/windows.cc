@@ -153,7 +153,6 @@ void RaiseTopLevel(Window& top_level) {
 }  // namespace win16::user
 
 using namespace win16::user;
-namespace gdi = win16::gdi;
 namespace display = win16::display;
 namespace host = win16::host;
 

@@ -14,7 +14,7 @@
 namespace {
 
 using win16::gdi::DeviceContext;
-using win16::gdi::IntRect;
+using win16::pixels::IntRect;
 using win16::gdi::ResolvedDc;
 using namespace win16::gdi::text;
 
