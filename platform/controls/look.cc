@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "ctl3d/ctl3d_state.h"
-#include "user/user_state.h"
+#include "user/sys_colors.h"
 
 namespace win16::controls {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "controls/controls.h"
 #include "controls/look.h"
-#include "user/user_state.h"
+#include "user/sys_colors.h"
 
 namespace win16::controls {
 namespace {

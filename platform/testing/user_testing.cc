@@ -3,7 +3,11 @@
 
 #include "display/headless/headless_backend.h"
 #include "display/headless/screen_files.h"
-#include "user/user_state.h"
+#include "user/input.h"
+#include "user/queue.h"
+#include "user/state.h"
+#include "user/timers.h"
+#include "user/window.h"
 
 namespace win16::testing {
 namespace {

@@ -1,7 +1,9 @@
 // Activation, focus, capture and enabling.
 #include <algorithm>
 
-#include "user/user_state.h"
+#include "user/input.h"
+#include "user/state.h"
+#include "user/window.h"
 
 namespace win16::user {
 namespace {

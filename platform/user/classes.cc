@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "controls/controls.h"
-#include "user/user_state.h"
+#include "user/queue.h"
+#include "user/state.h"
+#include "user/window.h"
 
 namespace win16::user {
 

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 #include "pixels/surface.h"
-#include "user/user_state.h"
+#include "user/sys_colors.h"
+#include "user/window.h"
 
 namespace win16::user {
 
@@ -35,8 +36,6 @@ class Canvas {
   IntRect clip_;
   IntRect drawn_;
 };
-
-uint32_t SysPixel(int color_index);
 
 }  // namespace win16::user
 

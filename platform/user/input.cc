@@ -3,7 +3,10 @@
 #include <array>
 #include <cstdlib>
 
-#include "user/user_state.h"
+#include "user/input.h"
+#include "user/queue.h"
+#include "user/state.h"
+#include "user/window.h"
 
 namespace win16::user {
 namespace {

@@ -1,7 +1,12 @@
 // The message queue, sending and dispatching, timers.
 #include <algorithm>
 
-#include "user/user_state.h"
+#include "user/input.h"
+#include "user/painting.h"
+#include "user/queue.h"
+#include "user/state.h"
+#include "user/timers.h"
+#include "user/window.h"
 
 namespace win16::user {
 namespace {

@@ -2,7 +2,11 @@
 #include <algorithm>
 
 #include "user/draw.h"
-#include "user/user_state.h"
+#include "user/input.h"
+#include "user/nonclient.h"
+#include "user/painting.h"
+#include "user/sys_colors.h"
+#include "user/window.h"
 
 namespace win16::user {
 namespace {

@@ -4,7 +4,11 @@
 
 #include "gdi/dc.h"
 #include "gdi/objects.h"
-#include "user/user_state.h"
+#include "user/nonclient.h"
+#include "user/painting.h"
+#include "user/state.h"
+#include "user/sys_colors.h"
+#include "user/window.h"
 
 namespace win16::user {
 namespace {

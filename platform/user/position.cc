@@ -3,7 +3,11 @@
 
 #include <vector>
 
-#include "user/user_state.h"
+#include "user/input.h"
+#include "user/nonclient.h"
+#include "user/painting.h"
+#include "user/state.h"
+#include "user/window.h"
 
 namespace win16::user {
 namespace {

@@ -3,7 +3,9 @@
 
 #include "gdi/dc.h"
 #include "host/handles.h"
-#include "user/user_state.h"
+#include "user/painting.h"
+#include "user/state.h"
+#include "user/window.h"
 
 namespace win16::user {
 namespace {

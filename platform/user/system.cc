@@ -4,7 +4,9 @@
 
 #include "host/handles.h"
 #include "user/cursors.h"
-#include "user/user_state.h"
+#include "user/input.h"
+#include "user/state.h"
+#include "user/window.h"
 
 namespace win16::user {
 namespace {

@@ -4,7 +4,13 @@
 #include <cstring>
 
 #include "host/handles.h"
-#include "user/user_state.h"
+#include "user/input.h"
+#include "user/nonclient.h"
+#include "user/painting.h"
+#include "user/queue.h"
+#include "user/state.h"
+#include "user/timers.h"
+#include "user/window.h"
 
 namespace win16::user {
 namespace {
