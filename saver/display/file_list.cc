@@ -5,20 +5,12 @@
 
 #include <cstring>
 
+#include "saver/app/text.h"
+
 namespace {
 
 constexpr char kAllFiles[] = "*.*";
 constexpr size_t kInitialNames = 31;
-
-// Equal when the bytes are equal or differ only in the case of a to z.
-bool EqualsIgnoringAsciiCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    char ca = (*a >= 'a' && *a <= 'z') ? *a - 32 : *a;
-    char cb = (*b >= 'a' && *b <= 'z') ? *b - 32 : *b;
-    if (ca != cb) return false;
-    if (ca == '\0') return true;
-  }
-}
 
 }  // namespace
 
