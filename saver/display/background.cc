@@ -1,3 +1,6 @@
+// The background is composed once: the screen copied or cleared, then
+// the picture centred, stretched or tiled, so that each tick only copies
+// back the line it covers.
 #include "saver/display/background.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The file list scans the directory once per pick and keeps only the
+// names whose extension is wanted.
 #include "saver/display/file_list.h"
 
 #include <dos.h>

@@ -1,3 +1,5 @@
+// Message lines are laid out once when read; a tick copies the previous
+// line's area back from the background and draws the next line.
 #include "saver/display/message.h"
 
 #include <rtl.h>

@@ -1,3 +1,5 @@
+// Reads and writes typed entries of one profile section: integers,
+// Yes/No flags, "r,g,b" colours and fonts as a face name and 13 numbers.
 #include "saver/settings/profile.h"
 
 #include <cstdio>
