@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "controls/control_state.h"
 #include "controls/controls.h"
 #include "controls/look.h"
 
@@ -23,7 +24,7 @@ constexpr WORD kComboCancelled = 0x7F02;
 
 enum class Kind { kSimple, kDropDown, kDropDownList };
 
-struct Combo {
+struct ComboBoxState {
   Kind kind_ = Kind::kSimple;
   HWND edit_ = 0;
   HWND list_ = 0;
@@ -51,13 +52,13 @@ int ButtonWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 
 constexpr int kEdge = 2;  // the sunken field's edge inside the field
 
-RECT FieldRect(HWND window, const Combo& combo) {
+RECT FieldRect(HWND window, const ComboBoxState& combo) {
   RECT client;
   GetClientRect(window, &client);
   return RECT{0, 0, client.right, static_cast<INT>(combo.field_height_)};
 }
 
-RECT ButtonRect(HWND window, const Combo& combo) {
+RECT ButtonRect(HWND window, const ComboBoxState& combo) {
   RECT field = FieldRect(window, combo);
   if (combo.kind_ == Kind::kSimple) return RECT{field.right, 0, field.right, 0};
   InflateRect(&field, -kEdge, -kEdge);
@@ -66,7 +67,7 @@ RECT ButtonRect(HWND window, const Combo& combo) {
 }
 
 // Where the text goes: the field's inside left of the button.
-RECT TextRect(HWND window, const Combo& combo) {
+RECT TextRect(HWND window, const ComboBoxState& combo) {
   RECT field = FieldRect(window, combo);
   InflateRect(&field, -kEdge, -kEdge);
   if (combo.kind_ != Kind::kSimple) field.right = ButtonRect(window, combo).left;
@@ -75,11 +76,11 @@ RECT TextRect(HWND window, const Combo& combo) {
 
 void Notify(HWND window, WORD code) { NotifyParent(window, code); }
 
-int CurSel(const Combo& combo) {
+int CurSel(const ComboBoxState& combo) {
   return static_cast<int>(SendMessage(combo.list_, LB_GETCURSEL, 0, 0));
 }
 
-std::string ItemText(const Combo& combo, int index) {
+std::string ItemText(const ComboBoxState& combo, int index) {
   const LRESULT length = SendMessage(combo.list_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
   if (length < 0) return {};
   std::string text(static_cast<size_t>(length) + 1, '\0');
@@ -96,7 +97,7 @@ bool HasStrings(HWND window) {
 
 // Puts the selected item's text in the edit field, all of it selected,
 // or redraws the selection field.
-void ShowSelection(HWND window, Combo& combo) {
+void ShowSelection(HWND window, ComboBoxState& combo) {
   if (combo.edit_ == 0) {
     RECT field = FieldRect(window, combo);
     InvalidateRect(window, &field, FALSE);
@@ -110,7 +111,7 @@ void ShowSelection(HWND window, Combo& combo) {
   SendMessage(combo.edit_, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
 }
 
-void CloseUp(HWND window, Combo& combo) {
+void CloseUp(HWND window, ComboBoxState& combo) {
   if (!combo.dropped_) return;
   combo.dropped_ = false;
   if (GetCapture() == combo.list_) ReleaseCapture();
@@ -120,10 +121,10 @@ void CloseUp(HWND window, Combo& combo) {
   Notify(window, CBN_CLOSEUP);
 }
 
-void DropDown(HWND window, Combo& combo) {
+void DropDown(HWND window, ComboBoxState& combo) {
   if (combo.dropped_ || combo.kind_ == Kind::kSimple) return;
   Notify(window, CBN_DROPDOWN);
-  if (!IsWindow(window) || StateOf<Combo>(window) != &combo) return;
+  if (!IsWindow(window) || StateOf<ComboBoxState>(window) != &combo) return;
   RECT rect;
   GetWindowRect(window, &rect);
   const int height = std::max(combo.drop_height_, 2 + static_cast<int>(SendMessage(
@@ -145,7 +146,7 @@ void DropDown(HWND window, Combo& combo) {
 
 // The keys the combo box handles whichever of its parts has the focus;
 // returns whether it took the key.
-bool ComboKey(HWND window, Combo& combo, WPARAM key) {
+bool ComboKey(HWND window, ComboBoxState& combo, WPARAM key) {
   const bool alt = GetKeyState(VK_MENU) < 0;
   if (key == VK_F4 || (alt && (key == VK_DOWN || key == VK_UP))) {
     if (combo.dropped_) {
@@ -170,7 +171,7 @@ bool ComboKey(HWND window, Combo& combo, WPARAM key) {
 
 LRESULT CALLBACK EditSubclass(HWND edit, UINT message, WPARAM wparam, LPARAM lparam) {
   HWND window = GetParent(edit);
-  Combo* combo = StateOf<Combo>(window);
+  ComboBoxState* combo = StateOf<ComboBoxState>(window);
   if (combo == nullptr || combo->edit_proc_ == nullptr) return DefWindowProc(edit, message, wparam, lparam);
   WNDPROC own = combo->edit_proc_;
   if (message == WM_KEYDOWN && ComboKey(window, *combo, wparam)) return 0;
@@ -178,7 +179,7 @@ LRESULT CALLBACK EditSubclass(HWND edit, UINT message, WPARAM wparam, LPARAM lpa
   return CallWindowProc(own, edit, message, wparam, lparam);
 }
 
-void Layout(HWND window, Combo& combo) {
+void Layout(HWND window, ComboBoxState& combo) {
   RECT client;
   GetClientRect(window, &client);
   if (combo.edit_ != 0) {
@@ -193,7 +194,7 @@ void Layout(HWND window, Combo& combo) {
   }
 }
 
-bool Create(HWND window, Combo& combo, const CREATESTRUCT* create) {
+bool Create(HWND window, ComboBoxState& combo, const CREATESTRUCT* create) {
   const DWORD style = StyleOf(window);
   switch (style & 0x3) {
     case CBS_DROPDOWN: combo.kind_ = Kind::kDropDown; break;
@@ -273,7 +274,7 @@ void DrawComboArrow(HDC dc, const RECT& rect, COLORREF ink) {
                 ink);
 }
 
-void Paint(HWND window, Combo& combo) {
+void Paint(HWND window, ComboBoxState& combo) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
   const Look look = LookOf(window, CTL3D_COMBOS);
@@ -365,9 +366,8 @@ UINT ListMessage(UINT message) {
 }  // namespace
 
 LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (KeepStateAlive<Combo>(window, message)) return DefWindowProc(window, message, wparam, lparam);
-  Combo* combo = StateOf<Combo>(window);
-  if (combo == nullptr) return DefWindowProc(window, message, wparam, lparam);
+  ComboBoxState* combo = nullptr;
+  if (auto answer = CommonControlMessage(window, message, wparam, lparam, &combo)) return *answer;
   if (UINT list_message = ListMessage(message); list_message != 0) {
     const LRESULT result = SendMessage(combo->list_, list_message, wparam, lparam);
     if (message == CB_DELETESTRING && combo->edit_ == 0) InvalidateRect(window, nullptr, FALSE);
@@ -451,7 +451,7 @@ LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARA
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (combo->edit_ == 0 && GetFocus() != window) SetFocus(window);
-      if ((combo = StateOf<Combo>(window)) == nullptr) return 0;
+      if (!Survived(window, combo)) return 0;
       RECT button = ButtonRect(window, *combo);
       const POINT point = PointOf(lparam);
       const bool on_button = PtInRect(&button, point) != 0;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/control_state.h"
 #include "controls/controls.h"
 #include "controls/look.h"
 
@@ -31,7 +32,7 @@ struct Item {
   LPARAM data = 0;
 };
 
-struct ListBox {
+struct ListBoxState {
   std::vector<Item> items_;
   int selected_ = -1;
   int caret_ = 0;  // the item with the focus rectangle
@@ -44,7 +45,7 @@ struct ListBox {
   HWND combo_ = 0;  // the combo box this list belongs to, if any
 };
 
-bool IsDropped(HWND window, const ListBox& list) {
+bool IsDropped(HWND window, const ListBoxState& list) {
   return list.combo_ != 0 && (StyleOf(window) & WS_POPUP) != 0;
 }
 
@@ -55,24 +56,24 @@ bool OwnerDrawn(HWND window) {
 // Whether items carry strings (otherwise the "string" is the item data).
 bool HasStrings(HWND window) { return !OwnerDrawn(window) || (StyleOf(window) & LBS_HASSTRINGS); }
 
-int Count(const ListBox& list) { return static_cast<int>(list.items_.size()); }
+int Count(const ListBoxState& list) { return static_cast<int>(list.items_.size()); }
 
 // The window the owner-draw messages and notifications speak for.
-HWND Speaker(HWND window, const ListBox& list) { return list.combo_ != 0 ? list.combo_ : window; }
+HWND Speaker(HWND window, const ListBoxState& list) { return list.combo_ != 0 ? list.combo_ : window; }
 
 // The inside edge the 3D look takes within the client area (the other
 // pixel of the sunken edge lies on the border).
-int Inset(HWND window, const ListBox& /*list*/) {
+int Inset(HWND window, const ListBoxState& /*list*/) {
   if (StyleOf(window) & WS_POPUP) return 0;  // a dropped-down list: a plain black line
   return (StyleOf(window) & WS_BORDER) && LookOf(window, CTL3D_LISTBOXES) == Look::kThreeD ? 1
                                                                                            : 0;
 }
 
-int ScrollWidth(const ListBox& list) {
+int ScrollWidth(const ListBoxState& list) {
   return list.scroll_ != 0 && IsWindowVisible(list.scroll_) ? GetSystemMetrics(SM_CXVSCROLL) : 0;
 }
 
-RECT ItemArea(HWND window, const ListBox& list) {
+RECT ItemArea(HWND window, const ListBoxState& list) {
   RECT client;
   GetClientRect(window, &client);
   const int inset = Inset(window, list);
@@ -81,12 +82,12 @@ RECT ItemArea(HWND window, const ListBox& list) {
   return client;
 }
 
-int VisibleRows(HWND window, const ListBox& list) {
+int VisibleRows(HWND window, const ListBoxState& list) {
   const RECT area = ItemArea(window, list);
   return std::max(1, (area.bottom - area.top) / std::max(1, list.item_height_));
 }
 
-RECT ItemRect(HWND window, const ListBox& list, int index) {
+RECT ItemRect(HWND window, const ListBoxState& list, int index) {
   RECT area = ItemArea(window, list);
   const int top = area.top + (index - list.top_) * list.item_height_;
   return RECT{area.left, static_cast<INT>(top), area.right,
@@ -94,7 +95,7 @@ RECT ItemRect(HWND window, const ListBox& list, int index) {
 }
 
 // The item at a client point, or -1.
-int ItemAt(HWND window, const ListBox& list, POINT point) {
+int ItemAt(HWND window, const ListBoxState& list, POINT point) {
   const RECT area = ItemArea(window, list);
   if (point.x < area.left || point.x >= area.right || point.y < area.top ||
       point.y >= area.bottom) {
@@ -105,18 +106,18 @@ int ItemAt(HWND window, const ListBox& list, POINT point) {
 }
 
 // Rows with any part shown, the last perhaps cut off.
-int ShownRows(HWND window, const ListBox& list) {
+int ShownRows(HWND window, const ListBoxState& list) {
   const RECT area = ItemArea(window, list);
   const int h = std::max(1, list.item_height_);
   return std::max(1, (area.bottom - area.top + h - 1) / h);
 }
 
-int MaxTop(HWND window, const ListBox& list) {
+int MaxTop(HWND window, const ListBoxState& list) {
   return std::max(0, Count(list) - VisibleRows(window, list));
 }
 
 // Shows, hides, enables and sets the scroll bar for the items there are.
-void UpdateScrollBar(HWND window, ListBox& list) {
+void UpdateScrollBar(HWND window, ListBoxState& list) {
   if (list.scroll_ == 0) return;
   const bool keep = (StyleOf(window) & LBS_DISABLENOSCROLL) != 0;
   const bool was_visible = IsWindowVisible(list.scroll_) != 0;
@@ -143,7 +144,7 @@ void UpdateScrollBar(HWND window, ListBox& list) {
   if (was_visible != (IsWindowVisible(list.scroll_) != 0)) InvalidateRect(window, nullptr, FALSE);
 }
 
-void SetTop(HWND window, ListBox& list, int top) {
+void SetTop(HWND window, ListBoxState& list, int top) {
   top = std::clamp(top, 0, MaxTop(window, list));
   if (top == list.top_) return;
   list.top_ = top;
@@ -151,7 +152,7 @@ void SetTop(HWND window, ListBox& list, int top) {
   if (list.scroll_ != 0) SetScrollPos(list.scroll_, SB_CTL, static_cast<INT>(top), TRUE);
 }
 
-void EnsureVisible(HWND window, ListBox& list, int index) {
+void EnsureVisible(HWND window, ListBoxState& list, int index) {
   if (index < 0) return;
   const int rows = VisibleRows(window, list);
   if (index < list.top_) {
@@ -161,7 +162,7 @@ void EnsureVisible(HWND window, ListBox& list, int index) {
   }
 }
 
-UINT StateBits(HWND window, const ListBox& list, int index) {
+UINT StateBits(HWND window, const ListBoxState& list, int index) {
   UINT state = 0;
   if (index == list.selected_) state |= ODS_SELECTED;
   if (list.focus_ && index == list.caret_) state |= ODS_FOCUS;
@@ -169,7 +170,7 @@ UINT StateBits(HWND window, const ListBox& list, int index) {
   return state;
 }
 
-void SendDrawItem(HWND window, const ListBox& list, HDC dc, int index, UINT action) {
+void SendDrawItem(HWND window, const ListBoxState& list, HDC dc, int index, UINT action) {
   const HWND speaker = Speaker(window, list);
   HWND owner = GetParent(speaker);
   if (owner == 0) return;
@@ -188,7 +189,7 @@ void SendDrawItem(HWND window, const ListBox& list, HDC dc, int index, UINT acti
   SendMessage(owner, WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
 }
 
-void DrawTextItem(HWND window, const ListBox& list, HDC dc, int index, HBRUSH background,
+void DrawTextItem(HWND window, const ListBoxState& list, HDC dc, int index, HBRUSH background,
                   COLORREF text_color) {
   const RECT rect = ItemRect(window, list, index);
   const bool selected = index == list.selected_;
@@ -205,7 +206,7 @@ void DrawTextItem(HWND window, const ListBox& list, HDC dc, int index, HBRUSH ba
   if (list.focus_ && index == list.caret_) DrawFocusRect(dc, rect);
 }
 
-void Paint(HWND window, ListBox& list) {
+void Paint(HWND window, ListBoxState& list) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
   const Look look = LookOf(window, CTL3D_LISTBOXES);
@@ -244,7 +245,7 @@ void Paint(HWND window, ListBox& list) {
 }
 
 // The outer pixel of the sunken edge, on the one-pixel border USER draws.
-void PaintBorder(HWND window, const ListBox& list) {
+void PaintBorder(HWND window, const ListBoxState& list) {
   if (Inset(window, list) == 0) return;
   HDC dc = GetWindowDC(window);
   RECT outer;
@@ -255,7 +256,7 @@ void PaintBorder(HWND window, const ListBox& list) {
 }
 
 // Tells the combo box, or else the parent, of `code`.
-void Tell(HWND window, const ListBox& list, WORD code) {
+void Tell(HWND window, const ListBoxState& list, WORD code) {
   if (list.combo_ == 0) {
     NotifyParent(window, code);
     return;
@@ -266,7 +267,7 @@ void Tell(HWND window, const ListBox& list, WORD code) {
 
 void Notify(HWND window, WORD code) {
   // A list inside a combo box always tells the combo box.
-  ListBox* list = StateOf<ListBox>(window);
+  ListBoxState* list = StateOf<ListBoxState>(window);
   if (list == nullptr) return;
   if (list->combo_ == 0 && (StyleOf(window) & LBS_NOTIFY) == 0) return;
   Tell(window, *list, code);
@@ -274,7 +275,7 @@ void Notify(HWND window, WORD code) {
 
 // Redraws the items whose looks change; owner-drawn lists get the
 // ODA_SELECT / ODA_FOCUS messages Windows sends for such changes.
-void RedrawItem(HWND window, ListBox& list, int index, UINT action) {
+void RedrawItem(HWND window, ListBoxState& list, int index, UINT action) {
   if (index < 0 || index >= Count(list)) return;
   if (!OwnerDrawn(window) || !IsWindowVisible(window)) {
     RECT rect = ItemRect(window, list, index);
@@ -290,7 +291,7 @@ void RedrawItem(HWND window, ListBox& list, int index, UINT action) {
 
 // Selects `index` (-1: none) and moves the caret there; returns whether
 // the selection changed.
-bool Select(HWND window, ListBox& list, int index) {
+bool Select(HWND window, ListBoxState& list, int index) {
   if (index < -1 || index >= Count(list)) return false;
   const int old = list.selected_;
   const int old_caret = list.caret_;
@@ -309,11 +310,11 @@ bool Select(HWND window, ListBox& list, int index) {
 }
 
 // Selects as the user does: notifies on a change.
-void UserSelect(HWND window, ListBox& list, int index) {
+void UserSelect(HWND window, ListBoxState& list, int index) {
   if (Select(window, list, index)) Notify(window, LBN_SELCHANGE);
 }
 
-void ItemsChanged(HWND window, ListBox& list) {
+void ItemsChanged(HWND window, ListBoxState& list) {
   list.top_ = std::clamp(list.top_, 0, MaxTop(window, list));
   list.caret_ = std::clamp(list.caret_, 0, std::max(0, Count(list) - 1));
   UpdateScrollBar(window, list);
@@ -332,7 +333,7 @@ Item MakeItem(HWND window, LPARAM lparam) {
   return item;
 }
 
-LRESULT Insert(HWND window, ListBox& list, int index, Item item) {
+LRESULT Insert(HWND window, ListBoxState& list, int index, Item item) {
   if (index < 0 || index > Count(list)) return LB_ERR;
   if (Count(list) >= 32767) return LB_ERRSPACE;
   list.items_.insert(list.items_.begin() + index, std::move(item));
@@ -342,7 +343,7 @@ LRESULT Insert(HWND window, ListBox& list, int index, Item item) {
   return index;
 }
 
-LRESULT AddString(HWND window, ListBox& list, LPARAM lparam) {
+LRESULT AddString(HWND window, ListBoxState& list, LPARAM lparam) {
   Item item = MakeItem(window, lparam);
   int index = Count(list);
   if ((StyleOf(window) & LBS_SORT) && HasStrings(window)) {
@@ -356,7 +357,7 @@ LRESULT AddString(HWND window, ListBox& list, LPARAM lparam) {
   return Insert(window, list, index, std::move(item));
 }
 
-LRESULT Delete(HWND window, ListBox& list, int index) {
+LRESULT Delete(HWND window, ListBoxState& list, int index) {
   if (index < 0 || index >= Count(list)) return LB_ERR;
   list.items_.erase(list.items_.begin() + index);
   if (list.selected_ == index) {
@@ -371,7 +372,7 @@ LRESULT Delete(HWND window, ListBox& list, int index) {
 
 // The first item from after `start` on (wrapping; -1: from the first)
 // whose text begins with `text` (whole text when `exact`), or LB_ERR.
-LRESULT Find(HWND window, const ListBox& list, int start, LPARAM lparam, bool exact) {
+LRESULT Find(HWND window, const ListBoxState& list, int start, LPARAM lparam, bool exact) {
   const int count = Count(list);
   if (count == 0) return LB_ERR;
   if (start < -1 || start >= count) start = -1;
@@ -395,7 +396,7 @@ LRESULT Find(HWND window, const ListBox& list, int start, LPARAM lparam, bool ex
   return LB_ERR;
 }
 
-LRESULT GetText(HWND window, const ListBox& list, int index, LPARAM buffer) {
+LRESULT GetText(HWND window, const ListBoxState& list, int index, LPARAM buffer) {
   if (index < 0 || index >= Count(list) || buffer == 0) return LB_ERR;
   const Item& item = list.items_[static_cast<size_t>(index)];
   if (!HasStrings(window)) {
@@ -411,7 +412,7 @@ LRESULT GetText(HWND window, const ListBox& list, int index, LPARAM buffer) {
 // Adds the names matching `pattern` with the DDL_ `attributes`: files as
 // they are, directories as "[name]", the drive as "[-c-]".  Returns the
 // index of the last one added, or LB_ERR when none could be.
-LRESULT Dir(HWND window, ListBox& list, WPARAM attributes, LPARAM lparam) {
+LRESULT Dir(HWND window, ListBoxState& list, WPARAM attributes, LPARAM lparam) {
   const char* pattern = reinterpret_cast<const char*>(lparam);
   if (pattern == nullptr || *pattern == '\0') pattern = "*.*";
   const unsigned kinds = attributes & (DDL_READONLY | DDL_HIDDEN | DDL_SYSTEM | DDL_ARCHIVE);
@@ -456,7 +457,7 @@ int ItemHeightFor(HWND window, HFONT font) {
 
 // `parent` is the window CreateWindow was given: for a popup, GetParent
 // gives the top-level that owns it instead.
-void Create(HWND window, ListBox& list, HWND parent) {
+void Create(HWND window, ListBoxState& list, HWND parent) {
   char class_name[16] = {};
   if (parent != 0 && GetClassName(parent, class_name, sizeof(class_name)) > 0 &&
       strcasecmp(class_name, "COMBOBOX") == 0) {
@@ -485,7 +486,7 @@ void Create(HWND window, ListBox& list, HWND parent) {
   UpdateScrollBar(window, list);
 }
 
-void Scrolled(HWND window, ListBox& list, WORD code, int position) {
+void Scrolled(HWND window, ListBoxState& list, WORD code, int position) {
   const int rows = VisibleRows(window, list);
   switch (code) {
     case SB_LINEUP: SetTop(window, list, list.top_ - 1); break;
@@ -501,7 +502,7 @@ void Scrolled(HWND window, ListBox& list, WORD code, int position) {
 }
 
 // The item a key moves the selection to, or -2 for a key that does not.
-int KeyTarget(HWND window, const ListBox& list, WPARAM key) {
+int KeyTarget(HWND window, const ListBoxState& list, WPARAM key) {
   const int count = Count(list);
   const int rows = VisibleRows(window, list);
   const int from = list.selected_ >= 0 ? list.selected_ : list.caret_;
@@ -524,7 +525,7 @@ POINT PointOf(LPARAM lparam) {
 
 // While the button is held, the selection follows the pointer, scrolling
 // by one item when it is above or below the list.
-void Track(HWND window, ListBox& list, POINT point) {
+void Track(HWND window, ListBoxState& list, POINT point) {
   const RECT area = ItemArea(window, list);
   int index;
   if (point.y < area.top) {
@@ -541,9 +542,8 @@ void Track(HWND window, ListBox& list, POINT point) {
 }  // namespace
 
 LRESULT CALLBACK ListBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (KeepStateAlive<ListBox>(window, message)) return DefWindowProc(window, message, wparam, lparam);
-  ListBox* list = StateOf<ListBox>(window);
-  if (list == nullptr) return DefWindowProc(window, message, wparam, lparam);
+  ListBoxState* list = nullptr;
+  if (auto answer = CommonControlMessage(window, message, wparam, lparam, &list)) return *answer;
   switch (message) {
     case WM_CREATE:
       Create(window, *list, reinterpret_cast<const CREATESTRUCT*>(lparam)->hwndParent);
@@ -610,7 +610,7 @@ LRESULT CALLBACK ListBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM
       } else if (GetFocus() != window) {
         SetFocus(window);
       }
-      if ((list = StateOf<ListBox>(window)) == nullptr) return 0;
+      if (!Survived(window, list)) return 0;
       const int index = ItemAt(window, *list, PointOf(lparam));
       list->tracking_ = true;
       SetCapture(window);
@@ -645,7 +645,7 @@ LRESULT CALLBACK ListBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM
       const int index = ItemAt(window, *list, PointOf(lparam));
       if (index < 0) return 0;
       UserSelect(window, *list, index);
-      if ((list = StateOf<ListBox>(window)) != nullptr) Notify(window, LBN_DBLCLK);
+      if (Survived(window, list)) Notify(window, LBN_DBLCLK);
       return 0;
     }
     case WM_KEYDOWN: {
