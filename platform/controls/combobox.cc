@@ -11,6 +11,7 @@
 
 #include "controls/control_state.h"
 #include "controls/controls.h"
+#include "controls/lists.h"
 #include "controls/look.h"
 
 namespace win16::controls {
@@ -18,9 +19,8 @@ namespace {
 
 constexpr int kEditId = 1001;
 constexpr int kListId = 1000;
-// The dropped-down list's codes for its combo box (see listbox.cc).
-constexpr WORD kComboPicked = 0x7F01;
-constexpr WORD kComboCancelled = 0x7F02;
+// The character WM_CHAR brings for the Escape key.
+constexpr WPARAM kEscapeChar = 27;
 
 enum class Kind { kSimple, kDropDown, kDropDownList };
 
@@ -37,16 +37,6 @@ struct ComboBoxState {
   bool button_pressed_ = false;
   bool setting_text_ = false;  // the text changes by selection, not typing
 };
-
-int TextHeight(HWND window, HFONT font) {
-  HDC dc = GetDC(window);
-  HGDIOBJ old = SelectObject(dc, FontOrSystem(font));
-  TEXTMETRIC metrics{};
-  GetTextMetrics(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(window, dc);
-  return std::max(1, static_cast<int>(metrics.tmHeight));
-}
 
 int ButtonWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 
@@ -175,7 +165,7 @@ LRESULT CALLBACK EditSubclass(HWND edit, UINT message, WPARAM wparam, LPARAM lpa
   if (combo == nullptr || combo->edit_proc_ == nullptr) return DefWindowProc(edit, message, wparam, lparam);
   WNDPROC own = combo->edit_proc_;
   if (message == WM_KEYDOWN && ComboKey(window, *combo, wparam)) return 0;
-  if (message == WM_CHAR && (wparam == '\r' || wparam == 27) && combo->dropped_) return 0;
+  if (message == WM_CHAR && (wparam == '\r' || wparam == kEscapeChar) && combo->dropped_) return 0;
   return CallWindowProc(own, edit, message, wparam, lparam);
 }
 
@@ -201,7 +191,7 @@ bool Create(HWND window, ComboBoxState& combo, const CREATESTRUCT* create) {
     case CBS_DROPDOWNLIST: combo.kind_ = Kind::kDropDownList; break;
     default: combo.kind_ = Kind::kSimple; break;
   }
-  const int text_height = TextHeight(window, 0);
+  const int text_height = TextItemHeight(window, 0);
   combo.field_height_ = text_height + 2 * kEdge + 2;
   DWORD list_style = WS_VSCROLL & style;
   if (style & CBS_SORT) list_style |= LBS_SORT;
@@ -243,7 +233,7 @@ bool Create(HWND window, ComboBoxState& combo, const CREATESTRUCT* create) {
     if (HWND parent = GetParent(window); parent != 0) {
       SendMessage(parent, WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
     }
-    combo.field_height_ = std::clamp(static_cast<int>(measure.itemHeight), 1, 255) + 2 * kEdge + 2;
+    combo.field_height_ = std::clamp(static_cast<int>(measure.itemHeight), 1, kLargestItemHeight) + 2 * kEdge + 2;
   }
   if (combo.kind_ != Kind::kSimple) {
     // The window is the field only; the list hangs below it when dropped.
@@ -404,7 +394,7 @@ LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARA
       if (combo->edit_ != 0) SendMessage(combo->edit_, WM_SETFONT, wparam, lparam);
       SendMessage(combo->list_, WM_SETFONT, wparam, lparam);
       if ((StyleOf(window) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) == 0) {
-        combo->field_height_ = TextHeight(window, combo->font_) + 2 * kEdge + 2;
+        combo->field_height_ = TextItemHeight(window, combo->font_) + 2 * kEdge + 2;
         if (combo->kind_ != Kind::kSimple) {
           RECT rect;
           GetWindowRect(window, &rect);
@@ -589,7 +579,7 @@ LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARA
     }
     case CB_SETITEMHEIGHT: {
       const int height = LOWORD(lparam);
-      if (height < 1 || height > 255) return CB_ERR;
+      if (height < 1 || height > kLargestItemHeight) return CB_ERR;
       if (static_cast<int16_t>(wparam) == -1) {
         combo->field_height_ = height + 2 * kEdge + 2;
         if (combo->kind_ != Kind::kSimple) {

@@ -14,18 +14,13 @@
 
 #include "controls/control_state.h"
 #include "controls/controls.h"
+#include "controls/lists.h"
 #include "controls/look.h"
 
 namespace win16::controls {
 namespace {
 
 constexpr int kScrollBarId = 1;
-
-// Codes the dropped-down list of a combo box sends its combo box in
-// WM_COMMAND (combobox.cc knows them too): the user picked an item, or
-// clicked outside the list.
-constexpr WORD kComboPicked = 0x7F01;
-constexpr WORD kComboCancelled = 0x7F02;
 
 struct Item {
   std::string text;
@@ -445,7 +440,9 @@ LRESULT Dir(HWND window, ListBoxState& list, WPARAM attributes, LPARAM lparam) {
   return last;
 }
 
-int ItemHeightFor(HWND window, HFONT font) {
+}  // namespace
+
+int TextItemHeight(HWND window, HFONT font) {
   HDC dc = GetDC(window);
   HGDIOBJ old = SelectObject(dc, FontOrSystem(font));
   TEXTMETRIC metrics{};
@@ -455,6 +452,8 @@ int ItemHeightFor(HWND window, HFONT font) {
   return std::max(1, static_cast<int>(metrics.tmHeight));
 }
 
+namespace {
+
 // `parent` is the window CreateWindow was given: for a popup, GetParent
 // gives the top-level that owns it instead.
 void Create(HWND window, ListBoxState& list, HWND parent) {
@@ -463,7 +462,7 @@ void Create(HWND window, ListBoxState& list, HWND parent) {
       strcasecmp(class_name, "COMBOBOX") == 0) {
     list.combo_ = parent;
   }
-  list.item_height_ = ItemHeightFor(window, 0);
+  list.item_height_ = TextItemHeight(window, 0);
   if (OwnerDrawn(window)) {
     const HWND speaker = Speaker(window, list);
     MEASUREITEMSTRUCT measure{};
@@ -477,7 +476,7 @@ void Create(HWND window, ListBoxState& list, HWND parent) {
     if (HWND owner = GetParent(speaker); owner != 0) {
       SendMessage(owner, WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
     }
-    list.item_height_ = std::clamp(static_cast<int>(measure.itemHeight), 1, 255);
+    list.item_height_ = std::clamp(static_cast<int>(measure.itemHeight), 1, kLargestItemHeight);
   }
   if (StyleOf(window) & WS_VSCROLL) {
     list.scroll_ = CreateWindow("SCROLLBAR", "", WS_CHILD | SBS_VERT, 0, 0, 0, 0, window,
@@ -566,7 +565,7 @@ LRESULT CALLBACK ListBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT:
       list->font_ = static_cast<HFONT>(wparam);
-      if (!OwnerDrawn(window)) list->item_height_ = ItemHeightFor(window, list->font_);
+      if (!OwnerDrawn(window)) list->item_height_ = TextItemHeight(window, list->font_);
       ItemsChanged(window, *list);
       if (LOWORD(lparam) == 0) ValidateRect(window, nullptr);
       return 0;
@@ -726,7 +725,7 @@ LRESULT CALLBACK ListBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM
       return list->item_height_;
     case LB_SETITEMHEIGHT: {
       const int height = LOWORD(lparam);
-      if (height < 1 || height > 255) return LB_ERR;
+      if (height < 1 || height > kLargestItemHeight) return LB_ERR;
       list->item_height_ = height;
       ItemsChanged(window, *list);
       return LB_OKAY;

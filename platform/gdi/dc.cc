@@ -243,10 +243,9 @@ INT GetStretchBltMode(HDC dc) {
 
 INT GetDeviceCaps(HDC dc, INT index) {
   if (FindDc(dc) == nullptr) return 0;
-  constexpr int kPixelsPerInch = 96;
   auto screen = [] { return win16::gdi::ScreenRect(); };
   auto millimetres = [](int pixels) {
-    return static_cast<INT>(std::min(pixels * 254 / (kPixelsPerInch * 10), 32767));
+    return static_cast<INT>(std::min(pixels * 254 / (win16::gdi::kPixelsPerInch * 10), 32767));
   };
   auto clamp16 = [](int value) { return static_cast<INT>(std::clamp(value, 0, 32767)); };
   switch (index) {
@@ -264,8 +263,8 @@ INT GetDeviceCaps(HDC dc, INT index) {
     case ASPECTX: return 36;
     case ASPECTY: return 36;
     case ASPECTXY: return 51;
-    case LOGPIXELSX: return kPixelsPerInch;
-    case LOGPIXELSY: return kPixelsPerInch;
+    case LOGPIXELSX: return win16::gdi::kPixelsPerInch;
+    case LOGPIXELSY: return win16::gdi::kPixelsPerInch;
     case SIZEPALETTE: return 0;
     case NUMRESERVED: return 0;
     case COLORRES: return 24;

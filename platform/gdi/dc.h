@@ -121,6 +121,8 @@ size_t LiveDcCount();
 // display, so the window system installs a source when the program
 // starts.  Without one the screen counts as empty.
 using ScreenRectSource = IntRect (*)();
+// The screen's resolution as GetDeviceCaps and TEXTMETRIC report it.
+inline constexpr int kPixelsPerInch = 96;
 void SetScreenRectSource(ScreenRectSource source);
 IntRect ScreenRect();
 
