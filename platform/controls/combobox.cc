@@ -162,7 +162,9 @@ bool ComboKey(HWND window, ComboBoxState& combo, WPARAM key) {
 LRESULT CALLBACK EditSubclass(HWND edit, UINT message, WPARAM wparam, LPARAM lparam) {
   HWND window = GetParent(edit);
   ComboBoxState* combo = StateOf<ComboBoxState>(window);
-  if (combo == nullptr || combo->edit_proc_ == nullptr) return DefWindowProc(edit, message, wparam, lparam);
+  if (combo == nullptr || combo->edit_proc_ == nullptr) {
+    return DefWindowProc(edit, message, wparam, lparam);
+  }
   WNDPROC own = combo->edit_proc_;
   if (message == WM_KEYDOWN && ComboKey(window, *combo, wparam)) return 0;
   if (message == WM_CHAR && (wparam == '\r' || wparam == kEscapeChar) && combo->dropped_) return 0;
@@ -233,7 +235,8 @@ bool Create(HWND window, ComboBoxState& combo, const CREATESTRUCT* create) {
     if (HWND parent = GetParent(window); parent != 0) {
       SendMessage(parent, WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
     }
-    combo.field_height_ = std::clamp(static_cast<int>(measure.itemHeight), 1, kLargestItemHeight) + 2 * kEdge + 2;
+    combo.field_height_ =
+        std::clamp(static_cast<int>(measure.itemHeight), 1, kLargestItemHeight) + 2 * kEdge + 2;
   }
   if (combo.kind_ != Kind::kSimple) {
     // The window is the field only; the list hangs below it when dropped.

@@ -54,7 +54,9 @@ bool HasStrings(HWND window) { return !OwnerDrawn(window) || (StyleOf(window) & 
 int Count(const ListBoxState& list) { return static_cast<int>(list.items_.size()); }
 
 // The window the owner-draw messages and notifications speak for.
-HWND Speaker(HWND window, const ListBoxState& list) { return list.combo_ != 0 ? list.combo_ : window; }
+HWND Speaker(HWND window, const ListBoxState& list) {
+  return list.combo_ != 0 ? list.combo_ : window;
+}
 
 // The inside edge the 3D look takes within the client area (the other
 // pixel of the sunken edge lies on the border).

@@ -100,7 +100,8 @@ Part HitTest(HWND window, const ScrollBarState& bar, POINT point) {
 }
 
 // A rectangle from positions along and across the bar.
-RECT BarRect(const ScrollBarState& bar, int along_from, int along_to, int across_from, int across_to) {
+RECT BarRect(const ScrollBarState& bar, int along_from, int along_to, int across_from,
+             int across_to) {
   if (bar.vertical_) {
     return RECT{static_cast<INT>(across_from), static_cast<INT>(along_from),
                 static_cast<INT>(across_to), static_cast<INT>(along_to)};
@@ -275,7 +276,8 @@ POINT PointOf(LPARAM lparam) {
 // list box keeps for itself leaves the focus with the list.
 void ButtonDown(HWND window, ScrollBarState& bar, POINT point) {
   if ((GetWindowLong(window, GWL_STYLE) & WS_TABSTOP) && GetFocus() != window) SetFocus(window);
-  if (!IsWindow(window) || StateOf<ScrollBarState>(window) != &bar) return;  // destroyed by the focus change
+  // Destroyed by the focus change?
+  if (!IsWindow(window) || StateOf<ScrollBarState>(window) != &bar) return;
   const Part part = HitTest(window, bar, point);
   if (part == Part::kNone || bar.max_ <= bar.min_) return;
   bar.pressed_ = part;

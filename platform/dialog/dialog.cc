@@ -85,7 +85,8 @@ constexpr int kLetterCount = sizeof kLetters - 1;
 void MakeDialogFont(const resources::DialogTemplate& tmpl, DialogState* state) {
   if (tmpl.has_font) {
     LOGFONT log_font{};
-    log_font.lfHeight = static_cast<INT>(-((tmpl.point_size * kPixelsPerInch + kPointsPerInch / 2) / kPointsPerInch));
+    log_font.lfHeight = static_cast<INT>(
+        -((tmpl.point_size * kPixelsPerInch + kPointsPerInch / 2) / kPointsPerInch));
     log_font.lfWeight = FW_BOLD;
     std::string face = tmpl.face_name.substr(0, LF_FACESIZE - 1);
     face.copy(log_font.lfFaceName, face.size());

@@ -7,8 +7,8 @@
 namespace win16::testing {
 namespace {
 
-void CopyArea(const pixels::Surface& surface, const pixels::IntRect& area, std::vector<uint32_t>* colors,
-              int* width, int* height) {
+void CopyArea(const pixels::Surface& surface, const pixels::IntRect& area,
+              std::vector<uint32_t>* colors, int* width, int* height) {
   colors->clear();
   colors->reserve(static_cast<size_t>(area.Width()) * static_cast<size_t>(area.Height()));
   for (int y = area.top; y < area.bottom; ++y) {

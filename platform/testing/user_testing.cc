@@ -149,7 +149,9 @@ std::vector<TopLevelInfo> TopLevelWindows() {
 
 std::vector<MessageBoxInfo> MessageBoxesShown() {
   std::vector<MessageBoxInfo> list;
-  for (const user::ShownBox& box : user::S().boxes) list.push_back({box.caption, box.text, box.flags});
+  for (const user::ShownBox& box : user::S().boxes) {
+    list.push_back({box.caption, box.text, box.flags});
+  }
   return list;
 }
 
