@@ -356,6 +356,143 @@ UINT ListMessage(UINT message) {
   }
 }
 
+// WM_DESTROY: a dropped-down list is owned by the dialog, not by the
+// combo box, so it would outlive the combo box.
+void Destroy(ComboBoxState& combo) {
+  if (combo.list_ != 0 && IsWindow(combo.list_) &&
+      (GetWindowLong(combo.list_, GWL_STYLE) & WS_POPUP)) {
+    if (GetCapture() == combo.list_) ReleaseCapture();
+    HWND list = combo.list_;
+    combo.list_ = 0;
+    combo.dropped_ = false;
+    DestroyWindow(list);
+  }
+}
+
+// The selection field becomes `height` pixels high inside its edge; a
+// drop-down combo box's window is the field alone, so it takes that
+// height too.
+void SetFieldHeight(HWND window, ComboBoxState& combo, int height) {
+  combo.field_height_ = height + 2 * kEdge + 2;
+  if (combo.kind_ != Kind::kSimple) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    SetWindowPos(window, 0, 0, 0, static_cast<INT>(rect.right - rect.left),
+                 static_cast<INT>(combo.field_height_), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  Layout(window, combo);
+}
+
+// WM_SETFONT: the parts take the font too; a field that is not owner
+// drawn fits its height to it.
+void SetFont(HWND window, ComboBoxState& combo, WPARAM wparam, LPARAM lparam) {
+  combo.font_ = static_cast<HFONT>(wparam);
+  if (combo.edit_ != 0) SendMessage(combo.edit_, WM_SETFONT, wparam, lparam);
+  SendMessage(combo.list_, WM_SETFONT, wparam, lparam);
+  if ((StyleOf(window) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) == 0) {
+    SetFieldHeight(window, combo, TextItemHeight(window, combo.font_));
+  }
+  if (LOWORD(lparam) != 0) InvalidateRect(window, nullptr, FALSE);
+}
+
+// WM_LBUTTONDOWN: a click on the button (anywhere, for a drop-down list)
+// drops the list down or closes it.
+void ButtonDown(HWND window, ComboBoxState* combo, POINT point) {
+  if (combo->edit_ == 0 && GetFocus() != window) SetFocus(window);
+  if (!Survived(window, combo)) return;
+  RECT button = ButtonRect(window, *combo);
+  const bool on_button = PtInRect(&button, point) != 0;
+  if (combo->kind_ == Kind::kSimple || (!on_button && combo->kind_ != Kind::kDropDownList)) {
+    return;
+  }
+  if (combo->dropped_) {
+    CloseUp(window, *combo);
+  } else {
+    DropDown(window, *combo);
+  }
+}
+
+// WM_COMMAND from the parts: the list's and the edit field's
+// notifications leave as the combo box's own.  False for any other sender.
+bool PartNotified(HWND window, ComboBoxState& combo, HWND from, WORD code) {
+  if (from == combo.list_ && combo.list_ != 0) {
+    switch (code) {
+      case LBN_SELCHANGE:
+        ShowSelection(window, combo);
+        Notify(window, CBN_SELCHANGE);
+        break;
+      case LBN_DBLCLK:
+        Notify(window, CBN_DBLCLK);
+        break;
+      case kComboPicked:
+      case kComboCancelled:
+        CloseUp(window, combo);
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+  if (from == combo.edit_ && combo.edit_ != 0) {
+    switch (code) {
+      case EN_CHANGE:
+        if (!combo.setting_text_) Notify(window, CBN_EDITCHANGE);
+        break;
+      case EN_UPDATE:
+        if (!combo.setting_text_) Notify(window, CBN_EDITUPDATE);
+        break;
+      case EN_SETFOCUS:
+        Notify(window, CBN_SETFOCUS);
+        break;
+      case EN_KILLFOCUS:
+        CloseUp(window, combo);
+        Notify(window, CBN_KILLFOCUS);
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+  return false;
+}
+
+// WM_GETTEXT and WM_GETTEXTLENGTH: the edit field's text, or the selected
+// item's for a drop-down list.
+LRESULT GetText(HWND window, const ComboBoxState& combo, UINT message, WPARAM wparam,
+                LPARAM lparam) {
+  if (combo.edit_ != 0) return SendMessage(combo.edit_, message, wparam, lparam);
+  const int selected = CurSel(combo);
+  const std::string text = selected >= 0 && HasStrings(window) ? ItemText(combo, selected)
+                                                               : std::string();
+  if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(text.size());
+  auto* buffer = reinterpret_cast<char*>(lparam);
+  if (buffer == nullptr || wparam == 0) return 0;
+  const size_t copied = std::min<size_t>(text.size(), wparam - 1u);
+  text.copy(buffer, copied);
+  buffer[copied] = '\0';
+  return static_cast<LRESULT>(copied);
+}
+
+// Empties the edit field without CBN_EDITCHANGE: the program changed it.
+void ClearEditText(ComboBoxState& combo) {
+  if (combo.edit_ == 0) return;
+  combo.setting_text_ = true;
+  SetWindowText(combo.edit_, "");
+  combo.setting_text_ = false;
+}
+
+// CB_SETITEMHEIGHT: the field's height for -1, else the list's items'.
+LRESULT SetItemHeight(HWND window, ComboBoxState& combo, WPARAM wparam, LPARAM lparam) {
+  const int height = LOWORD(lparam);
+  if (height < 1 || height > kLargestItemHeight) return CB_ERR;
+  if (static_cast<int16_t>(wparam) != -1) {
+    return SendMessage(combo.list_, LB_SETITEMHEIGHT, 0, lparam);
+  }
+  SetFieldHeight(window, combo, height);
+  InvalidateRect(window, nullptr, FALSE);
+  return CB_OKAY;
+}
+
 }  // namespace
 
 LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -370,16 +507,7 @@ LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARA
     case WM_CREATE:
       return Create(window, *combo, reinterpret_cast<const CREATESTRUCT*>(lparam)) ? 0 : -1;
     case WM_DESTROY:
-      // A dropped-down list is owned by the dialog, not by the combo box,
-      // so it would outlive the combo box.
-      if (combo->list_ != 0 && IsWindow(combo->list_) &&
-          (GetWindowLong(combo->list_, GWL_STYLE) & WS_POPUP)) {
-        if (GetCapture() == combo->list_) ReleaseCapture();
-        HWND list = combo->list_;
-        combo->list_ = 0;
-        combo->dropped_ = false;
-        DestroyWindow(list);
-      }
+      Destroy(*combo);
       return 0;
     case WM_SIZE:
       Layout(window, *combo);
@@ -392,24 +520,9 @@ LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARA
       return 1;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFONT: {
-      combo->font_ = static_cast<HFONT>(wparam);
-      if (combo->edit_ != 0) SendMessage(combo->edit_, WM_SETFONT, wparam, lparam);
-      SendMessage(combo->list_, WM_SETFONT, wparam, lparam);
-      if ((StyleOf(window) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) == 0) {
-        combo->field_height_ = TextItemHeight(window, combo->font_) + 2 * kEdge + 2;
-        if (combo->kind_ != Kind::kSimple) {
-          RECT rect;
-          GetWindowRect(window, &rect);
-          SetWindowPos(window, 0, 0, 0, static_cast<INT>(rect.right - rect.left),
-                       static_cast<INT>(combo->field_height_),
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        Layout(window, *combo);
-      }
-      if (LOWORD(lparam) != 0) InvalidateRect(window, nullptr, FALSE);
+    case WM_SETFONT:
+      SetFont(window, *combo, wparam, lparam);
       return 0;
-    }
     case WM_GETFONT:
       return combo->font_;
     case WM_SETFOCUS:
@@ -442,22 +555,9 @@ LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARA
       }
       break;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      if (combo->edit_ == 0 && GetFocus() != window) SetFocus(window);
-      if (!Survived(window, combo)) return 0;
-      RECT button = ButtonRect(window, *combo);
-      const POINT point = PointOf(lparam);
-      const bool on_button = PtInRect(&button, point) != 0;
-      if (combo->kind_ == Kind::kSimple || (!on_button && combo->kind_ != Kind::kDropDownList)) {
-        return 0;
-      }
-      if (combo->dropped_) {
-        CloseUp(window, *combo);
-      } else {
-        DropDown(window, *combo);
-      }
+    case WM_LBUTTONDBLCLK:
+      ButtonDown(window, combo, PointOf(lparam));
       return 0;
-    }
     case WM_KEYDOWN:
       if (ComboKey(window, *combo, wparam)) return 0;
       break;
@@ -467,73 +567,20 @@ LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARA
         return 0;
       }
       break;
-    case WM_COMMAND: {
-      const HWND from = static_cast<HWND>(LOWORD(lparam));
-      const WORD code = HIWORD(lparam);
-      if (from == combo->list_ && combo->list_ != 0) {
-        switch (code) {
-          case LBN_SELCHANGE:
-            ShowSelection(window, *combo);
-            Notify(window, CBN_SELCHANGE);
-            break;
-          case LBN_DBLCLK:
-            Notify(window, CBN_DBLCLK);
-            break;
-          case kComboPicked:
-          case kComboCancelled:
-            CloseUp(window, *combo);
-            break;
-          default:
-            break;
-        }
-        return 0;
-      }
-      if (from == combo->edit_ && combo->edit_ != 0) {
-        switch (code) {
-          case EN_CHANGE:
-            if (!combo->setting_text_) Notify(window, CBN_EDITCHANGE);
-            break;
-          case EN_UPDATE:
-            if (!combo->setting_text_) Notify(window, CBN_EDITUPDATE);
-            break;
-          case EN_SETFOCUS:
-            Notify(window, CBN_SETFOCUS);
-            break;
-          case EN_KILLFOCUS:
-            CloseUp(window, *combo);
-            Notify(window, CBN_KILLFOCUS);
-            break;
-          default:
-            break;
-        }
+    case WM_COMMAND:
+      if (PartNotified(window, *combo, static_cast<HWND>(LOWORD(lparam)), HIWORD(lparam))) {
         return 0;
       }
       break;
-    }
     case WM_SETTEXT:
       if (combo->edit_ != 0) return SendMessage(combo->edit_, message, wparam, lparam);
       return CB_ERR;  // a drop-down list shows only its items
     case WM_GETTEXT:
-    case WM_GETTEXTLENGTH: {
-      if (combo->edit_ != 0) return SendMessage(combo->edit_, message, wparam, lparam);
-      const int selected = CurSel(*combo);
-      const std::string text = selected >= 0 && HasStrings(window) ? ItemText(*combo, selected)
-                                                                   : std::string();
-      if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(text.size());
-      auto* buffer = reinterpret_cast<char*>(lparam);
-      if (buffer == nullptr || wparam == 0) return 0;
-      const size_t copied = std::min<size_t>(text.size(), wparam - 1u);
-      text.copy(buffer, copied);
-      buffer[copied] = '\0';
-      return static_cast<LRESULT>(copied);
-    }
+    case WM_GETTEXTLENGTH:
+      return GetText(window, *combo, message, wparam, lparam);
     case CB_SETCURSEL: {
       const LRESULT result = SendMessage(combo->list_, LB_SETCURSEL, wparam, lparam);
-      if (static_cast<int16_t>(wparam) == -1 && combo->edit_ != 0) {
-        combo->setting_text_ = true;
-        SetWindowText(combo->edit_, "");
-        combo->setting_text_ = false;
-      }
+      if (static_cast<int16_t>(wparam) == -1) ClearEditText(*combo);
       ShowSelection(window, *combo);
       return result;
     }
@@ -544,11 +591,7 @@ LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARA
     }
     case CB_RESETCONTENT:
       SendMessage(combo->list_, LB_RESETCONTENT, 0, 0);
-      if (combo->edit_ != 0) {
-        combo->setting_text_ = true;
-        SetWindowText(combo->edit_, "");
-        combo->setting_text_ = false;
-      }
+      ClearEditText(*combo);
       InvalidateRect(window, nullptr, FALSE);
       return CB_OKAY;
     case CB_GETEDITSEL:
@@ -580,24 +623,8 @@ LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARA
       }
       return CB_OKAY;
     }
-    case CB_SETITEMHEIGHT: {
-      const int height = LOWORD(lparam);
-      if (height < 1 || height > kLargestItemHeight) return CB_ERR;
-      if (static_cast<int16_t>(wparam) == -1) {
-        combo->field_height_ = height + 2 * kEdge + 2;
-        if (combo->kind_ != Kind::kSimple) {
-          RECT rect;
-          GetWindowRect(window, &rect);
-          SetWindowPos(window, 0, 0, 0, static_cast<INT>(rect.right - rect.left),
-                       static_cast<INT>(combo->field_height_),
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        Layout(window, *combo);
-        InvalidateRect(window, nullptr, FALSE);
-        return CB_OKAY;
-      }
-      return SendMessage(combo->list_, LB_SETITEMHEIGHT, 0, lparam);
-    }
+    case CB_SETITEMHEIGHT:
+      return SetItemHeight(window, *combo, wparam, lparam);
     case CB_GETITEMHEIGHT:
       if (static_cast<int16_t>(wparam) == -1) return combo->field_height_ - 2 * kEdge - 2;
       return SendMessage(combo->list_, LB_GETITEMHEIGHT, 0, 0);

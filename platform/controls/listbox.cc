@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -540,11 +541,185 @@ void Track(HWND window, ListBoxState& list, POINT point) {
   if (index >= 0) UserSelect(window, list, index);
 }
 
+// WM_SETFOCUS and WM_KILLFOCUS: the caret's item shows the focus (an
+// empty list its whole area), and the owner hears of it.
+void SetFocused(HWND window, ListBoxState& list, bool focused) {
+  list.focus_ = focused;
+  RedrawItem(window, list, list.caret_, ODA_FOCUS);
+  if (Count(list) == 0) InvalidateRect(window, nullptr, FALSE);
+  Notify(window, focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
+}
+
+// WM_LBUTTONDOWN: outside a dropped-down list it cancels the list;
+// otherwise the focus comes here (a simple combo box keeps it in its edit
+// field) and the item under the pointer is picked, the capture taken to
+// follow the drag.
+void ButtonDown(HWND window, ListBoxState* list, POINT point) {
+  if (IsDropped(window, *list)) {
+    RECT client;
+    GetClientRect(window, &client);
+    if (!PtInRect(&client, point)) {
+      Tell(window, *list, kComboCancelled);
+      return;
+    }
+  } else if (list->combo_ != 0) {
+    if (!IsChild(list->combo_, GetFocus())) SetFocus(list->combo_);
+  } else if (GetFocus() != window) {
+    SetFocus(window);
+  }
+  if (!Survived(window, list)) return;
+  const int index = ItemAt(window, *list, point);
+  list->tracking_ = true;
+  SetCapture(window);
+  if (index >= 0) UserSelect(window, *list, index);
+}
+
+// WM_MOUSEMOVE: the selection follows a drag.  A button that went down
+// on the combo box and is dragged into the dropped list picks as if it
+// had gone down here.
+void MouseMove(HWND window, ListBoxState& list, WPARAM keys, POINT point) {
+  if (!list.tracking_ && IsDropped(window, list) && (keys & MK_LBUTTON)) {
+    RECT client;
+    GetClientRect(window, &client);
+    list.tracking_ = PtInRect(&client, point) != 0;
+  }
+  if (list.tracking_ && GetCapture() == window) Track(window, list, point);
+}
+
+// WM_LBUTTONUP: the drag ends; in a dropped list it picks the item, and
+// the combo box closes the list.
+void ButtonUp(HWND window, ListBoxState& list) {
+  if (!list.tracking_) return;
+  list.tracking_ = false;
+  if (IsDropped(window, list)) {
+    Tell(window, list, kComboPicked);
+    return;
+  }
+  if (GetCapture() == window) ReleaseCapture();
+}
+
+// WM_CHAR: a printable character selects the next item that starts with
+// it.  False when the character is not for the list.
+bool TypeAhead(HWND window, ListBoxState& list, WPARAM character) {
+  const unsigned char typed = static_cast<unsigned char>(character);
+  if (typed < 0x20 || !HasStrings(window)) return false;
+  const char prefix[2] = {static_cast<char>(typed), '\0'};
+  const LRESULT found = Find(window, list, list.selected_ >= 0 ? list.selected_ : -1,
+                             reinterpret_cast<LPARAM>(prefix), false);
+  if (found >= 0) UserSelect(window, list, static_cast<int>(found));
+  return true;
+}
+
+bool HasIndex(const ListBoxState& list, int index) { return index >= 0 && index < Count(list); }
+
+// The LB_ messages: the items, the selection and the view.  Nothing for
+// any other message.
+std::optional<LRESULT> ItemMessage(HWND window, ListBoxState* list, UINT message, WPARAM wparam,
+                                   LPARAM lparam) {
+  switch (message) {
+    case LB_ADDSTRING:
+      return AddString(window, *list, lparam);
+    case LB_INSERTSTRING: {
+      const int index = static_cast<int16_t>(wparam);
+      return Insert(window, *list, index == -1 ? Count(*list) : index, MakeItem(window, lparam));
+    }
+    case LB_DELETESTRING:
+      return Delete(window, *list, static_cast<int16_t>(wparam));
+    case LB_RESETCONTENT:
+      list->items_.clear();
+      list->selected_ = -1;
+      list->caret_ = 0;
+      list->top_ = 0;
+      ItemsChanged(window, *list);
+      return LB_OKAY;
+    case LB_SETCURSEL: {
+      const int index = static_cast<int16_t>(wparam);
+      if (index < -1 || index >= Count(*list)) return LB_ERR;
+      Select(window, *list, index);
+      return index == -1 ? LB_ERR : index;
+    }
+    case LB_GETCURSEL:
+      return list->selected_;
+    case LB_GETSEL: {
+      const int index = static_cast<int16_t>(wparam);
+      if (!HasIndex(*list, index)) return LB_ERR;
+      return index == list->selected_ ? 1 : 0;
+    }
+    case LB_GETCOUNT:
+      return Count(*list);
+    case LB_GETTEXT:
+      return GetText(window, *list, static_cast<int16_t>(wparam), lparam);
+    case LB_GETTEXTLEN: {
+      const int index = static_cast<int16_t>(wparam);
+      if (!HasIndex(*list, index)) return LB_ERR;
+      return HasStrings(window) ? static_cast<LRESULT>(list->items_[static_cast<size_t>(index)]
+                                                           .text.size())
+                                : static_cast<LRESULT>(sizeof(DWORD));
+    }
+    case LB_FINDSTRING:
+      return Find(window, *list, static_cast<int16_t>(wparam), lparam, false);
+    case LB_FINDSTRINGEXACT:
+      return Find(window, *list, static_cast<int16_t>(wparam), lparam, true);
+    case LB_SELECTSTRING: {
+      const LRESULT found = Find(window, *list, static_cast<int16_t>(wparam), lparam, false);
+      if (found >= 0) Select(window, *list, static_cast<int>(found));
+      return found;
+    }
+    case LB_GETITEMDATA: {
+      const int index = static_cast<int16_t>(wparam);
+      if (!HasIndex(*list, index)) return LB_ERR;
+      return list->items_[static_cast<size_t>(index)].data;
+    }
+    case LB_SETITEMDATA: {
+      const int index = static_cast<int16_t>(wparam);
+      if (!HasIndex(*list, index)) return LB_ERR;
+      list->items_[static_cast<size_t>(index)].data = lparam;
+      return LB_OKAY;
+    }
+    case LB_GETITEMHEIGHT:
+      return list->item_height_;
+    case LB_SETITEMHEIGHT: {
+      const int height = LOWORD(lparam);
+      if (height < 1 || height > kLargestItemHeight) return LB_ERR;
+      list->item_height_ = height;
+      ItemsChanged(window, *list);
+      return LB_OKAY;
+    }
+    case LB_GETTOPINDEX:
+      return list->top_;
+    case LB_SETTOPINDEX: {
+      const int index = static_cast<int16_t>(wparam);
+      if (index < 0 || index >= std::max(1, Count(*list))) return LB_ERR;
+      SetTop(window, *list, index);
+      return LB_OKAY;
+    }
+    case LB_GETITEMRECT: {
+      const int index = static_cast<int16_t>(wparam);
+      auto* rect = reinterpret_cast<RECT*>(lparam);
+      if (!HasIndex(*list, index) || rect == nullptr) return LB_ERR;
+      *rect = ItemRect(window, *list, index);
+      return LB_OKAY;
+    }
+    case LB_GETCARETINDEX:
+      return list->caret_;
+    case LB_DIR:
+      return Dir(window, *list, wparam, lparam);
+    case LB_SETSEL:
+    case LB_GETSELCOUNT:
+    case LB_GETSELITEMS:
+    case LB_SELITEMRANGE:
+      return LB_ERR;  // multiple selection only
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 LRESULT CALLBACK ListBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   ListBoxState* list = nullptr;
   if (auto answer = CommonControlMessage(window, message, wparam, lparam, &list)) return *answer;
+  if (auto answer = ItemMessage(window, list, message, wparam, lparam)) return *answer;
   switch (message) {
     case WM_CREATE:
       Create(window, *list, reinterpret_cast<const CREATESTRUCT*>(lparam)->hwndParent);
@@ -574,16 +749,8 @@ LRESULT CALLBACK ListBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM
     case WM_GETFONT:
       return list->font_;
     case WM_SETFOCUS:
-      list->focus_ = true;
-      RedrawItem(window, *list, list->caret_, ODA_FOCUS);
-      if (Count(*list) == 0) InvalidateRect(window, nullptr, FALSE);
-      Notify(window, LBN_SETFOCUS);
-      return 0;
     case WM_KILLFOCUS:
-      list->focus_ = false;
-      RedrawItem(window, *list, list->caret_, ODA_FOCUS);
-      if (Count(*list) == 0) InvalidateRect(window, nullptr, FALSE);
-      Notify(window, LBN_KILLFOCUS);
+      SetFocused(window, *list, message == WM_SETFOCUS);
       return 0;
     case WM_ENABLE:
       InvalidateRect(window, nullptr, FALSE);
@@ -597,46 +764,14 @@ LRESULT CALLBACK ListBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM
     case WM_MOUSEACTIVATE:
       if (IsDropped(window, *list)) return MA_NOACTIVATE;
       break;
-    case WM_LBUTTONDOWN: {
-      if (IsDropped(window, *list)) {
-        RECT client;
-        GetClientRect(window, &client);
-        if (!PtInRect(&client, PointOf(lparam))) {
-          Tell(window, *list, kComboCancelled);
-          return 0;
-        }
-      } else if (list->combo_ != 0) {
-        // A simple combo box keeps the focus in its edit field.
-        if (!IsChild(list->combo_, GetFocus())) SetFocus(list->combo_);
-      } else if (GetFocus() != window) {
-        SetFocus(window);
-      }
-      if (!Survived(window, list)) return 0;
-      const int index = ItemAt(window, *list, PointOf(lparam));
-      list->tracking_ = true;
-      SetCapture(window);
-      if (index >= 0) UserSelect(window, *list, index);
+    case WM_LBUTTONDOWN:
+      ButtonDown(window, list, PointOf(lparam));
       return 0;
-    }
     case WM_MOUSEMOVE:
-      if (!list->tracking_ && IsDropped(window, *list) && (wparam & MK_LBUTTON)) {
-        // The button went down on the combo box and is dragged into the
-        // dropped list: picking as if it had gone down here.
-        RECT client;
-        GetClientRect(window, &client);
-        list->tracking_ = PtInRect(&client, PointOf(lparam)) != 0;
-      }
-      if (list->tracking_ && GetCapture() == window) Track(window, *list, PointOf(lparam));
+      MouseMove(window, *list, wparam, PointOf(lparam));
       return 0;
     case WM_LBUTTONUP:
-      if (list->tracking_) {
-        list->tracking_ = false;
-        if (IsDropped(window, *list)) {
-          Tell(window, *list, kComboPicked);  // the combo box closes the list
-          return 0;
-        }
-        if (GetCapture() == window) ReleaseCapture();
-      }
+      ButtonUp(window, *list);
       return 0;
     case WM_CANCELMODE:
       list->tracking_ = false;
@@ -655,107 +790,9 @@ LRESULT CALLBACK ListBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM
       UserSelect(window, *list, target);
       return 0;
     }
-    case WM_CHAR: {
-      const unsigned char typed = static_cast<unsigned char>(wparam);
-      if (typed < 0x20 || !HasStrings(window)) break;
-      const char prefix[2] = {static_cast<char>(typed), '\0'};
-      const LRESULT found = Find(window, *list, list->selected_ >= 0 ? list->selected_ : -1,
-                                 reinterpret_cast<LPARAM>(prefix), false);
-      if (found >= 0) UserSelect(window, *list, static_cast<int>(found));
-      return 0;
-    }
-    case LB_ADDSTRING:
-      return AddString(window, *list, lparam);
-    case LB_INSERTSTRING: {
-      const int index = static_cast<int16_t>(wparam);
-      return Insert(window, *list, index == -1 ? Count(*list) : index, MakeItem(window, lparam));
-    }
-    case LB_DELETESTRING:
-      return Delete(window, *list, static_cast<int16_t>(wparam));
-    case LB_RESETCONTENT:
-      list->items_.clear();
-      list->selected_ = -1;
-      list->caret_ = 0;
-      list->top_ = 0;
-      ItemsChanged(window, *list);
-      return LB_OKAY;
-    case LB_SETCURSEL: {
-      const int index = static_cast<int16_t>(wparam);
-      if (index < -1 || index >= Count(*list)) return LB_ERR;
-      Select(window, *list, index);
-      return index == -1 ? LB_ERR : index;
-    }
-    case LB_GETCURSEL:
-      return list->selected_;
-    case LB_GETSEL: {
-      const int index = static_cast<int16_t>(wparam);
-      if (index < 0 || index >= Count(*list)) return LB_ERR;
-      return index == list->selected_ ? 1 : 0;
-    }
-    case LB_GETCOUNT:
-      return Count(*list);
-    case LB_GETTEXT:
-      return GetText(window, *list, static_cast<int16_t>(wparam), lparam);
-    case LB_GETTEXTLEN: {
-      const int index = static_cast<int16_t>(wparam);
-      if (index < 0 || index >= Count(*list)) return LB_ERR;
-      return HasStrings(window) ? static_cast<LRESULT>(list->items_[static_cast<size_t>(index)]
-                                                           .text.size())
-                                : static_cast<LRESULT>(sizeof(DWORD));
-    }
-    case LB_FINDSTRING:
-      return Find(window, *list, static_cast<int16_t>(wparam), lparam, false);
-    case LB_FINDSTRINGEXACT:
-      return Find(window, *list, static_cast<int16_t>(wparam), lparam, true);
-    case LB_SELECTSTRING: {
-      const LRESULT found = Find(window, *list, static_cast<int16_t>(wparam), lparam, false);
-      if (found >= 0) Select(window, *list, static_cast<int>(found));
-      return found;
-    }
-    case LB_GETITEMDATA: {
-      const int index = static_cast<int16_t>(wparam);
-      if (index < 0 || index >= Count(*list)) return LB_ERR;
-      return list->items_[static_cast<size_t>(index)].data;
-    }
-    case LB_SETITEMDATA: {
-      const int index = static_cast<int16_t>(wparam);
-      if (index < 0 || index >= Count(*list)) return LB_ERR;
-      list->items_[static_cast<size_t>(index)].data = lparam;
-      return LB_OKAY;
-    }
-    case LB_GETITEMHEIGHT:
-      return list->item_height_;
-    case LB_SETITEMHEIGHT: {
-      const int height = LOWORD(lparam);
-      if (height < 1 || height > kLargestItemHeight) return LB_ERR;
-      list->item_height_ = height;
-      ItemsChanged(window, *list);
-      return LB_OKAY;
-    }
-    case LB_GETTOPINDEX:
-      return list->top_;
-    case LB_SETTOPINDEX: {
-      const int index = static_cast<int16_t>(wparam);
-      if (index < 0 || index >= std::max(1, Count(*list))) return LB_ERR;
-      SetTop(window, *list, index);
-      return LB_OKAY;
-    }
-    case LB_GETITEMRECT: {
-      const int index = static_cast<int16_t>(wparam);
-      auto* rect = reinterpret_cast<RECT*>(lparam);
-      if (index < 0 || index >= Count(*list) || rect == nullptr) return LB_ERR;
-      *rect = ItemRect(window, *list, index);
-      return LB_OKAY;
-    }
-    case LB_GETCARETINDEX:
-      return list->caret_;
-    case LB_DIR:
-      return Dir(window, *list, wparam, lparam);
-    case LB_SETSEL:
-    case LB_GETSELCOUNT:
-    case LB_GETSELITEMS:
-    case LB_SELITEMRANGE:
-      return LB_ERR;  // multiple selection only
+    case WM_CHAR:
+      if (TypeAhead(window, *list, wparam)) return 0;
+      break;
     default:
       break;
   }
