@@ -47,12 +47,12 @@ bool EnsureDialogClass() {
 
 const char* ControlClassName(const resources::DialogItemTemplate& item) {
   switch (item.class_code) {
-    case 0x80: return "BUTTON";
-    case 0x81: return "EDIT";
-    case 0x82: return "STATIC";
-    case 0x83: return "LISTBOX";
-    case 0x84: return "SCROLLBAR";
-    case 0x85: return "COMBOBOX";
+    case formats::kButtonClass: return "BUTTON";
+    case formats::kEditClass: return "EDIT";
+    case formats::kStaticClass: return "STATIC";
+    case formats::kListBoxClass: return "LISTBOX";
+    case formats::kScrollBarClass: return "SCROLLBAR";
+    case formats::kComboBoxClass: return "COMBOBOX";
     case 0: return item.class_name.c_str();
     default: return nullptr;
   }
