@@ -77,6 +77,10 @@ class Reader {
     *value = static_cast<int16_t>(word);
     return true;
   }
+  // A rectangle in dialog units: x, y, cx, cy.
+  bool Box(int16_t* x, int16_t* y, int16_t* cx, int16_t* cy) {
+    return I16(x) && I16(y) && I16(cx) && I16(cy);
+  }
   bool U32(uint32_t* value) {
     uint16_t low, high;
     if (!U16(&low) || !U16(&high)) return false;
@@ -126,6 +130,12 @@ class Writer {
     out_.push_back(static_cast<uint8_t>(value >> 8));
   }
   void I16(int16_t value) { U16(static_cast<uint16_t>(value)); }
+  void Box(int16_t x, int16_t y, int16_t cx, int16_t cy) {
+    I16(x);
+    I16(y);
+    I16(cx);
+    I16(cy);
+  }
   void U32(uint32_t value) {
     U16(static_cast<uint16_t>(value));
     U16(static_cast<uint16_t>(value >> 16));
@@ -157,10 +167,7 @@ inline std::vector<uint8_t> EncodeDialogTemplate(const DialogTemplate& dialog) {
   const size_t count = dialog.items.size() < 255 ? dialog.items.size() : 255;
   out.U32(dialog.style);
   out.U8(static_cast<uint8_t>(count));
-  out.I16(dialog.x);
-  out.I16(dialog.y);
-  out.I16(dialog.cx);
-  out.I16(dialog.cy);
+  out.Box(dialog.x, dialog.y, dialog.cx, dialog.cy);
   out.Name(dialog.menu);
   out.String(dialog.class_name);
   out.String(dialog.caption);
@@ -170,10 +177,7 @@ inline std::vector<uint8_t> EncodeDialogTemplate(const DialogTemplate& dialog) {
   }
   for (size_t i = 0; i < count; ++i) {
     const DialogItemTemplate& item = dialog.items[i];
-    out.I16(item.x);
-    out.I16(item.y);
-    out.I16(item.cx);
-    out.I16(item.cy);
+    out.Box(item.x, item.y, item.cx, item.cy);
     out.U16(item.id);
     out.U32(item.style);
     if (item.class_code == 0) {
@@ -196,8 +200,8 @@ inline bool ParseDialogTemplate(const void* bytes, size_t size, DialogTemplate* 
   template_bytes::Reader in(static_cast<const uint8_t*>(bytes), size);
   *out = DialogTemplate();
   uint8_t count = 0;
-  if (!in.U32(&out->style) || !in.U8(&count) || !in.I16(&out->x) || !in.I16(&out->y) ||
-      !in.I16(&out->cx) || !in.I16(&out->cy) || !in.Name(&out->menu) ||
+  if (!in.U32(&out->style) || !in.U8(&count) ||
+      !in.Box(&out->x, &out->y, &out->cx, &out->cy) || !in.Name(&out->menu) ||
       !in.String(&out->class_name) || !in.String(&out->caption)) {
     return false;
   }
@@ -208,8 +212,7 @@ inline bool ParseDialogTemplate(const void* bytes, size_t size, DialogTemplate* 
   out->items.resize(count);
   for (DialogItemTemplate& item : out->items) {
     uint8_t first = 0, extra = 0;
-    if (!in.I16(&item.x) || !in.I16(&item.y) || !in.I16(&item.cx) || !in.I16(&item.cy) ||
-        !in.U16(&item.id) || !in.U32(&item.style) || !in.PeekU8(&first)) {
+    if (!in.Box(&item.x, &item.y, &item.cx, &item.cy) || !in.U16(&item.id) || !in.U32(&item.style) || !in.PeekU8(&first)) {
       return false;
     }
     if (first & 0x80) {
