@@ -129,11 +129,10 @@ RECT DrawLabel(HDC dc, const std::string& text, const RECT& area, UINT format, b
 }
 
 void Paint(HWND window, ButtonState& state) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
+  ControlPaint paint(window);
+  HDC dc = paint.dc();
   if (dc == 0) return;
-  RECT client;
-  GetClientRect(window, &client);
+  RECT client = paint.client();
   HGDIOBJ old_font = SelectObject(dc, FontOrSystem(state.font_));
   const DWORD style = StyleOf(window);
   const int type = static_cast<int>(style & 0x0F);
@@ -211,7 +210,6 @@ void Paint(HWND window, ButtonState& state) {
     }
   }
   SelectObject(dc, old_font);
-  EndPaint(window, &paint);
 }
 
 }  // namespace

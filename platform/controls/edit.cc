@@ -347,12 +347,11 @@ void DrawRun(HDC dc, const std::string& text, size_t from, size_t to, int x, int
 }
 
 void Paint(HWND window, EditState& state) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
+  ControlPaint paint(window);
+  HDC dc = paint.dc();
   if (dc == 0) return;
   const Look look = LookOf(window, CTL3D_EDITS);
-  RECT client;
-  GetClientRect(window, &client);
+  RECT client = paint.client();
   HBRUSH background = SendCtlColor(window, dc, CTLCOLOR_EDIT, look);
   const COLORREF text_color =
       IsWindowEnabled(window) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
@@ -364,7 +363,7 @@ void Paint(HWND window, EditState& state) {
   GetTextMetrics(dc, &metrics);
   const RECT area = TextArea(window, state);
   RECT clip;
-  if (IntersectRect(&clip, &area, &paint.rcPaint)) {
+  if (IntersectRect(&clip, &area, &paint.update())) {
     HRGN region = CreateRectRgnIndirect(&clip);
     SelectClipRgn(dc, region);
     DeleteObject(region);
@@ -409,7 +408,6 @@ void Paint(HWND window, EditState& state) {
     SelectClipRgn(dc, 0);
   }
   SelectObject(dc, old_font);
-  EndPaint(window, &paint);
 }
 
 void EditState::Created(HWND window, const CREATESTRUCT* create) {

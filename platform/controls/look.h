@@ -76,6 +76,31 @@ HBRUSH SendCtlColor(HWND control, HDC dc, int type, Look look);
 // without a parent.
 void NotifyParent(HWND control, WORD code);
 
+// BeginPaint and EndPaint around a control's WM_PAINT, and its client
+// rectangle.  dc() is 0 when BeginPaint gave none (then nothing ends).
+class ControlPaint {
+ public:
+  explicit ControlPaint(HWND control)
+      : control_(control), dc_(BeginPaint(control, &paint_)) {
+    GetClientRect(control, &client_);
+  }
+  ~ControlPaint() {
+    if (dc_ != 0) EndPaint(control_, &paint_);
+  }
+  ControlPaint(const ControlPaint&) = delete;
+  ControlPaint& operator=(const ControlPaint&) = delete;
+
+  HDC dc() const { return dc_; }
+  const RECT& client() const { return client_; }
+  const RECT& update() const { return paint_.rcPaint; }
+
+ private:
+  HWND control_;
+  PAINTSTRUCT paint_{};
+  HDC dc_;
+  RECT client_{};
+};
+
 // Paints the whole control again at the next WM_PAINT.
 void Repaint(HWND control);
 

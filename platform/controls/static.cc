@@ -42,11 +42,10 @@ int ColorOfShape(int type, Look look) {
 }
 
 void Paint(HWND window, StaticState& state) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
+  ControlPaint paint(window);
+  HDC dc = paint.dc();
   if (dc == 0) return;
-  RECT client;
-  GetClientRect(window, &client);
+  RECT client = paint.client();
   const DWORD style = static_cast<DWORD>(GetWindowLong(window, GWL_STYLE));
   const int type = TypeOf(style);
   if (IsText(type)) {
@@ -83,7 +82,6 @@ void Paint(HWND window, StaticState& state) {
       FrameColor(dc, client, GetSysColor(color));
     }
   }
-  EndPaint(window, &paint);
 }
 
 void StaticState::Created(HWND, const CREATESTRUCT* create) {

@@ -133,6 +133,25 @@ size_t LiveDcCount() { return LiveDcList().size(); }
 using win16::gdi::DeviceContext;
 using win16::gdi::FindDc;
 
+namespace {
+
+// A DC's attribute, or `none` for a handle that is no DC.
+template <class T>
+T Attribute(HDC dc, T DeviceContext::*member, T none) {
+  const DeviceContext* context = FindDc(dc);
+  return context == nullptr ? none : context->*member;
+}
+
+// Sets a DC's attribute and returns the old value; `none` (and nothing
+// set) for a handle that is no DC.
+template <class T>
+T ExchangeAttribute(HDC dc, T DeviceContext::*member, T value, T none) {
+  DeviceContext* context = FindDc(dc);
+  return context == nullptr ? none : std::exchange(context->*member, value);
+}
+
+}  // namespace
+
 HDC CreateCompatibleDC(HDC dc) {
   if (dc != 0 && FindDc(dc) == nullptr) return 0;
   auto memory = std::make_unique<DeviceContext>();
@@ -200,46 +219,34 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL /*force_background*/) {
 UINT RealizePalette(HDC /*dc*/) { return 0; }
 
 INT SetBkMode(HDC dc, INT mode) {
-  DeviceContext* context = FindDc(dc);
-  if (context == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-  return std::exchange(context->bk_mode, mode);
+  if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+  return ExchangeAttribute(dc, &DeviceContext::bk_mode, mode, INT{0});
 }
 
-INT GetBkMode(HDC dc) {
-  const DeviceContext* context = FindDc(dc);
-  return context == nullptr ? 0 : context->bk_mode;
-}
+INT GetBkMode(HDC dc) { return Attribute(dc, &DeviceContext::bk_mode, INT{0}); }
 
 COLORREF SetBkColor(HDC dc, COLORREF color) {
-  DeviceContext* context = FindDc(dc);
-  return context == nullptr ? CLR_INVALID : std::exchange(context->bk_color, color);
+  return ExchangeAttribute(dc, &DeviceContext::bk_color, color, COLORREF{CLR_INVALID});
 }
 
 COLORREF GetBkColor(HDC dc) {
-  const DeviceContext* context = FindDc(dc);
-  return context == nullptr ? CLR_INVALID : context->bk_color;
+  return Attribute(dc, &DeviceContext::bk_color, COLORREF{CLR_INVALID});
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
-  DeviceContext* context = FindDc(dc);
-  return context == nullptr ? CLR_INVALID : std::exchange(context->text_color, color);
+  return ExchangeAttribute(dc, &DeviceContext::text_color, color, COLORREF{CLR_INVALID});
 }
 
 COLORREF GetTextColor(HDC dc) {
-  const DeviceContext* context = FindDc(dc);
-  return context == nullptr ? CLR_INVALID : context->text_color;
+  return Attribute(dc, &DeviceContext::text_color, COLORREF{CLR_INVALID});
 }
 
 INT SetStretchBltMode(HDC dc, INT mode) {
-  DeviceContext* context = FindDc(dc);
-  if (context == nullptr || mode < BLACKONWHITE || mode > COLORONCOLOR) return 0;
-  return std::exchange(context->stretch_mode, mode);
+  if (mode < BLACKONWHITE || mode > COLORONCOLOR) return 0;
+  return ExchangeAttribute(dc, &DeviceContext::stretch_mode, mode, INT{0});
 }
 
-INT GetStretchBltMode(HDC dc) {
-  const DeviceContext* context = FindDc(dc);
-  return context == nullptr ? 0 : context->stretch_mode;
-}
+INT GetStretchBltMode(HDC dc) { return Attribute(dc, &DeviceContext::stretch_mode, INT{0}); }
 
 INT GetDeviceCaps(HDC dc, INT index) {
   if (FindDc(dc) == nullptr) return 0;
