@@ -73,9 +73,8 @@ def source_files():
         return subprocess.run(["git", "ls-files", "*.cc", "*.h"], cwd=ROOT, check=True,
                               capture_output=True, text=True).stdout.split()
     except (OSError, subprocess.CalledProcessError):  # not a git checkout
-        return sorted(str(p.relative_to(ROOT)) for p in ROOT.rglob("*")
-                      if p.suffix in (".cc", ".h") and p.relative_to(ROOT).parts[0]
-                      not in ("build", "out") and not p.relative_to(ROOT).parts[0].startswith("build"))
+        paths = (p.relative_to(ROOT) for p in ROOT.rglob("*") if p.suffix in (".cc", ".h"))
+        return sorted(str(p) for p in paths if not p.parts[0].startswith(("build", "out")))
 
 
 def main():
