@@ -8,10 +8,11 @@ set -euo pipefail
 # and FreeType, with metric-compatible faces for the Windows ones; PNG
 # snapshots; Xlib with MIT-SHM; XTest, XFixes and Xvfb for the X11 tests;
 # xdpyinfo, by which the run command tells whether there is a screen;
-# desktop-file-validate for the installed menu entry.
+# desktop-file-validate for the installed menu entry; python3 for the include
+# check.
 packages=(build-essential cmake pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev
   libfontconfig-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core libpng-dev
-  libx11-dev libxext-dev libxtst-dev libxfixes-dev xvfb x11-utils desktop-file-utils
+  libx11-dev libxext-dev libxtst-dev libxfixes-dev xvfb x11-utils desktop-file-utils python3
   "$@")
 
 missing=()

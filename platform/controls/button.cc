@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <string>
 
+#include "controls/control_state.h"
 #include "controls/controls.h"
 #include "controls/look.h"
 
@@ -13,12 +14,13 @@ namespace win16::controls {
 namespace {
 
 struct ButtonState {
-  HFONT font = 0;
-  int check = BST_UNCHECKED;
-  bool pressed = false;   // drawn pushed in
-  bool focused = false;
-  bool tracking = false;  // the left button went down on us and we hold the capture
-  bool space = false;     // Space went down while focused
+  static constexpr bool kFontAndText = true;
+  HFONT font_ = 0;
+  int check_ = BST_UNCHECKED;
+  bool pressed_ = false;  // drawn pushed in
+  bool focused_ = false;
+  bool tracking_ = false;  // the left button went down on us and we hold the capture
+  bool space_ = false;  // Space went down while focused
 };
 
 int TypeOf(HWND window) { return static_cast<int>(StyleOf(window) & 0x0F); }
@@ -63,11 +65,11 @@ void Click(HWND window) {
   if (state == nullptr) return;
   switch (TypeOf(window)) {
     case BS_AUTOCHECKBOX:
-      SendMessage(window, BM_SETCHECK, state->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED,
+      SendMessage(window, BM_SETCHECK, state->check_ == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED,
                   0);
       break;
     case BS_AUTO3STATE:
-      SendMessage(window, BM_SETCHECK, static_cast<WPARAM>((state->check + 1) % 3), 0);
+      SendMessage(window, BM_SETCHECK, static_cast<WPARAM>((state->check_ + 1) % 3), 0);
       break;
     case BS_AUTORADIOBUTTON:
       SendMessage(window, BM_SETCHECK, BST_CHECKED, 0);
@@ -80,16 +82,16 @@ void Click(HWND window) {
 }
 
 void SetPressed(HWND window, ButtonState& state, bool pressed) {
-  if (state.pressed == pressed) return;
-  state.pressed = pressed;
+  if (state.pressed_ == pressed) return;
+  state.pressed_ = pressed;
   Repaint(window);
 }
 
 // Ends a press by the mouse or Space without a click.
 void CancelPress(HWND window, ButtonState& state) {
-  const bool had_capture = state.tracking;
-  state.tracking = false;
-  state.space = false;
+  const bool had_capture = state.tracking_;
+  state.tracking_ = false;
+  state.space_ = false;
   SetPressed(window, state, false);
   if (had_capture && GetCapture() == window) ReleaseCapture();
 }
@@ -127,12 +129,11 @@ RECT DrawLabel(HDC dc, const std::string& text, const RECT& area, UINT format, b
 }
 
 void Paint(HWND window, ButtonState& state) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
+  ControlPaint paint(window);
+  HDC dc = paint.dc();
   if (dc == 0) return;
-  RECT client;
-  GetClientRect(window, &client);
-  HGDIOBJ old_font = SelectObject(dc, FontOrSystem(state.font));
+  RECT client = paint.client();
+  HGDIOBJ old_font = SelectObject(dc, FontOrSystem(state.font_));
   const DWORD style = StyleOf(window);
   const int type = static_cast<int>(style & 0x0F);
   const Look look = LookOf(window, CTL3D_BUTTONS);
@@ -173,13 +174,13 @@ void Paint(HWND window, ButtonState& state) {
     }
   } else if (IsPush(type) || type == BS_USERBUTTON || type == BS_OWNERDRAW) {
     FillRect(dc, &client, background);
-    RECT face = DrawButtonFace(dc, client, state.pressed ? Pressed::kYes : Pressed::kNo,
+    RECT face = DrawButtonFace(dc, client, state.pressed_ ? Pressed::kYes : Pressed::kNo,
                                type == BS_DEFPUSHBUTTON ? DefaultButton::kYes : DefaultButton::kNo);
-    if (state.pressed) OffsetRect(&face, 1, 1);
+    if (state.pressed_) OffsetRect(&face, 1, 1);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     RECT covered =
         DrawLabel(dc, text, face, DT_SINGLELINE | DT_CENTER | DT_VCENTER, enabled);
-    if (state.focused && !text.empty()) {
+    if (state.focused_ && !text.empty()) {
       InflateRect(&covered, 2, 1);
       IntersectRect(&covered, &covered, &face);
       DrawFocusRect(dc, covered);
@@ -190,11 +191,11 @@ void Paint(HWND window, ButtonState& state) {
     const bool left_text = (style & BS_LEFTTEXT) != 0;
     const int glyph_x = left_text ? client.right - size : client.left;
     const int glyph_y = client.top + (client.bottom - client.top - size) / 2;
-    Checked checked = state.check == BST_CHECKED         ? Checked::kYes
-                      : state.check == BST_INDETERMINATE ? Checked::kIndeterminate
+    Checked checked = state.check_ == BST_CHECKED         ? Checked::kYes
+                      : state.check_ == BST_INDETERMINATE ? Checked::kIndeterminate
                                                          : Checked::kNo;
     DrawGlyph(dc, glyph_x, glyph_y, size, IsRadio(type) ? Glyph::kRadio : Glyph::kCheckBox,
-              checked, state.pressed ? Pressed::kYes : Pressed::kNo, look, enabled);
+              checked, state.pressed_ ? Pressed::kYes : Pressed::kNo, look, enabled);
     RECT label = client;
     if (left_text) {
       label.right = static_cast<INT>(glyph_x - 4);
@@ -202,33 +203,22 @@ void Paint(HWND window, ButtonState& state) {
       label.left = static_cast<INT>(glyph_x + size + 4);
     }
     RECT covered = DrawLabel(dc, text, label, DT_SINGLELINE | DT_LEFT | DT_VCENTER, enabled);
-    if (state.focused && !text.empty()) {
+    if (state.focused_ && !text.empty()) {
       InflateRect(&covered, 1, 1);
       IntersectRect(&covered, &covered, &client);
       DrawFocusRect(dc, covered);
     }
   }
   SelectObject(dc, old_font);
-  EndPaint(window, &paint);
 }
 
 }  // namespace
 
 LRESULT CALLBACK ButtonWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  ButtonState* state = StateOf<ButtonState>(window);
-  if (state == nullptr && message != WM_NCCREATE) {
-    return DefWindowProc(window, message, wparam, lparam);
-  }
+  ButtonState* state = nullptr;
+  if (auto answer = CommonControlMessage(window, message, wparam, lparam, &state)) return *answer;
   const int type = TypeOf(window);
   switch (message) {
-    case WM_NCCREATE:
-      SetControlState(window, new ButtonState);
-      return DefWindowProc(window, message, wparam, lparam);
-    case WM_NCDESTROY:
-      if (GetCapture() == window) ReleaseCapture();
-      SetControlState(window, nullptr);
-      delete state;
-      return DefWindowProc(window, message, wparam, lparam);
     case WM_NCHITTEST:
       // The mouse goes through a group box to the controls it encloses.
       if (type == BS_GROUPBOX) return HTTRANSPARENT;
@@ -247,24 +237,17 @@ LRESULT CALLBACK ButtonWndProc(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_PAINT:
       Paint(window, *state);
       return 0;
-    case WM_SETFONT:
-    case WM_GETFONT:
-    case WM_SETTEXT: {
-      LRESULT result = 0;
-      HandleFontAndText(window, message, wparam, lparam, &state->font, &result);
-      return result;
-    }
     case WM_ENABLE:
       if (!wparam) CancelPress(window, *state);
       Repaint(window);
       return 0;
     case WM_SETFOCUS:
-      state->focused = true;
+      state->focused_ = true;
       Repaint(window);
       return 0;
     case WM_KILLFOCUS:
-      state->focused = false;
-      if (state->space) CancelPress(window, *state);
+      state->focused_ = false;
+      if (state->space_) CancelPress(window, *state);
       Repaint(window);
       return 0;
     case WM_CANCELMODE:
@@ -274,14 +257,13 @@ LRESULT CALLBACK ButtonWndProc(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_LBUTTONDBLCLK:
       if (type == BS_GROUPBOX) return 0;
       if (GetFocus() != window) SetFocus(window);
-      state = StateOf<ButtonState>(window);
-      if (state == nullptr) return 0;
-      state->tracking = true;
+      if (!Survived(window, state)) return 0;
+      state->tracking_ = true;
       SetCapture(window);
       SetPressed(window, *state, true);
       return 0;
     case WM_MOUSEMOVE:
-      if (state->tracking) {
+      if (state->tracking_) {
         RECT client;
         GetClientRect(window, &client);
         POINT at{static_cast<INT>(static_cast<SHORT>(LOWORD(lparam))),
@@ -290,22 +272,22 @@ LRESULT CALLBACK ButtonWndProc(HWND window, UINT message, WPARAM wparam, LPARAM 
       }
       return 0;
     case WM_LBUTTONUP:
-      if (state->tracking) {
-        const bool clicked = state->pressed;
+      if (state->tracking_) {
+        const bool clicked = state->pressed_;
         CancelPress(window, *state);
         if (clicked) Click(window);
       }
       return 0;
     case WM_KEYDOWN:
-      if (wparam == VK_SPACE && type != BS_GROUPBOX && !state->tracking) {
-        state->space = true;
+      if (wparam == VK_SPACE && type != BS_GROUPBOX && !state->tracking_) {
+        state->space_ = true;
         SetPressed(window, *state, true);
         return 0;
       }
       return DefWindowProc(window, message, wparam, lparam);
     case WM_KEYUP:
-      if (wparam == VK_SPACE && state->space) {
-        const bool clicked = state->pressed;
+      if (wparam == VK_SPACE && state->space_) {
+        const bool clicked = state->pressed_;
         CancelPress(window, *state);
         if (clicked) Click(window);
         return 0;
@@ -315,20 +297,20 @@ LRESULT CALLBACK ButtonWndProc(HWND window, UINT message, WPARAM wparam, LPARAM 
       if (wparam == ' ') return 0;  // Space works on the key itself
       return DefWindowProc(window, message, wparam, lparam);
     case BM_GETCHECK:
-      return (IsCheck(type) || IsRadio(type)) ? state->check : 0;
+      return (IsCheck(type) || IsRadio(type)) ? state->check_ : 0;
     case BM_SETCHECK: {
       if (!IsCheck(type) && !IsRadio(type)) return 0;
       const bool three = type == BS_3STATE || type == BS_AUTO3STATE;
       int check = wparam == 0 ? BST_UNCHECKED : (three && wparam == 2) ? BST_INDETERMINATE
                                                                        : BST_CHECKED;
-      if (check != state->check) {
-        state->check = check;
+      if (check != state->check_) {
+        state->check_ = check;
         Repaint(window);
       }
       return 0;
     }
     case BM_GETSTATE:
-      return state->check | (state->pressed ? 0x0004 : 0) | (state->focused ? 0x0008 : 0);
+      return state->check_ | (state->pressed_ ? 0x0004 : 0) | (state->focused_ ? 0x0008 : 0);
     case BM_SETSTATE:
       SetPressed(window, *state, wparam != 0);
       return 0;

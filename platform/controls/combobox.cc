@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <string>
 
+#include "controls/control_state.h"
 #include "controls/controls.h"
+#include "controls/lists.h"
 #include "controls/look.h"
 
 namespace win16::controls {
@@ -17,13 +19,12 @@ namespace {
 
 constexpr int kEditId = 1001;
 constexpr int kListId = 1000;
-// The dropped-down list's codes for its combo box (see listbox.cc).
-constexpr WORD kComboPicked = 0x7F01;
-constexpr WORD kComboCancelled = 0x7F02;
+// The character WM_CHAR brings for the Escape key.
+constexpr WPARAM kEscapeChar = 27;
 
 enum class Kind { kSimple, kDropDown, kDropDownList };
 
-struct Combo {
+struct ComboBoxState {
   Kind kind_ = Kind::kSimple;
   HWND edit_ = 0;
   HWND list_ = 0;
@@ -37,27 +38,17 @@ struct Combo {
   bool setting_text_ = false;  // the text changes by selection, not typing
 };
 
-int TextHeight(HWND window, HFONT font) {
-  HDC dc = GetDC(window);
-  HGDIOBJ old = SelectObject(dc, FontOrSystem(font));
-  TEXTMETRIC metrics{};
-  GetTextMetrics(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(window, dc);
-  return std::max(1, static_cast<int>(metrics.tmHeight));
-}
-
 int ButtonWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 
 constexpr int kEdge = 2;  // the sunken field's edge inside the field
 
-RECT FieldRect(HWND window, const Combo& combo) {
+RECT FieldRect(HWND window, const ComboBoxState& combo) {
   RECT client;
   GetClientRect(window, &client);
   return RECT{0, 0, client.right, static_cast<INT>(combo.field_height_)};
 }
 
-RECT ButtonRect(HWND window, const Combo& combo) {
+RECT ButtonRect(HWND window, const ComboBoxState& combo) {
   RECT field = FieldRect(window, combo);
   if (combo.kind_ == Kind::kSimple) return RECT{field.right, 0, field.right, 0};
   InflateRect(&field, -kEdge, -kEdge);
@@ -66,7 +57,7 @@ RECT ButtonRect(HWND window, const Combo& combo) {
 }
 
 // Where the text goes: the field's inside left of the button.
-RECT TextRect(HWND window, const Combo& combo) {
+RECT TextRect(HWND window, const ComboBoxState& combo) {
   RECT field = FieldRect(window, combo);
   InflateRect(&field, -kEdge, -kEdge);
   if (combo.kind_ != Kind::kSimple) field.right = ButtonRect(window, combo).left;
@@ -75,11 +66,11 @@ RECT TextRect(HWND window, const Combo& combo) {
 
 void Notify(HWND window, WORD code) { NotifyParent(window, code); }
 
-int CurSel(const Combo& combo) {
+int CurSel(const ComboBoxState& combo) {
   return static_cast<int>(SendMessage(combo.list_, LB_GETCURSEL, 0, 0));
 }
 
-std::string ItemText(const Combo& combo, int index) {
+std::string ItemText(const ComboBoxState& combo, int index) {
   const LRESULT length = SendMessage(combo.list_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
   if (length < 0) return {};
   std::string text(static_cast<size_t>(length) + 1, '\0');
@@ -96,7 +87,7 @@ bool HasStrings(HWND window) {
 
 // Puts the selected item's text in the edit field, all of it selected,
 // or redraws the selection field.
-void ShowSelection(HWND window, Combo& combo) {
+void ShowSelection(HWND window, ComboBoxState& combo) {
   if (combo.edit_ == 0) {
     RECT field = FieldRect(window, combo);
     InvalidateRect(window, &field, FALSE);
@@ -110,7 +101,7 @@ void ShowSelection(HWND window, Combo& combo) {
   SendMessage(combo.edit_, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
 }
 
-void CloseUp(HWND window, Combo& combo) {
+void CloseUp(HWND window, ComboBoxState& combo) {
   if (!combo.dropped_) return;
   combo.dropped_ = false;
   if (GetCapture() == combo.list_) ReleaseCapture();
@@ -120,10 +111,10 @@ void CloseUp(HWND window, Combo& combo) {
   Notify(window, CBN_CLOSEUP);
 }
 
-void DropDown(HWND window, Combo& combo) {
+void DropDown(HWND window, ComboBoxState& combo) {
   if (combo.dropped_ || combo.kind_ == Kind::kSimple) return;
   Notify(window, CBN_DROPDOWN);
-  if (!IsWindow(window) || StateOf<Combo>(window) != &combo) return;
+  if (!IsWindow(window) || StateOf<ComboBoxState>(window) != &combo) return;
   RECT rect;
   GetWindowRect(window, &rect);
   const int height = std::max(combo.drop_height_, 2 + static_cast<int>(SendMessage(
@@ -145,7 +136,7 @@ void DropDown(HWND window, Combo& combo) {
 
 // The keys the combo box handles whichever of its parts has the focus;
 // returns whether it took the key.
-bool ComboKey(HWND window, Combo& combo, WPARAM key) {
+bool ComboKey(HWND window, ComboBoxState& combo, WPARAM key) {
   const bool alt = GetKeyState(VK_MENU) < 0;
   if (key == VK_F4 || (alt && (key == VK_DOWN || key == VK_UP))) {
     if (combo.dropped_) {
@@ -170,15 +161,17 @@ bool ComboKey(HWND window, Combo& combo, WPARAM key) {
 
 LRESULT CALLBACK EditSubclass(HWND edit, UINT message, WPARAM wparam, LPARAM lparam) {
   HWND window = GetParent(edit);
-  Combo* combo = StateOf<Combo>(window);
-  if (combo == nullptr || combo->edit_proc_ == nullptr) return DefWindowProc(edit, message, wparam, lparam);
+  ComboBoxState* combo = StateOf<ComboBoxState>(window);
+  if (combo == nullptr || combo->edit_proc_ == nullptr) {
+    return DefWindowProc(edit, message, wparam, lparam);
+  }
   WNDPROC own = combo->edit_proc_;
   if (message == WM_KEYDOWN && ComboKey(window, *combo, wparam)) return 0;
-  if (message == WM_CHAR && (wparam == '\r' || wparam == 27) && combo->dropped_) return 0;
+  if (message == WM_CHAR && (wparam == '\r' || wparam == kEscapeChar) && combo->dropped_) return 0;
   return CallWindowProc(own, edit, message, wparam, lparam);
 }
 
-void Layout(HWND window, Combo& combo) {
+void Layout(HWND window, ComboBoxState& combo) {
   RECT client;
   GetClientRect(window, &client);
   if (combo.edit_ != 0) {
@@ -193,14 +186,14 @@ void Layout(HWND window, Combo& combo) {
   }
 }
 
-bool Create(HWND window, Combo& combo, const CREATESTRUCT* create) {
+bool Create(HWND window, ComboBoxState& combo, const CREATESTRUCT* create) {
   const DWORD style = StyleOf(window);
   switch (style & 0x3) {
     case CBS_DROPDOWN: combo.kind_ = Kind::kDropDown; break;
     case CBS_DROPDOWNLIST: combo.kind_ = Kind::kDropDownList; break;
     default: combo.kind_ = Kind::kSimple; break;
   }
-  const int text_height = TextHeight(window, 0);
+  const int text_height = TextItemHeight(window, 0);
   combo.field_height_ = text_height + 2 * kEdge + 2;
   DWORD list_style = WS_VSCROLL & style;
   if (style & CBS_SORT) list_style |= LBS_SORT;
@@ -242,7 +235,8 @@ bool Create(HWND window, Combo& combo, const CREATESTRUCT* create) {
     if (HWND parent = GetParent(window); parent != 0) {
       SendMessage(parent, WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
     }
-    combo.field_height_ = std::clamp(static_cast<int>(measure.itemHeight), 1, 255) + 2 * kEdge + 2;
+    combo.field_height_ =
+        std::clamp(static_cast<int>(measure.itemHeight), 1, kLargestItemHeight) + 2 * kEdge + 2;
   }
   if (combo.kind_ != Kind::kSimple) {
     // The window is the field only; the list hangs below it when dropped.
@@ -273,7 +267,7 @@ void DrawComboArrow(HDC dc, const RECT& rect, COLORREF ink) {
                 ink);
 }
 
-void Paint(HWND window, Combo& combo) {
+void Paint(HWND window, ComboBoxState& combo) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
   const Look look = LookOf(window, CTL3D_COMBOS);
@@ -362,12 +356,148 @@ UINT ListMessage(UINT message) {
   }
 }
 
+// WM_DESTROY: a dropped-down list is owned by the dialog, not by the
+// combo box, so it would outlive the combo box.
+void Destroy(ComboBoxState& combo) {
+  if (combo.list_ != 0 && IsWindow(combo.list_) &&
+      (GetWindowLong(combo.list_, GWL_STYLE) & WS_POPUP)) {
+    if (GetCapture() == combo.list_) ReleaseCapture();
+    HWND list = combo.list_;
+    combo.list_ = 0;
+    combo.dropped_ = false;
+    DestroyWindow(list);
+  }
+}
+
+// The selection field becomes `height` pixels high inside its edge; a
+// drop-down combo box's window is the field alone, so it takes that
+// height too.
+void SetFieldHeight(HWND window, ComboBoxState& combo, int height) {
+  combo.field_height_ = height + 2 * kEdge + 2;
+  if (combo.kind_ != Kind::kSimple) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    SetWindowPos(window, 0, 0, 0, static_cast<INT>(rect.right - rect.left),
+                 static_cast<INT>(combo.field_height_), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  Layout(window, combo);
+}
+
+// WM_SETFONT: the parts take the font too; a field that is not owner
+// drawn fits its height to it.
+void SetFont(HWND window, ComboBoxState& combo, WPARAM wparam, LPARAM lparam) {
+  combo.font_ = static_cast<HFONT>(wparam);
+  if (combo.edit_ != 0) SendMessage(combo.edit_, WM_SETFONT, wparam, lparam);
+  SendMessage(combo.list_, WM_SETFONT, wparam, lparam);
+  if ((StyleOf(window) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) == 0) {
+    SetFieldHeight(window, combo, TextItemHeight(window, combo.font_));
+  }
+  if (LOWORD(lparam) != 0) InvalidateRect(window, nullptr, FALSE);
+}
+
+// WM_LBUTTONDOWN: a click on the button (anywhere, for a drop-down list)
+// drops the list down or closes it.
+void ButtonDown(HWND window, ComboBoxState* combo, POINT point) {
+  if (combo->edit_ == 0 && GetFocus() != window) SetFocus(window);
+  if (!Survived(window, combo)) return;
+  RECT button = ButtonRect(window, *combo);
+  const bool on_button = PtInRect(&button, point) != 0;
+  if (combo->kind_ == Kind::kSimple || (!on_button && combo->kind_ != Kind::kDropDownList)) {
+    return;
+  }
+  if (combo->dropped_) {
+    CloseUp(window, *combo);
+  } else {
+    DropDown(window, *combo);
+  }
+}
+
+// WM_COMMAND from the parts: the list's and the edit field's
+// notifications leave as the combo box's own.  False for any other sender.
+bool PartNotified(HWND window, ComboBoxState& combo, HWND from, WORD code) {
+  if (from == combo.list_ && combo.list_ != 0) {
+    switch (code) {
+      case LBN_SELCHANGE:
+        ShowSelection(window, combo);
+        Notify(window, CBN_SELCHANGE);
+        break;
+      case LBN_DBLCLK:
+        Notify(window, CBN_DBLCLK);
+        break;
+      case kComboPicked:
+      case kComboCancelled:
+        CloseUp(window, combo);
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+  if (from == combo.edit_ && combo.edit_ != 0) {
+    switch (code) {
+      case EN_CHANGE:
+        if (!combo.setting_text_) Notify(window, CBN_EDITCHANGE);
+        break;
+      case EN_UPDATE:
+        if (!combo.setting_text_) Notify(window, CBN_EDITUPDATE);
+        break;
+      case EN_SETFOCUS:
+        Notify(window, CBN_SETFOCUS);
+        break;
+      case EN_KILLFOCUS:
+        CloseUp(window, combo);
+        Notify(window, CBN_KILLFOCUS);
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+  return false;
+}
+
+// WM_GETTEXT and WM_GETTEXTLENGTH: the edit field's text, or the selected
+// item's for a drop-down list.
+LRESULT GetText(HWND window, const ComboBoxState& combo, UINT message, WPARAM wparam,
+                LPARAM lparam) {
+  if (combo.edit_ != 0) return SendMessage(combo.edit_, message, wparam, lparam);
+  const int selected = CurSel(combo);
+  const std::string text = selected >= 0 && HasStrings(window) ? ItemText(combo, selected)
+                                                               : std::string();
+  if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(text.size());
+  auto* buffer = reinterpret_cast<char*>(lparam);
+  if (buffer == nullptr || wparam == 0) return 0;
+  const size_t copied = std::min<size_t>(text.size(), wparam - 1u);
+  text.copy(buffer, copied);
+  buffer[copied] = '\0';
+  return static_cast<LRESULT>(copied);
+}
+
+// Empties the edit field without CBN_EDITCHANGE: the program changed it.
+void ClearEditText(ComboBoxState& combo) {
+  if (combo.edit_ == 0) return;
+  combo.setting_text_ = true;
+  SetWindowText(combo.edit_, "");
+  combo.setting_text_ = false;
+}
+
+// CB_SETITEMHEIGHT: the field's height for -1, else the list's items'.
+LRESULT SetItemHeight(HWND window, ComboBoxState& combo, WPARAM wparam, LPARAM lparam) {
+  const int height = LOWORD(lparam);
+  if (height < 1 || height > kLargestItemHeight) return CB_ERR;
+  if (static_cast<int16_t>(wparam) != -1) {
+    return SendMessage(combo.list_, LB_SETITEMHEIGHT, 0, lparam);
+  }
+  SetFieldHeight(window, combo, height);
+  InvalidateRect(window, nullptr, FALSE);
+  return CB_OKAY;
+}
+
 }  // namespace
 
 LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (KeepStateAlive<Combo>(window, message)) return DefWindowProc(window, message, wparam, lparam);
-  Combo* combo = StateOf<Combo>(window);
-  if (combo == nullptr) return DefWindowProc(window, message, wparam, lparam);
+  ComboBoxState* combo = nullptr;
+  if (auto answer = CommonControlMessage(window, message, wparam, lparam, &combo)) return *answer;
   if (UINT list_message = ListMessage(message); list_message != 0) {
     const LRESULT result = SendMessage(combo->list_, list_message, wparam, lparam);
     if (message == CB_DELETESTRING && combo->edit_ == 0) InvalidateRect(window, nullptr, FALSE);
@@ -377,16 +507,7 @@ LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARA
     case WM_CREATE:
       return Create(window, *combo, reinterpret_cast<const CREATESTRUCT*>(lparam)) ? 0 : -1;
     case WM_DESTROY:
-      // A dropped-down list is owned by the dialog, not by the combo box,
-      // so it would outlive the combo box.
-      if (combo->list_ != 0 && IsWindow(combo->list_) &&
-          (GetWindowLong(combo->list_, GWL_STYLE) & WS_POPUP)) {
-        if (GetCapture() == combo->list_) ReleaseCapture();
-        HWND list = combo->list_;
-        combo->list_ = 0;
-        combo->dropped_ = false;
-        DestroyWindow(list);
-      }
+      Destroy(*combo);
       return 0;
     case WM_SIZE:
       Layout(window, *combo);
@@ -399,24 +520,9 @@ LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARA
       return 1;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFONT: {
-      combo->font_ = static_cast<HFONT>(wparam);
-      if (combo->edit_ != 0) SendMessage(combo->edit_, WM_SETFONT, wparam, lparam);
-      SendMessage(combo->list_, WM_SETFONT, wparam, lparam);
-      if ((StyleOf(window) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) == 0) {
-        combo->field_height_ = TextHeight(window, combo->font_) + 2 * kEdge + 2;
-        if (combo->kind_ != Kind::kSimple) {
-          RECT rect;
-          GetWindowRect(window, &rect);
-          SetWindowPos(window, 0, 0, 0, static_cast<INT>(rect.right - rect.left),
-                       static_cast<INT>(combo->field_height_),
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        Layout(window, *combo);
-      }
-      if (LOWORD(lparam) != 0) InvalidateRect(window, nullptr, FALSE);
+    case WM_SETFONT:
+      SetFont(window, *combo, wparam, lparam);
       return 0;
-    }
     case WM_GETFONT:
       return combo->font_;
     case WM_SETFOCUS:
@@ -449,22 +555,9 @@ LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARA
       }
       break;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      if (combo->edit_ == 0 && GetFocus() != window) SetFocus(window);
-      if ((combo = StateOf<Combo>(window)) == nullptr) return 0;
-      RECT button = ButtonRect(window, *combo);
-      const POINT point = PointOf(lparam);
-      const bool on_button = PtInRect(&button, point) != 0;
-      if (combo->kind_ == Kind::kSimple || (!on_button && combo->kind_ != Kind::kDropDownList)) {
-        return 0;
-      }
-      if (combo->dropped_) {
-        CloseUp(window, *combo);
-      } else {
-        DropDown(window, *combo);
-      }
+    case WM_LBUTTONDBLCLK:
+      ButtonDown(window, combo, PointOf(lparam));
       return 0;
-    }
     case WM_KEYDOWN:
       if (ComboKey(window, *combo, wparam)) return 0;
       break;
@@ -474,73 +567,20 @@ LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARA
         return 0;
       }
       break;
-    case WM_COMMAND: {
-      const HWND from = static_cast<HWND>(LOWORD(lparam));
-      const WORD code = HIWORD(lparam);
-      if (from == combo->list_ && combo->list_ != 0) {
-        switch (code) {
-          case LBN_SELCHANGE:
-            ShowSelection(window, *combo);
-            Notify(window, CBN_SELCHANGE);
-            break;
-          case LBN_DBLCLK:
-            Notify(window, CBN_DBLCLK);
-            break;
-          case kComboPicked:
-          case kComboCancelled:
-            CloseUp(window, *combo);
-            break;
-          default:
-            break;
-        }
-        return 0;
-      }
-      if (from == combo->edit_ && combo->edit_ != 0) {
-        switch (code) {
-          case EN_CHANGE:
-            if (!combo->setting_text_) Notify(window, CBN_EDITCHANGE);
-            break;
-          case EN_UPDATE:
-            if (!combo->setting_text_) Notify(window, CBN_EDITUPDATE);
-            break;
-          case EN_SETFOCUS:
-            Notify(window, CBN_SETFOCUS);
-            break;
-          case EN_KILLFOCUS:
-            CloseUp(window, *combo);
-            Notify(window, CBN_KILLFOCUS);
-            break;
-          default:
-            break;
-        }
+    case WM_COMMAND:
+      if (PartNotified(window, *combo, static_cast<HWND>(LOWORD(lparam)), HIWORD(lparam))) {
         return 0;
       }
       break;
-    }
     case WM_SETTEXT:
       if (combo->edit_ != 0) return SendMessage(combo->edit_, message, wparam, lparam);
       return CB_ERR;  // a drop-down list shows only its items
     case WM_GETTEXT:
-    case WM_GETTEXTLENGTH: {
-      if (combo->edit_ != 0) return SendMessage(combo->edit_, message, wparam, lparam);
-      const int selected = CurSel(*combo);
-      const std::string text = selected >= 0 && HasStrings(window) ? ItemText(*combo, selected)
-                                                                   : std::string();
-      if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(text.size());
-      auto* buffer = reinterpret_cast<char*>(lparam);
-      if (buffer == nullptr || wparam == 0) return 0;
-      const size_t copied = std::min<size_t>(text.size(), wparam - 1u);
-      text.copy(buffer, copied);
-      buffer[copied] = '\0';
-      return static_cast<LRESULT>(copied);
-    }
+    case WM_GETTEXTLENGTH:
+      return GetText(window, *combo, message, wparam, lparam);
     case CB_SETCURSEL: {
       const LRESULT result = SendMessage(combo->list_, LB_SETCURSEL, wparam, lparam);
-      if (static_cast<int16_t>(wparam) == -1 && combo->edit_ != 0) {
-        combo->setting_text_ = true;
-        SetWindowText(combo->edit_, "");
-        combo->setting_text_ = false;
-      }
+      if (static_cast<int16_t>(wparam) == -1) ClearEditText(*combo);
       ShowSelection(window, *combo);
       return result;
     }
@@ -551,11 +591,7 @@ LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARA
     }
     case CB_RESETCONTENT:
       SendMessage(combo->list_, LB_RESETCONTENT, 0, 0);
-      if (combo->edit_ != 0) {
-        combo->setting_text_ = true;
-        SetWindowText(combo->edit_, "");
-        combo->setting_text_ = false;
-      }
+      ClearEditText(*combo);
       InvalidateRect(window, nullptr, FALSE);
       return CB_OKAY;
     case CB_GETEDITSEL:
@@ -587,24 +623,8 @@ LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARA
       }
       return CB_OKAY;
     }
-    case CB_SETITEMHEIGHT: {
-      const int height = LOWORD(lparam);
-      if (height < 1 || height > 255) return CB_ERR;
-      if (static_cast<int16_t>(wparam) == -1) {
-        combo->field_height_ = height + 2 * kEdge + 2;
-        if (combo->kind_ != Kind::kSimple) {
-          RECT rect;
-          GetWindowRect(window, &rect);
-          SetWindowPos(window, 0, 0, 0, static_cast<INT>(rect.right - rect.left),
-                       static_cast<INT>(combo->field_height_),
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        Layout(window, *combo);
-        InvalidateRect(window, nullptr, FALSE);
-        return CB_OKAY;
-      }
-      return SendMessage(combo->list_, LB_SETITEMHEIGHT, 0, lparam);
-    }
+    case CB_SETITEMHEIGHT:
+      return SetItemHeight(window, *combo, wparam, lparam);
     case CB_GETITEMHEIGHT:
       if (static_cast<int16_t>(wparam) == -1) return combo->field_height_ - 2 * kEdge - 2;
       return SendMessage(combo->list_, LB_GETITEMHEIGHT, 0, 0);

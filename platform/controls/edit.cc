@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "controls/control_state.h"
 #include "controls/controls.h"
 #include "controls/look.h"
 
@@ -27,20 +28,21 @@ std::string& Clipboard() {
 }
 
 struct EditState {
-  HFONT font = 0;
-  std::string text;
-  size_t anchor = 0;  // the fixed end of the selection
-  size_t caret = 0;   // the moving end, where the caret is drawn
-  size_t limit = kDefaultLimit;
-  int scroll = 0;     // pixels of text scrolled off to the left
-  bool border = false;
-  bool focused = false;
-  bool modified = false;
-  bool tracking = false;
-  bool hit_limit = false;  // the last insertion was cut short by the limit
+  HFONT font_ = 0;
+  std::string text_;
+  size_t anchor_ = 0;  // the fixed end of the selection
+  size_t caret_ = 0;   // the moving end, where the caret is drawn
+  size_t limit_ = kDefaultLimit;
+  int scroll_ = 0;  // pixels of text scrolled off to the left
+  bool border_ = false;
+  bool focused_ = false;
+  bool modified_ = false;
+  bool tracking_ = false;
+  bool hit_limit_ = false;  // the last insertion was cut short by the limit
 
-  size_t SelStart() const { return std::min(anchor, caret); }
-  size_t SelEnd() const { return std::max(anchor, caret); }
+  size_t SelStart() const { return std::min(anchor_, caret_); }
+  size_t SelEnd() const { return std::max(anchor_, caret_); }
+  void Created(HWND window, const CREATESTRUCT* create);
 };
 
 // A DC on the control with its font selected, for measuring.
@@ -74,7 +76,7 @@ int Extent(HDC dc, const std::string& text, size_t count) {
 RECT TextArea(HWND window, const EditState& state) {
   RECT area;
   GetClientRect(window, &area);
-  const int inset = (state.border ? FieldEdgeWidth(LookOf(window, CTL3D_EDITS)) : 0) + 1;
+  const int inset = (state.border_ ? FieldEdgeWidth(LookOf(window, CTL3D_EDITS)) : 0) + 1;
   InflateRect(&area, static_cast<INT>(-inset), static_cast<INT>(-inset));
   if (area.right < area.left) area.right = area.left;
   if (area.bottom < area.top) area.bottom = area.top;
@@ -85,44 +87,44 @@ RECT TextArea(HWND window, const EditState& state) {
 // a third of the width at a time as Windows does.
 void KeepCaretVisible(HWND window, EditState& state) {
   if ((StyleOf(window) & ES_AUTOHSCROLL) == 0) {
-    state.scroll = 0;
+    state.scroll_ = 0;
     return;
   }
   const RECT area = TextArea(window, state);
   const int width = std::max(1, area.right - area.left);
-  MeasureDc dc(window, state.font);
-  const int x = Extent(dc.get(), state.text, state.caret);
-  const int total = Extent(dc.get(), state.text, state.text.size());
-  if (x < state.scroll) {
-    state.scroll = std::max(0, x - width / 3);
-  } else if (x >= state.scroll + width) {
-    state.scroll = x - width + 1 + width / 3;
+  MeasureDc dc(window, state.font_);
+  const int x = Extent(dc.get(), state.text_, state.caret_);
+  const int total = Extent(dc.get(), state.text_, state.text_.size());
+  if (x < state.scroll_) {
+    state.scroll_ = std::max(0, x - width / 3);
+  } else if (x >= state.scroll_ + width) {
+    state.scroll_ = x - width + 1 + width / 3;
   }
   // Never scroll further than needed to show the end.
-  state.scroll = std::max(0, std::min(state.scroll, std::max(0, total - width + 1)));
-  if (x < state.scroll || x >= state.scroll + width) state.scroll = std::max(0, x - width + 1);
+  state.scroll_ = std::max(0, std::min(state.scroll_, std::max(0, total - width + 1)));
+  if (x < state.scroll_ || x >= state.scroll_ + width) state.scroll_ = std::max(0, x - width + 1);
 }
 
 
 // The text position nearest to client x coordinate `x`.
 size_t PositionAt(HWND window, const EditState& state, int x) {
   const RECT area = TextArea(window, state);
-  const int target = x - area.left + state.scroll;
+  const int target = x - area.left + state.scroll_;
   if (target <= 0) return 0;
-  MeasureDc dc(window, state.font);
-  size_t low = 0, high = state.text.size();
+  MeasureDc dc(window, state.font_);
+  size_t low = 0, high = state.text_.size();
   // The first position whose left edge is at or right of `target`.
   while (low < high) {
     size_t middle = (low + high) / 2;
-    if (Extent(dc.get(), state.text, middle) < target) {
+    if (Extent(dc.get(), state.text_, middle) < target) {
       low = middle + 1;
     } else {
       high = middle;
     }
   }
   if (low == 0) return 0;
-  const int right = Extent(dc.get(), state.text, low);
-  const int left = Extent(dc.get(), state.text, low - 1);
+  const int right = Extent(dc.get(), state.text_, low);
+  const int left = Extent(dc.get(), state.text_, low - 1);
   return (target - left < right - target) ? low - 1 : low;
 }
 
@@ -153,7 +155,7 @@ bool Notify(HWND window, WORD code) {
 bool Changed(HWND window) {
   EditState* state = StateOf<EditState>(window);
   if (state == nullptr) return false;
-  state->modified = true;
+  state->modified_ = true;
   KeepCaretVisible(window, *state);
   if (!Notify(window, EN_UPDATE)) return false;
   Repaint(window);
@@ -179,24 +181,24 @@ bool ReplaceSelection(HWND window, EditState& state, std::string insert, Source 
     else if (style & ES_UPPERCASE) AnsiUpper(insert.data());
   }
   const size_t start = state.SelStart(), end = state.SelEnd();
-  const size_t kept = state.text.size() - (end - start);
-  const size_t room = std::min(state.limit, kHardLimit) > kept
-                          ? std::min(state.limit, kHardLimit) - kept
+  const size_t kept = state.text_.size() - (end - start);
+  const size_t room = std::min(state.limit_, kHardLimit) > kept
+                          ? std::min(state.limit_, kHardLimit) - kept
                           : 0;
   bool cut_short = false;
   if (insert.size() > room) {
     insert.resize(room);
     cut_short = true;
-    state.hit_limit = true;
+    state.hit_limit_ = true;
   }
-  std::string next = state.text.substr(0, start) + insert + state.text.substr(end);
+  std::string next = state.text_.substr(0, start) + insert + state.text_.substr(end);
   if ((style & ES_AUTOHSCROLL) == 0 && !insert.empty()) {
     const RECT area = TextArea(window, state);
     const int width = area.right - area.left;
-    MeasureDc dc(window, state.font);
+    MeasureDc dc(window, state.font_);
     auto fits = [&](size_t count) {
-      const std::string trial = state.text.substr(0, start) + insert.substr(0, count) +
-                                state.text.substr(end);
+      const std::string trial = state.text_.substr(0, start) + insert.substr(0, count) +
+                                state.text_.substr(end);
       return Extent(dc.get(), trial, trial.size()) <= width;
     };
     if (!fits(insert.size())) {
@@ -212,28 +214,28 @@ bool ReplaceSelection(HWND window, EditState& state, std::string insert, Source 
         }
       }
       insert.resize(low);
-      next = state.text.substr(0, start) + insert + state.text.substr(end);
+      next = state.text_.substr(0, start) + insert + state.text_.substr(end);
       cut_short = true;
     }
   }
   if (cut_short) MessageBeep(0);
   if (insert.empty() && start == end) return false;
-  state.text = std::move(next);
-  state.anchor = state.caret = start + insert.size();
+  state.text_ = std::move(next);
+  state.anchor_ = state.caret_ = start + insert.size();
   return true;
 }
 
 // EN_MAXTEXT when the last insertion met the limit.
 void ReportLimit(HWND window) {
   EditState* state = StateOf<EditState>(window);
-  if (state == nullptr || !state->hit_limit) return;
-  state->hit_limit = false;
+  if (state == nullptr || !state->hit_limit_) return;
+  state->hit_limit_ = false;
   Notify(window, EN_MAXTEXT);
 }
 
 void Copy(const EditState& state) {
   if (state.SelStart() == state.SelEnd()) return;
-  Clipboard() = state.text.substr(state.SelStart(), state.SelEnd() - state.SelStart());
+  Clipboard() = state.text_.substr(state.SelStart(), state.SelEnd() - state.SelStart());
 }
 
 // Removes the selection; returns whether anything was removed.
@@ -244,9 +246,9 @@ bool Clear(HWND window, EditState& state, Source source) {
 
 // Moves the caret (with Shift: the selection's moving end) to `to`.
 void MoveCaret(HWND window, EditState& state, size_t to, bool extend) {
-  to = std::min(to, state.text.size());
-  state.caret = to;
-  if (!extend) state.anchor = to;
+  to = std::min(to, state.text_.size());
+  state.caret_ = to;
+  if (!extend) state.anchor_ = to;
   KeepCaretVisible(window, state);
   Repaint(window);
 }
@@ -256,11 +258,11 @@ LRESULT KeyDown(HWND window, EditState& state, WPARAM key, LPARAM lparam) {
   const bool control = GetKeyState(VK_CONTROL) < 0;
   switch (key) {
     case VK_LEFT: {
-      size_t to = state.caret;
+      size_t to = state.caret_;
       if (!shift && state.SelStart() != state.SelEnd() && !control) {
         to = state.SelStart();
       } else if (control) {
-        to = WordLeft(state.text, state.caret);
+        to = WordLeft(state.text_, state.caret_);
       } else if (to > 0) {
         --to;
       }
@@ -268,12 +270,12 @@ LRESULT KeyDown(HWND window, EditState& state, WPARAM key, LPARAM lparam) {
       return 0;
     }
     case VK_RIGHT: {
-      size_t to = state.caret;
+      size_t to = state.caret_;
       if (!shift && state.SelStart() != state.SelEnd() && !control) {
         to = state.SelEnd();
       } else if (control) {
-        to = WordRight(state.text, state.caret);
-      } else if (to < state.text.size()) {
+        to = WordRight(state.text_, state.caret_);
+      } else if (to < state.text_.size()) {
         ++to;
       }
       MoveCaret(window, state, to, shift);
@@ -283,16 +285,16 @@ LRESULT KeyDown(HWND window, EditState& state, WPARAM key, LPARAM lparam) {
       MoveCaret(window, state, 0, shift);
       return 0;
     case VK_END:
-      MoveCaret(window, state, state.text.size(), shift);
+      MoveCaret(window, state, state.text_.size(), shift);
       return 0;
     case VK_DELETE:
       if (shift) return SendMessage(window, WM_CUT, 0, 0);
       if (state.SelStart() == state.SelEnd()) {
-        if (state.caret >= state.text.size()) return 0;
-        const size_t at = state.caret;
-        state.caret = at + 1;
+        if (state.caret_ >= state.text_.size()) return 0;
+        const size_t at = state.caret_;
+        state.caret_ = at + 1;
         if (!Clear(window, state, Source::kUser)) {
-          state.anchor = state.caret = at;  // read-only: nothing moves
+          state.anchor_ = state.caret_ = at;  // read-only: nothing moves
           return 0;
         }
         Changed(window);
@@ -314,11 +316,11 @@ LRESULT Char(HWND window, EditState& state, WPARAM code, LPARAM lparam) {
   switch (c) {
     case 0x08:  // Backspace
       if (state.SelStart() == state.SelEnd()) {
-        if (state.caret == 0) return 0;
-        const size_t at = state.caret;
-        state.anchor = at - 1;
+        if (state.caret_ == 0) return 0;
+        const size_t at = state.caret_;
+        state.anchor_ = at - 1;
         if (!Clear(window, state, Source::kUser)) {
-          state.anchor = state.caret = at;
+          state.anchor_ = state.caret_ = at;
           return 0;
         }
         Changed(window);
@@ -345,33 +347,32 @@ void DrawRun(HDC dc, const std::string& text, size_t from, size_t to, int x, int
 }
 
 void Paint(HWND window, EditState& state) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
+  ControlPaint paint(window);
+  HDC dc = paint.dc();
   if (dc == 0) return;
   const Look look = LookOf(window, CTL3D_EDITS);
-  RECT client;
-  GetClientRect(window, &client);
+  RECT client = paint.client();
   HBRUSH background = SendCtlColor(window, dc, CTLCOLOR_EDIT, look);
   const COLORREF text_color =
       IsWindowEnabled(window) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
   RECT inside = client;
-  if (state.border) inside = DrawSunkenField(dc, client, look);
+  if (state.border_) inside = DrawSunkenField(dc, client, look);
   FillRect(dc, &inside, background);
-  HGDIOBJ old_font = SelectObject(dc, FontOrSystem(state.font));
+  HGDIOBJ old_font = SelectObject(dc, FontOrSystem(state.font_));
   TEXTMETRIC metrics{};
   GetTextMetrics(dc, &metrics);
   const RECT area = TextArea(window, state);
   RECT clip;
-  if (IntersectRect(&clip, &area, &paint.rcPaint)) {
+  if (IntersectRect(&clip, &area, &paint.update())) {
     HRGN region = CreateRectRgnIndirect(&clip);
     SelectClipRgn(dc, region);
     DeleteObject(region);
-    const int x0 = area.left - state.scroll;
+    const int x0 = area.left - state.scroll_;
     const int y = area.top + std::max(0, (area.bottom - area.top - metrics.tmHeight) / 2);
-    const std::string& text = state.text;
+    const std::string& text = state.text_;
     const size_t start = state.SelStart(), end = state.SelEnd();
     const bool show_selection =
-        start != end && (state.focused || (StyleOf(window) & ES_NOHIDESEL));
+        start != end && (state.focused_ || (StyleOf(window) & ES_NOHIDESEL));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, text_color);
     const int sel_left = x0 + Extent(dc, text, start);
@@ -396,8 +397,8 @@ void Paint(HWND window, EditState& state) {
         DeleteObject(back);
       }
     }
-    if (state.focused) {
-      const int caret_x = x0 + Extent(dc, text, state.caret);
+    if (state.focused_) {
+      const int caret_x = x0 + Extent(dc, text, state.caret_);
       // Inside the area even at its right edge, so it never disappears.
       const int shown_x = std::min<int>(caret_x, area.right - 1);
       RECT caret{static_cast<INT>(shown_x), static_cast<INT>(y), static_cast<INT>(shown_x + 1),
@@ -407,39 +408,88 @@ void Paint(HWND window, EditState& state) {
     SelectClipRgn(dc, 0);
   }
   SelectObject(dc, old_font);
-  EndPaint(window, &paint);
+}
+
+void EditState::Created(HWND window, const CREATESTRUCT* create) {
+  // The control draws its own edge (sunken with CTL3D), so USER's frame
+  // must not take room.
+  const DWORD style = StyleOf(window);
+  if (style & WS_BORDER) {
+    border_ = true;
+    SetWindowLong(window, GWL_STYLE, static_cast<LONG>(style & ~WS_BORDER));
+  }
+  if (create != nullptr && create->lpszName != nullptr) {
+    text_ = create->lpszName;
+    if (text_.size() > kHardLimit) text_.resize(kHardLimit);
+  }
+}
+
+// WM_SETTEXT: the text is replaced whole and counts as not modified, even
+// though the change is notified.
+LRESULT SetText(HWND window, EditState* state, const char* text) {
+  state->text_ = text != nullptr ? text : "";
+  if (state->text_.size() > kHardLimit) state->text_.resize(kHardLimit);
+  state->anchor_ = state->caret_ = 0;
+  state->scroll_ = 0;
+  Changed(window);
+  if (Survived(window, state)) state->modified_ = false;
+  return TRUE;
+}
+
+// WM_GETTEXT: at most `size` - 1 characters and the NUL.
+LRESULT GetText(const EditState& state, char* buffer, WPARAM size) {
+  if (buffer == nullptr || size == 0) return 0;
+  const size_t count = std::min<size_t>(state.text_.size(), size - 1u);
+  std::copy_n(state.text_.data(), count, buffer);
+  buffer[count] = '\0';
+  return static_cast<LRESULT>(count);
+}
+
+// WM_LBUTTONDOWN: focus, then the caret to the click (extending the
+// selection with Shift) and the capture, to drag a selection.
+void ButtonDown(HWND window, EditState* state, int x, bool extend) {
+  if (GetFocus() != window) SetFocus(window);
+  if (!Survived(window, state)) return;
+  MoveCaret(window, *state, PositionAt(window, *state, x), extend);
+  state->tracking_ = true;
+  SetCapture(window);
+}
+
+// WM_LBUTTONDBLCLK: selects the run of word (or blank) characters around
+// the click.
+void SelectWordAt(HWND window, EditState* state, int x) {
+  if (GetFocus() != window) SetFocus(window);
+  if (!Survived(window, state)) return;
+  const size_t at = PositionAt(window, *state, x);
+  const std::string& text = state->text_;
+  const bool blank = at < text.size() ? IsBlank(text[at]) : (at > 0 && IsBlank(text[at - 1]));
+  size_t from = at, to = at;
+  while (from > 0 && IsBlank(text[from - 1]) == blank) --from;
+  while (to < text.size() && IsBlank(text[to]) == blank) ++to;
+  state->anchor_ = from;
+  MoveCaret(window, *state, to, true);
+}
+
+// EM_SETSEL: 0xFFFF as the start removes the selection, as the end means
+// the end of the text; positions past the end are cut to it.
+void SetSelection(HWND window, EditState& state, WORD start, WORD end) {
+  const size_t length = state.text_.size();
+  if (start == 0xFFFF) {
+    state.anchor_ = state.caret_;
+  } else {
+    state.anchor_ = std::min<size_t>(start, length);
+    state.caret_ = end == 0xFFFF ? length : std::min<size_t>(end, length);
+  }
+  KeepCaretVisible(window, state);
+  Repaint(window);
 }
 
 }  // namespace
 
 LRESULT CALLBACK EditWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  EditState* state = StateOf<EditState>(window);
-  if (state == nullptr && message != WM_NCCREATE) {
-    return DefWindowProc(window, message, wparam, lparam);
-  }
+  EditState* state = nullptr;
+  if (auto answer = CommonControlMessage(window, message, wparam, lparam, &state)) return *answer;
   switch (message) {
-    case WM_NCCREATE: {
-      auto* created = new EditState;
-      SetControlState(window, created);
-      // The control draws its own edge (sunken with CTL3D), so USER's
-      // frame must not take room.
-      const DWORD style = StyleOf(window);
-      if (style & WS_BORDER) {
-        created->border = true;
-        SetWindowLong(window, GWL_STYLE, static_cast<LONG>(style & ~WS_BORDER));
-      }
-      const auto* create = reinterpret_cast<const CREATESTRUCT*>(lparam);
-      if (create != nullptr && create->lpszName != nullptr) {
-        created->text = create->lpszName;
-        if (created->text.size() > kHardLimit) created->text.resize(kHardLimit);
-      }
-      return DefWindowProc(window, message, wparam, lparam);
-    }
-    case WM_NCDESTROY:
-      if (GetCapture() == window) ReleaseCapture();
-      SetControlState(window, nullptr);
-      delete state;
-      return DefWindowProc(window, message, wparam, lparam);
     case WM_GETDLGCODE:
       return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_ERASEBKGND:
@@ -448,12 +498,12 @@ LRESULT CALLBACK EditWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       Paint(window, *state);
       return 0;
     case WM_SETFONT:
-      state->font = static_cast<HFONT>(wparam);
+      state->font_ = static_cast<HFONT>(wparam);
       KeepCaretVisible(window, *state);
       if (LOWORD(lparam)) Repaint(window);
       return 0;
     case WM_GETFONT:
-      return state->font;
+      return state->font_;
     case WM_SIZE:
       KeepCaretVisible(window, *state);
       Repaint(window);
@@ -461,72 +511,41 @@ LRESULT CALLBACK EditWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     case WM_ENABLE:
       Repaint(window);
       return 0;
-    case WM_SETTEXT: {
-      const char* text = reinterpret_cast<const char*>(lparam);
-      state->text = text != nullptr ? text : "";
-      if (state->text.size() > kHardLimit) state->text.resize(kHardLimit);
-      state->anchor = state->caret = 0;
-      state->scroll = 0;
-      Changed(window);
-      if ((state = StateOf<EditState>(window)) != nullptr) state->modified = false;
-      return TRUE;
-    }
-    case WM_GETTEXT: {
-      char* buffer = reinterpret_cast<char*>(lparam);
-      if (buffer == nullptr || wparam == 0) return 0;
-      const size_t count = std::min<size_t>(state->text.size(), wparam - 1u);
-      std::copy_n(state->text.data(), count, buffer);
-      buffer[count] = '\0';
-      return static_cast<LRESULT>(count);
-    }
+    case WM_SETTEXT:
+      return SetText(window, state, reinterpret_cast<const char*>(lparam));
+    case WM_GETTEXT:
+      return GetText(*state, reinterpret_cast<char*>(lparam), wparam);
     case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(state->text.size());
+      return static_cast<LRESULT>(state->text_.size());
     case WM_SETFOCUS:
-      state->focused = true;
+      state->focused_ = true;
       Repaint(window);
       Notify(window, EN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
-      state->focused = false;
+      state->focused_ = false;
       Repaint(window);
       Notify(window, EN_KILLFOCUS);
       return 0;
     case WM_CANCELMODE:
-      state->tracking = false;
+      state->tracking_ = false;
       if (GetCapture() == window) ReleaseCapture();
       return 0;
-    case WM_LBUTTONDOWN: {
-      if (GetFocus() != window) SetFocus(window);
-      if ((state = StateOf<EditState>(window)) == nullptr) return 0;
-      const size_t at = PositionAt(window, *state, static_cast<SHORT>(LOWORD(lparam)));
-      MoveCaret(window, *state, at, (wparam & MK_SHIFT) != 0);
-      state->tracking = true;
-      SetCapture(window);
+    case WM_LBUTTONDOWN:
+      ButtonDown(window, state, static_cast<SHORT>(LOWORD(lparam)), (wparam & MK_SHIFT) != 0);
       return 0;
-    }
-    case WM_LBUTTONDBLCLK: {
-      if (GetFocus() != window) SetFocus(window);
-      if ((state = StateOf<EditState>(window)) == nullptr) return 0;
-      const size_t at = PositionAt(window, *state, static_cast<SHORT>(LOWORD(lparam)));
-      const std::string& text = state->text;
-      // The run of word (or blank) characters around the click.
-      const bool blank = at < text.size() ? IsBlank(text[at]) : (at > 0 && IsBlank(text[at - 1]));
-      size_t from = at, to = at;
-      while (from > 0 && IsBlank(text[from - 1]) == blank) --from;
-      while (to < text.size() && IsBlank(text[to]) == blank) ++to;
-      state->anchor = from;
-      MoveCaret(window, *state, to, true);
+    case WM_LBUTTONDBLCLK:
+      SelectWordAt(window, state, static_cast<SHORT>(LOWORD(lparam)));
       return 0;
-    }
     case WM_MOUSEMOVE:
-      if (state->tracking) {
+      if (state->tracking_) {
         MoveCaret(window, *state, PositionAt(window, *state, static_cast<SHORT>(LOWORD(lparam))),
                   true);
       }
       return 0;
     case WM_LBUTTONUP:
-      if (state->tracking) {
-        state->tracking = false;
+      if (state->tracking_) {
+        state->tracking_ = false;
         if (GetCapture() == window) ReleaseCapture();
       }
       return 0;
@@ -553,19 +572,9 @@ LRESULT CALLBACK EditWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       return 0;
     case EM_GETSEL:
       return MAKELRESULT(state->SelStart(), state->SelEnd());
-    case EM_SETSEL: {
-      const WORD start = LOWORD(lparam), end = HIWORD(lparam);
-      const size_t length = state->text.size();
-      if (start == 0xFFFF) {
-        state->anchor = state->caret;  // -1 as the start: no selection
-      } else {
-        state->anchor = std::min<size_t>(start, length);
-        state->caret = end == 0xFFFF ? length : std::min<size_t>(end, length);
-      }
-      KeepCaretVisible(window, *state);
-      Repaint(window);
+    case EM_SETSEL:
+      SetSelection(window, *state, LOWORD(lparam), HIWORD(lparam));
       return TRUE;
-    }
     case EM_REPLACESEL: {
       const char* text = reinterpret_cast<const char*>(lparam);
       if (ReplaceSelection(window, *state, text != nullptr ? text : "", Source::kProgram)) {
@@ -575,17 +584,17 @@ LRESULT CALLBACK EditWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       return 0;
     }
     case EM_LIMITTEXT:
-      state->limit = wparam == 0 ? kHardLimit : static_cast<size_t>(wparam);
+      state->limit_ = wparam == 0 ? kHardLimit : static_cast<size_t>(wparam);
       return 0;
     case EM_GETMODIFY:
-      return state->modified ? TRUE : FALSE;
+      return state->modified_ ? TRUE : FALSE;
     case EM_SETMODIFY:
-      state->modified = wparam != 0;
+      state->modified_ = wparam != 0;
       return 0;
     case EM_GETLINECOUNT:
       return 1;
     case EM_LINELENGTH:
-      return static_cast<LRESULT>(state->text.size());
+      return static_cast<LRESULT>(state->text_.size());
     case EM_LINEINDEX:
     case EM_LINEFROMCHAR:
     case EM_GETFIRSTVISIBLELINE:

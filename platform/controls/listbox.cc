@@ -9,10 +9,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "controls/control_state.h"
 #include "controls/controls.h"
+#include "controls/lists.h"
 #include "controls/look.h"
 
 namespace win16::controls {
@@ -20,18 +23,12 @@ namespace {
 
 constexpr int kScrollBarId = 1;
 
-// Codes the dropped-down list of a combo box sends its combo box in
-// WM_COMMAND (combobox.cc knows them too): the user picked an item, or
-// clicked outside the list.
-constexpr WORD kComboPicked = 0x7F01;
-constexpr WORD kComboCancelled = 0x7F02;
-
 struct Item {
   std::string text;
   LPARAM data = 0;
 };
 
-struct ListBox {
+struct ListBoxState {
   std::vector<Item> items_;
   int selected_ = -1;
   int caret_ = 0;  // the item with the focus rectangle
@@ -44,7 +41,7 @@ struct ListBox {
   HWND combo_ = 0;  // the combo box this list belongs to, if any
 };
 
-bool IsDropped(HWND window, const ListBox& list) {
+bool IsDropped(HWND window, const ListBoxState& list) {
   return list.combo_ != 0 && (StyleOf(window) & WS_POPUP) != 0;
 }
 
@@ -55,24 +52,26 @@ bool OwnerDrawn(HWND window) {
 // Whether items carry strings (otherwise the "string" is the item data).
 bool HasStrings(HWND window) { return !OwnerDrawn(window) || (StyleOf(window) & LBS_HASSTRINGS); }
 
-int Count(const ListBox& list) { return static_cast<int>(list.items_.size()); }
+int Count(const ListBoxState& list) { return static_cast<int>(list.items_.size()); }
 
 // The window the owner-draw messages and notifications speak for.
-HWND Speaker(HWND window, const ListBox& list) { return list.combo_ != 0 ? list.combo_ : window; }
+HWND Speaker(HWND window, const ListBoxState& list) {
+  return list.combo_ != 0 ? list.combo_ : window;
+}
 
 // The inside edge the 3D look takes within the client area (the other
 // pixel of the sunken edge lies on the border).
-int Inset(HWND window, const ListBox& /*list*/) {
+int Inset(HWND window, const ListBoxState& /*list*/) {
   if (StyleOf(window) & WS_POPUP) return 0;  // a dropped-down list: a plain black line
   return (StyleOf(window) & WS_BORDER) && LookOf(window, CTL3D_LISTBOXES) == Look::kThreeD ? 1
                                                                                            : 0;
 }
 
-int ScrollWidth(const ListBox& list) {
+int ScrollWidth(const ListBoxState& list) {
   return list.scroll_ != 0 && IsWindowVisible(list.scroll_) ? GetSystemMetrics(SM_CXVSCROLL) : 0;
 }
 
-RECT ItemArea(HWND window, const ListBox& list) {
+RECT ItemArea(HWND window, const ListBoxState& list) {
   RECT client;
   GetClientRect(window, &client);
   const int inset = Inset(window, list);
@@ -81,12 +80,12 @@ RECT ItemArea(HWND window, const ListBox& list) {
   return client;
 }
 
-int VisibleRows(HWND window, const ListBox& list) {
+int VisibleRows(HWND window, const ListBoxState& list) {
   const RECT area = ItemArea(window, list);
   return std::max(1, (area.bottom - area.top) / std::max(1, list.item_height_));
 }
 
-RECT ItemRect(HWND window, const ListBox& list, int index) {
+RECT ItemRect(HWND window, const ListBoxState& list, int index) {
   RECT area = ItemArea(window, list);
   const int top = area.top + (index - list.top_) * list.item_height_;
   return RECT{area.left, static_cast<INT>(top), area.right,
@@ -94,7 +93,7 @@ RECT ItemRect(HWND window, const ListBox& list, int index) {
 }
 
 // The item at a client point, or -1.
-int ItemAt(HWND window, const ListBox& list, POINT point) {
+int ItemAt(HWND window, const ListBoxState& list, POINT point) {
   const RECT area = ItemArea(window, list);
   if (point.x < area.left || point.x >= area.right || point.y < area.top ||
       point.y >= area.bottom) {
@@ -105,18 +104,18 @@ int ItemAt(HWND window, const ListBox& list, POINT point) {
 }
 
 // Rows with any part shown, the last perhaps cut off.
-int ShownRows(HWND window, const ListBox& list) {
+int ShownRows(HWND window, const ListBoxState& list) {
   const RECT area = ItemArea(window, list);
   const int h = std::max(1, list.item_height_);
   return std::max(1, (area.bottom - area.top + h - 1) / h);
 }
 
-int MaxTop(HWND window, const ListBox& list) {
+int MaxTop(HWND window, const ListBoxState& list) {
   return std::max(0, Count(list) - VisibleRows(window, list));
 }
 
 // Shows, hides, enables and sets the scroll bar for the items there are.
-void UpdateScrollBar(HWND window, ListBox& list) {
+void UpdateScrollBar(HWND window, ListBoxState& list) {
   if (list.scroll_ == 0) return;
   const bool keep = (StyleOf(window) & LBS_DISABLENOSCROLL) != 0;
   const bool was_visible = IsWindowVisible(list.scroll_) != 0;
@@ -143,7 +142,7 @@ void UpdateScrollBar(HWND window, ListBox& list) {
   if (was_visible != (IsWindowVisible(list.scroll_) != 0)) InvalidateRect(window, nullptr, FALSE);
 }
 
-void SetTop(HWND window, ListBox& list, int top) {
+void SetTop(HWND window, ListBoxState& list, int top) {
   top = std::clamp(top, 0, MaxTop(window, list));
   if (top == list.top_) return;
   list.top_ = top;
@@ -151,7 +150,7 @@ void SetTop(HWND window, ListBox& list, int top) {
   if (list.scroll_ != 0) SetScrollPos(list.scroll_, SB_CTL, static_cast<INT>(top), TRUE);
 }
 
-void EnsureVisible(HWND window, ListBox& list, int index) {
+void EnsureVisible(HWND window, ListBoxState& list, int index) {
   if (index < 0) return;
   const int rows = VisibleRows(window, list);
   if (index < list.top_) {
@@ -161,7 +160,7 @@ void EnsureVisible(HWND window, ListBox& list, int index) {
   }
 }
 
-UINT StateBits(HWND window, const ListBox& list, int index) {
+UINT StateBits(HWND window, const ListBoxState& list, int index) {
   UINT state = 0;
   if (index == list.selected_) state |= ODS_SELECTED;
   if (list.focus_ && index == list.caret_) state |= ODS_FOCUS;
@@ -169,7 +168,7 @@ UINT StateBits(HWND window, const ListBox& list, int index) {
   return state;
 }
 
-void SendDrawItem(HWND window, const ListBox& list, HDC dc, int index, UINT action) {
+void SendDrawItem(HWND window, const ListBoxState& list, HDC dc, int index, UINT action) {
   const HWND speaker = Speaker(window, list);
   HWND owner = GetParent(speaker);
   if (owner == 0) return;
@@ -188,7 +187,7 @@ void SendDrawItem(HWND window, const ListBox& list, HDC dc, int index, UINT acti
   SendMessage(owner, WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
 }
 
-void DrawTextItem(HWND window, const ListBox& list, HDC dc, int index, HBRUSH background,
+void DrawTextItem(HWND window, const ListBoxState& list, HDC dc, int index, HBRUSH background,
                   COLORREF text_color) {
   const RECT rect = ItemRect(window, list, index);
   const bool selected = index == list.selected_;
@@ -205,7 +204,7 @@ void DrawTextItem(HWND window, const ListBox& list, HDC dc, int index, HBRUSH ba
   if (list.focus_ && index == list.caret_) DrawFocusRect(dc, rect);
 }
 
-void Paint(HWND window, ListBox& list) {
+void Paint(HWND window, ListBoxState& list) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
   const Look look = LookOf(window, CTL3D_LISTBOXES);
@@ -244,7 +243,7 @@ void Paint(HWND window, ListBox& list) {
 }
 
 // The outer pixel of the sunken edge, on the one-pixel border USER draws.
-void PaintBorder(HWND window, const ListBox& list) {
+void PaintBorder(HWND window, const ListBoxState& list) {
   if (Inset(window, list) == 0) return;
   HDC dc = GetWindowDC(window);
   RECT outer;
@@ -255,7 +254,7 @@ void PaintBorder(HWND window, const ListBox& list) {
 }
 
 // Tells the combo box, or else the parent, of `code`.
-void Tell(HWND window, const ListBox& list, WORD code) {
+void Tell(HWND window, const ListBoxState& list, WORD code) {
   if (list.combo_ == 0) {
     NotifyParent(window, code);
     return;
@@ -266,7 +265,7 @@ void Tell(HWND window, const ListBox& list, WORD code) {
 
 void Notify(HWND window, WORD code) {
   // A list inside a combo box always tells the combo box.
-  ListBox* list = StateOf<ListBox>(window);
+  ListBoxState* list = StateOf<ListBoxState>(window);
   if (list == nullptr) return;
   if (list->combo_ == 0 && (StyleOf(window) & LBS_NOTIFY) == 0) return;
   Tell(window, *list, code);
@@ -274,7 +273,7 @@ void Notify(HWND window, WORD code) {
 
 // Redraws the items whose looks change; owner-drawn lists get the
 // ODA_SELECT / ODA_FOCUS messages Windows sends for such changes.
-void RedrawItem(HWND window, ListBox& list, int index, UINT action) {
+void RedrawItem(HWND window, ListBoxState& list, int index, UINT action) {
   if (index < 0 || index >= Count(list)) return;
   if (!OwnerDrawn(window) || !IsWindowVisible(window)) {
     RECT rect = ItemRect(window, list, index);
@@ -290,7 +289,7 @@ void RedrawItem(HWND window, ListBox& list, int index, UINT action) {
 
 // Selects `index` (-1: none) and moves the caret there; returns whether
 // the selection changed.
-bool Select(HWND window, ListBox& list, int index) {
+bool Select(HWND window, ListBoxState& list, int index) {
   if (index < -1 || index >= Count(list)) return false;
   const int old = list.selected_;
   const int old_caret = list.caret_;
@@ -309,11 +308,11 @@ bool Select(HWND window, ListBox& list, int index) {
 }
 
 // Selects as the user does: notifies on a change.
-void UserSelect(HWND window, ListBox& list, int index) {
+void UserSelect(HWND window, ListBoxState& list, int index) {
   if (Select(window, list, index)) Notify(window, LBN_SELCHANGE);
 }
 
-void ItemsChanged(HWND window, ListBox& list) {
+void ItemsChanged(HWND window, ListBoxState& list) {
   list.top_ = std::clamp(list.top_, 0, MaxTop(window, list));
   list.caret_ = std::clamp(list.caret_, 0, std::max(0, Count(list) - 1));
   UpdateScrollBar(window, list);
@@ -332,7 +331,7 @@ Item MakeItem(HWND window, LPARAM lparam) {
   return item;
 }
 
-LRESULT Insert(HWND window, ListBox& list, int index, Item item) {
+LRESULT Insert(HWND window, ListBoxState& list, int index, Item item) {
   if (index < 0 || index > Count(list)) return LB_ERR;
   if (Count(list) >= 32767) return LB_ERRSPACE;
   list.items_.insert(list.items_.begin() + index, std::move(item));
@@ -342,7 +341,7 @@ LRESULT Insert(HWND window, ListBox& list, int index, Item item) {
   return index;
 }
 
-LRESULT AddString(HWND window, ListBox& list, LPARAM lparam) {
+LRESULT AddString(HWND window, ListBoxState& list, LPARAM lparam) {
   Item item = MakeItem(window, lparam);
   int index = Count(list);
   if ((StyleOf(window) & LBS_SORT) && HasStrings(window)) {
@@ -356,7 +355,7 @@ LRESULT AddString(HWND window, ListBox& list, LPARAM lparam) {
   return Insert(window, list, index, std::move(item));
 }
 
-LRESULT Delete(HWND window, ListBox& list, int index) {
+LRESULT Delete(HWND window, ListBoxState& list, int index) {
   if (index < 0 || index >= Count(list)) return LB_ERR;
   list.items_.erase(list.items_.begin() + index);
   if (list.selected_ == index) {
@@ -371,7 +370,7 @@ LRESULT Delete(HWND window, ListBox& list, int index) {
 
 // The first item from after `start` on (wrapping; -1: from the first)
 // whose text begins with `text` (whole text when `exact`), or LB_ERR.
-LRESULT Find(HWND window, const ListBox& list, int start, LPARAM lparam, bool exact) {
+LRESULT Find(HWND window, const ListBoxState& list, int start, LPARAM lparam, bool exact) {
   const int count = Count(list);
   if (count == 0) return LB_ERR;
   if (start < -1 || start >= count) start = -1;
@@ -395,7 +394,7 @@ LRESULT Find(HWND window, const ListBox& list, int start, LPARAM lparam, bool ex
   return LB_ERR;
 }
 
-LRESULT GetText(HWND window, const ListBox& list, int index, LPARAM buffer) {
+LRESULT GetText(HWND window, const ListBoxState& list, int index, LPARAM buffer) {
   if (index < 0 || index >= Count(list) || buffer == 0) return LB_ERR;
   const Item& item = list.items_[static_cast<size_t>(index)];
   if (!HasStrings(window)) {
@@ -411,7 +410,7 @@ LRESULT GetText(HWND window, const ListBox& list, int index, LPARAM buffer) {
 // Adds the names matching `pattern` with the DDL_ `attributes`: files as
 // they are, directories as "[name]", the drive as "[-c-]".  Returns the
 // index of the last one added, or LB_ERR when none could be.
-LRESULT Dir(HWND window, ListBox& list, WPARAM attributes, LPARAM lparam) {
+LRESULT Dir(HWND window, ListBoxState& list, WPARAM attributes, LPARAM lparam) {
   const char* pattern = reinterpret_cast<const char*>(lparam);
   if (pattern == nullptr || *pattern == '\0') pattern = "*.*";
   const unsigned kinds = attributes & (DDL_READONLY | DDL_HIDDEN | DDL_SYSTEM | DDL_ARCHIVE);
@@ -444,7 +443,9 @@ LRESULT Dir(HWND window, ListBox& list, WPARAM attributes, LPARAM lparam) {
   return last;
 }
 
-int ItemHeightFor(HWND window, HFONT font) {
+}  // namespace
+
+int TextItemHeight(HWND window, HFONT font) {
   HDC dc = GetDC(window);
   HGDIOBJ old = SelectObject(dc, FontOrSystem(font));
   TEXTMETRIC metrics{};
@@ -454,15 +455,17 @@ int ItemHeightFor(HWND window, HFONT font) {
   return std::max(1, static_cast<int>(metrics.tmHeight));
 }
 
+namespace {
+
 // `parent` is the window CreateWindow was given: for a popup, GetParent
 // gives the top-level that owns it instead.
-void Create(HWND window, ListBox& list, HWND parent) {
+void Create(HWND window, ListBoxState& list, HWND parent) {
   char class_name[16] = {};
   if (parent != 0 && GetClassName(parent, class_name, sizeof(class_name)) > 0 &&
       strcasecmp(class_name, "COMBOBOX") == 0) {
     list.combo_ = parent;
   }
-  list.item_height_ = ItemHeightFor(window, 0);
+  list.item_height_ = TextItemHeight(window, 0);
   if (OwnerDrawn(window)) {
     const HWND speaker = Speaker(window, list);
     MEASUREITEMSTRUCT measure{};
@@ -476,7 +479,7 @@ void Create(HWND window, ListBox& list, HWND parent) {
     if (HWND owner = GetParent(speaker); owner != 0) {
       SendMessage(owner, WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
     }
-    list.item_height_ = std::clamp(static_cast<int>(measure.itemHeight), 1, 255);
+    list.item_height_ = std::clamp(static_cast<int>(measure.itemHeight), 1, kLargestItemHeight);
   }
   if (StyleOf(window) & WS_VSCROLL) {
     list.scroll_ = CreateWindow("SCROLLBAR", "", WS_CHILD | SBS_VERT, 0, 0, 0, 0, window,
@@ -485,7 +488,7 @@ void Create(HWND window, ListBox& list, HWND parent) {
   UpdateScrollBar(window, list);
 }
 
-void Scrolled(HWND window, ListBox& list, WORD code, int position) {
+void Scrolled(HWND window, ListBoxState& list, WORD code, int position) {
   const int rows = VisibleRows(window, list);
   switch (code) {
     case SB_LINEUP: SetTop(window, list, list.top_ - 1); break;
@@ -501,7 +504,7 @@ void Scrolled(HWND window, ListBox& list, WORD code, int position) {
 }
 
 // The item a key moves the selection to, or -2 for a key that does not.
-int KeyTarget(HWND window, const ListBox& list, WPARAM key) {
+int KeyTarget(HWND window, const ListBoxState& list, WPARAM key) {
   const int count = Count(list);
   const int rows = VisibleRows(window, list);
   const int from = list.selected_ >= 0 ? list.selected_ : list.caret_;
@@ -524,7 +527,7 @@ POINT PointOf(LPARAM lparam) {
 
 // While the button is held, the selection follows the pointer, scrolling
 // by one item when it is above or below the list.
-void Track(HWND window, ListBox& list, POINT point) {
+void Track(HWND window, ListBoxState& list, POINT point) {
   const RECT area = ItemArea(window, list);
   int index;
   if (point.y < area.top) {
@@ -538,131 +541,82 @@ void Track(HWND window, ListBox& list, POINT point) {
   if (index >= 0) UserSelect(window, list, index);
 }
 
-}  // namespace
+// WM_SETFOCUS and WM_KILLFOCUS: the caret's item shows the focus (an
+// empty list its whole area), and the owner hears of it.
+void SetFocused(HWND window, ListBoxState& list, bool focused) {
+  list.focus_ = focused;
+  RedrawItem(window, list, list.caret_, ODA_FOCUS);
+  if (Count(list) == 0) InvalidateRect(window, nullptr, FALSE);
+  Notify(window, focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
+}
 
-LRESULT CALLBACK ListBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (KeepStateAlive<ListBox>(window, message)) return DefWindowProc(window, message, wparam, lparam);
-  ListBox* list = StateOf<ListBox>(window);
-  if (list == nullptr) return DefWindowProc(window, message, wparam, lparam);
+// WM_LBUTTONDOWN: outside a dropped-down list it cancels the list;
+// otherwise the focus comes here (a simple combo box keeps it in its edit
+// field) and the item under the pointer is picked, the capture taken to
+// follow the drag.
+void ButtonDown(HWND window, ListBoxState* list, POINT point) {
+  if (IsDropped(window, *list)) {
+    RECT client;
+    GetClientRect(window, &client);
+    if (!PtInRect(&client, point)) {
+      Tell(window, *list, kComboCancelled);
+      return;
+    }
+  } else if (list->combo_ != 0) {
+    if (!IsChild(list->combo_, GetFocus())) SetFocus(list->combo_);
+  } else if (GetFocus() != window) {
+    SetFocus(window);
+  }
+  if (!Survived(window, list)) return;
+  const int index = ItemAt(window, *list, point);
+  list->tracking_ = true;
+  SetCapture(window);
+  if (index >= 0) UserSelect(window, *list, index);
+}
+
+// WM_MOUSEMOVE: the selection follows a drag.  A button that went down
+// on the combo box and is dragged into the dropped list picks as if it
+// had gone down here.
+void MouseMove(HWND window, ListBoxState& list, WPARAM keys, POINT point) {
+  if (!list.tracking_ && IsDropped(window, list) && (keys & MK_LBUTTON)) {
+    RECT client;
+    GetClientRect(window, &client);
+    list.tracking_ = PtInRect(&client, point) != 0;
+  }
+  if (list.tracking_ && GetCapture() == window) Track(window, list, point);
+}
+
+// WM_LBUTTONUP: the drag ends; in a dropped list it picks the item, and
+// the combo box closes the list.
+void ButtonUp(HWND window, ListBoxState& list) {
+  if (!list.tracking_) return;
+  list.tracking_ = false;
+  if (IsDropped(window, list)) {
+    Tell(window, list, kComboPicked);
+    return;
+  }
+  if (GetCapture() == window) ReleaseCapture();
+}
+
+// WM_CHAR: a printable character selects the next item that starts with
+// it.  False when the character is not for the list.
+bool TypeAhead(HWND window, ListBoxState& list, WPARAM character) {
+  const unsigned char typed = static_cast<unsigned char>(character);
+  if (typed < 0x20 || !HasStrings(window)) return false;
+  const char prefix[2] = {static_cast<char>(typed), '\0'};
+  const LRESULT found = Find(window, list, list.selected_ >= 0 ? list.selected_ : -1,
+                             reinterpret_cast<LPARAM>(prefix), false);
+  if (found >= 0) UserSelect(window, list, static_cast<int>(found));
+  return true;
+}
+
+bool HasIndex(const ListBoxState& list, int index) { return index >= 0 && index < Count(list); }
+
+// The LB_ messages: the items, the selection and the view.  Nothing for
+// any other message.
+std::optional<LRESULT> ItemMessage(HWND window, ListBoxState* list, UINT message, WPARAM wparam,
+                                   LPARAM lparam) {
   switch (message) {
-    case WM_CREATE:
-      Create(window, *list, reinterpret_cast<const CREATESTRUCT*>(lparam)->hwndParent);
-      return 0;
-    case WM_SIZE:
-      list->top_ = std::clamp(list->top_, 0, MaxTop(window, *list));
-      UpdateScrollBar(window, *list);
-      InvalidateRect(window, nullptr, FALSE);
-      return 0;
-    case WM_PAINT:
-      Paint(window, *list);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_NCPAINT:
-      DefWindowProc(window, message, wparam, lparam);
-      PaintBorder(window, *list);
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFONT:
-      list->font_ = static_cast<HFONT>(wparam);
-      if (!OwnerDrawn(window)) list->item_height_ = ItemHeightFor(window, list->font_);
-      ItemsChanged(window, *list);
-      if (LOWORD(lparam) == 0) ValidateRect(window, nullptr);
-      return 0;
-    case WM_GETFONT:
-      return list->font_;
-    case WM_SETFOCUS:
-      list->focus_ = true;
-      RedrawItem(window, *list, list->caret_, ODA_FOCUS);
-      if (Count(*list) == 0) InvalidateRect(window, nullptr, FALSE);
-      Notify(window, LBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      list->focus_ = false;
-      RedrawItem(window, *list, list->caret_, ODA_FOCUS);
-      if (Count(*list) == 0) InvalidateRect(window, nullptr, FALSE);
-      Notify(window, LBN_KILLFOCUS);
-      return 0;
-    case WM_ENABLE:
-      InvalidateRect(window, nullptr, FALSE);
-      return 0;
-    case WM_VSCROLL:
-      if (HIWORD(lparam) == list->scroll_ && list->scroll_ != 0) {
-        Scrolled(window, *list, static_cast<WORD>(wparam),
-                 static_cast<int16_t>(LOWORD(lparam)));
-      }
-      return 0;
-    case WM_MOUSEACTIVATE:
-      if (IsDropped(window, *list)) return MA_NOACTIVATE;
-      break;
-    case WM_LBUTTONDOWN: {
-      if (IsDropped(window, *list)) {
-        RECT client;
-        GetClientRect(window, &client);
-        if (!PtInRect(&client, PointOf(lparam))) {
-          Tell(window, *list, kComboCancelled);
-          return 0;
-        }
-      } else if (list->combo_ != 0) {
-        // A simple combo box keeps the focus in its edit field.
-        if (!IsChild(list->combo_, GetFocus())) SetFocus(list->combo_);
-      } else if (GetFocus() != window) {
-        SetFocus(window);
-      }
-      if ((list = StateOf<ListBox>(window)) == nullptr) return 0;
-      const int index = ItemAt(window, *list, PointOf(lparam));
-      list->tracking_ = true;
-      SetCapture(window);
-      if (index >= 0) UserSelect(window, *list, index);
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (!list->tracking_ && IsDropped(window, *list) && (wparam & MK_LBUTTON)) {
-        // The button went down on the combo box and is dragged into the
-        // dropped list: picking as if it had gone down here.
-        RECT client;
-        GetClientRect(window, &client);
-        list->tracking_ = PtInRect(&client, PointOf(lparam)) != 0;
-      }
-      if (list->tracking_ && GetCapture() == window) Track(window, *list, PointOf(lparam));
-      return 0;
-    case WM_LBUTTONUP:
-      if (list->tracking_) {
-        list->tracking_ = false;
-        if (IsDropped(window, *list)) {
-          Tell(window, *list, kComboPicked);  // the combo box closes the list
-          return 0;
-        }
-        if (GetCapture() == window) ReleaseCapture();
-      }
-      return 0;
-    case WM_CANCELMODE:
-      list->tracking_ = false;
-      if (GetCapture() == window) ReleaseCapture();
-      return 0;
-    case WM_LBUTTONDBLCLK: {
-      const int index = ItemAt(window, *list, PointOf(lparam));
-      if (index < 0) return 0;
-      UserSelect(window, *list, index);
-      if ((list = StateOf<ListBox>(window)) != nullptr) Notify(window, LBN_DBLCLK);
-      return 0;
-    }
-    case WM_KEYDOWN: {
-      const int target = KeyTarget(window, *list, wparam);
-      if (target == -2) break;
-      UserSelect(window, *list, target);
-      return 0;
-    }
-    case WM_CHAR: {
-      const unsigned char typed = static_cast<unsigned char>(wparam);
-      if (typed < 0x20 || !HasStrings(window)) break;
-      const char prefix[2] = {static_cast<char>(typed), '\0'};
-      const LRESULT found = Find(window, *list, list->selected_ >= 0 ? list->selected_ : -1,
-                                 reinterpret_cast<LPARAM>(prefix), false);
-      if (found >= 0) UserSelect(window, *list, static_cast<int>(found));
-      return 0;
-    }
     case LB_ADDSTRING:
       return AddString(window, *list, lparam);
     case LB_INSERTSTRING: {
@@ -688,7 +642,7 @@ LRESULT CALLBACK ListBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM
       return list->selected_;
     case LB_GETSEL: {
       const int index = static_cast<int16_t>(wparam);
-      if (index < 0 || index >= Count(*list)) return LB_ERR;
+      if (!HasIndex(*list, index)) return LB_ERR;
       return index == list->selected_ ? 1 : 0;
     }
     case LB_GETCOUNT:
@@ -697,7 +651,7 @@ LRESULT CALLBACK ListBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM
       return GetText(window, *list, static_cast<int16_t>(wparam), lparam);
     case LB_GETTEXTLEN: {
       const int index = static_cast<int16_t>(wparam);
-      if (index < 0 || index >= Count(*list)) return LB_ERR;
+      if (!HasIndex(*list, index)) return LB_ERR;
       return HasStrings(window) ? static_cast<LRESULT>(list->items_[static_cast<size_t>(index)]
                                                            .text.size())
                                 : static_cast<LRESULT>(sizeof(DWORD));
@@ -713,12 +667,12 @@ LRESULT CALLBACK ListBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM
     }
     case LB_GETITEMDATA: {
       const int index = static_cast<int16_t>(wparam);
-      if (index < 0 || index >= Count(*list)) return LB_ERR;
+      if (!HasIndex(*list, index)) return LB_ERR;
       return list->items_[static_cast<size_t>(index)].data;
     }
     case LB_SETITEMDATA: {
       const int index = static_cast<int16_t>(wparam);
-      if (index < 0 || index >= Count(*list)) return LB_ERR;
+      if (!HasIndex(*list, index)) return LB_ERR;
       list->items_[static_cast<size_t>(index)].data = lparam;
       return LB_OKAY;
     }
@@ -726,7 +680,7 @@ LRESULT CALLBACK ListBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM
       return list->item_height_;
     case LB_SETITEMHEIGHT: {
       const int height = LOWORD(lparam);
-      if (height < 1 || height > 255) return LB_ERR;
+      if (height < 1 || height > kLargestItemHeight) return LB_ERR;
       list->item_height_ = height;
       ItemsChanged(window, *list);
       return LB_OKAY;
@@ -742,7 +696,7 @@ LRESULT CALLBACK ListBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM
     case LB_GETITEMRECT: {
       const int index = static_cast<int16_t>(wparam);
       auto* rect = reinterpret_cast<RECT*>(lparam);
-      if (index < 0 || index >= Count(*list) || rect == nullptr) return LB_ERR;
+      if (!HasIndex(*list, index) || rect == nullptr) return LB_ERR;
       *rect = ItemRect(window, *list, index);
       return LB_OKAY;
     }
@@ -755,6 +709,90 @@ LRESULT CALLBACK ListBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM
     case LB_GETSELITEMS:
     case LB_SELITEMRANGE:
       return LB_ERR;  // multiple selection only
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ListBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  ListBoxState* list = nullptr;
+  if (auto answer = CommonControlMessage(window, message, wparam, lparam, &list)) return *answer;
+  if (auto answer = ItemMessage(window, list, message, wparam, lparam)) return *answer;
+  switch (message) {
+    case WM_CREATE:
+      Create(window, *list, reinterpret_cast<const CREATESTRUCT*>(lparam)->hwndParent);
+      return 0;
+    case WM_SIZE:
+      list->top_ = std::clamp(list->top_, 0, MaxTop(window, *list));
+      UpdateScrollBar(window, *list);
+      InvalidateRect(window, nullptr, FALSE);
+      return 0;
+    case WM_PAINT:
+      Paint(window, *list);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_NCPAINT:
+      DefWindowProc(window, message, wparam, lparam);
+      PaintBorder(window, *list);
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFONT:
+      list->font_ = static_cast<HFONT>(wparam);
+      if (!OwnerDrawn(window)) list->item_height_ = TextItemHeight(window, list->font_);
+      ItemsChanged(window, *list);
+      if (LOWORD(lparam) == 0) ValidateRect(window, nullptr);
+      return 0;
+    case WM_GETFONT:
+      return list->font_;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      SetFocused(window, *list, message == WM_SETFOCUS);
+      return 0;
+    case WM_ENABLE:
+      InvalidateRect(window, nullptr, FALSE);
+      return 0;
+    case WM_VSCROLL:
+      if (HIWORD(lparam) == list->scroll_ && list->scroll_ != 0) {
+        Scrolled(window, *list, static_cast<WORD>(wparam),
+                 static_cast<int16_t>(LOWORD(lparam)));
+      }
+      return 0;
+    case WM_MOUSEACTIVATE:
+      if (IsDropped(window, *list)) return MA_NOACTIVATE;
+      break;
+    case WM_LBUTTONDOWN:
+      ButtonDown(window, list, PointOf(lparam));
+      return 0;
+    case WM_MOUSEMOVE:
+      MouseMove(window, *list, wparam, PointOf(lparam));
+      return 0;
+    case WM_LBUTTONUP:
+      ButtonUp(window, *list);
+      return 0;
+    case WM_CANCELMODE:
+      list->tracking_ = false;
+      if (GetCapture() == window) ReleaseCapture();
+      return 0;
+    case WM_LBUTTONDBLCLK: {
+      const int index = ItemAt(window, *list, PointOf(lparam));
+      if (index < 0) return 0;
+      UserSelect(window, *list, index);
+      if (Survived(window, list)) Notify(window, LBN_DBLCLK);
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      const int target = KeyTarget(window, *list, wparam);
+      if (target == -2) break;
+      UserSelect(window, *list, target);
+      return 0;
+    }
+    case WM_CHAR:
+      if (TypeAhead(window, *list, wparam)) return 0;
+      break;
     default:
       break;
   }

@@ -76,48 +76,33 @@ HBRUSH SendCtlColor(HWND control, HDC dc, int type, Look look);
 // without a parent.
 void NotifyParent(HWND control, WORD code);
 
-// The control's state pointer in its sizeof(void*) extra window bytes;
-// nullptr before SetControlState and after it was given nullptr.
-void SetControlState(HWND control, void* state);
-void* GetControlState(HWND control);
-
-template <class State>
-State* StateOf(HWND control) {
-  return static_cast<State*>(GetControlState(control));
-}
-
-// For a control whose state needs nothing but making and freeing: makes
-// it at WM_NCCREATE and frees it at WM_NCDESTROY.  True for those two
-// messages; the caller then answers with DefWindowProc.
-template <class State>
-bool KeepStateAlive(HWND control, UINT message) {
-  if (message == WM_NCCREATE) {
-    SetControlState(control, new State);
-    return true;
+// BeginPaint and EndPaint around a control's WM_PAINT, and its client
+// rectangle.  dc() is 0 when BeginPaint gave none (then nothing ends).
+class ControlPaint {
+ public:
+  explicit ControlPaint(HWND control)
+      : control_(control), dc_(BeginPaint(control, &paint_)) {
+    GetClientRect(control, &client_);
   }
-  if (message == WM_NCDESTROY) {
-    State* state = StateOf<State>(control);
-    SetControlState(control, nullptr);
-    delete state;
-    return true;
+  ~ControlPaint() {
+    if (dc_ != 0) EndPaint(control_, &paint_);
   }
-  return false;
-}
+  ControlPaint(const ControlPaint&) = delete;
+  ControlPaint& operator=(const ControlPaint&) = delete;
 
-DWORD StyleOf(HWND control);
+  HDC dc() const { return dc_; }
+  const RECT& client() const { return client_; }
+  const RECT& update() const { return paint_.rcPaint; }
+
+ private:
+  HWND control_;
+  PAINTSTRUCT paint_{};
+  HDC dc_;
+  RECT client_{};
+};
 
 // Paints the whole control again at the next WM_PAINT.
 void Repaint(HWND control);
-
-// Answers what every control with a font and a text answers alike:
-// WM_SETFONT keeps the font in *font (repainting when lParam asks),
-// WM_GETFONT gives it, WM_SETTEXT stores the text and repaints.  True,
-// with *result set, when `message` was one of them.
-bool HandleFontAndText(HWND control, UINT message, WPARAM wparam, LPARAM lparam, HFONT* font,
-                       LRESULT* result);
-
-// The font a control draws with: `font`, or the system font for 0.
-HFONT FontOrSystem(HFONT font);
 
 }  // namespace win16::controls
 

@@ -7,9 +7,10 @@
 
 #include <algorithm>
 
+#include "controls/control_state.h"
 #include "controls/controls.h"
 #include "controls/look.h"
-#include "user/user_state.h"
+#include "user/sys_colors.h"
 
 namespace win16::controls {
 namespace {
@@ -30,7 +31,7 @@ constexpr int kMaxSpan = 32767;
 
 enum class Part { kNone, kLineUp, kLineDown, kPageUp, kPageDown, kThumb };
 
-struct ScrollBar {
+struct ScrollBarState {
   int min_ = 0;
   int max_ = 0;
   int pos_ = 0;
@@ -41,6 +42,11 @@ struct ScrollBar {
   int drag_offset_ = 0;          // pointer minus thumb start, along the bar
   int track_pos_ = 0;            // the position the dragged thumb shows
   POINT last_point_{};
+
+  void Created(HWND window, const CREATESTRUCT*) {
+    vertical_ = (GetWindowLong(window, GWL_STYLE) & SBS_VERT) != 0;
+  }
+  void Destroying(HWND window) { KillTimer(window, kRepeatTimer); }
 };
 
 // The bar's geometry along its axis: arrows of `arrow` pixels at both
@@ -56,7 +62,7 @@ struct Geometry {
   int ShaftEnd() const { return length - arrow; }
 };
 
-Geometry GeometryOf(HWND window, const ScrollBar& bar, int shown_pos) {
+Geometry GeometryOf(HWND window, const ScrollBarState& bar, int shown_pos) {
   RECT client;
   GetClientRect(window, &client);
   Geometry g;
@@ -73,14 +79,14 @@ Geometry GeometryOf(HWND window, const ScrollBar& bar, int shown_pos) {
   return g;
 }
 
-int ShownPos(const ScrollBar& bar) {
+int ShownPos(const ScrollBarState& bar) {
   return bar.pressed_ == Part::kThumb ? bar.track_pos_ : bar.pos_;
 }
 
-int Along(const ScrollBar& bar, POINT point) { return bar.vertical_ ? point.y : point.x; }
-int Across(const ScrollBar& bar, POINT point) { return bar.vertical_ ? point.x : point.y; }
+int Along(const ScrollBarState& bar, POINT point) { return bar.vertical_ ? point.y : point.x; }
+int Across(const ScrollBarState& bar, POINT point) { return bar.vertical_ ? point.x : point.y; }
 
-Part HitTest(HWND window, const ScrollBar& bar, POINT point) {
+Part HitTest(HWND window, const ScrollBarState& bar, POINT point) {
   const Geometry g = GeometryOf(window, bar, ShownPos(bar));
   const int a = Along(bar, point);
   const int c = Across(bar, point);
@@ -94,7 +100,8 @@ Part HitTest(HWND window, const ScrollBar& bar, POINT point) {
 }
 
 // A rectangle from positions along and across the bar.
-RECT BarRect(const ScrollBar& bar, int along_from, int along_to, int across_from, int across_to) {
+RECT BarRect(const ScrollBarState& bar, int along_from, int along_to, int across_from,
+             int across_to) {
   if (bar.vertical_) {
     return RECT{static_cast<INT>(across_from), static_cast<INT>(along_from),
                 static_cast<INT>(across_to), static_cast<INT>(along_to)};
@@ -103,7 +110,7 @@ RECT BarRect(const ScrollBar& bar, int along_from, int along_to, int across_from
               static_cast<INT>(along_to), static_cast<INT>(across_to)};
 }
 
-void Send(HWND window, const ScrollBar& bar, WORD code, int position) {
+void Send(HWND window, const ScrollBarState& bar, WORD code, int position) {
   HWND parent = GetParent(window);
   if (parent == 0) return;
   SendMessage(parent, bar.vertical_ ? WM_VSCROLL : WM_HSCROLL, code,
@@ -174,7 +181,7 @@ void DrawBox(HDC dc, const RECT& rect, bool pressed, Look look) {
   }
 }
 
-void Paint(HWND window, const ScrollBar& bar) {
+void Paint(HWND window, const ScrollBarState& bar) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
   const Look look = LookOf(window, CTL3D_ALL);
@@ -229,7 +236,7 @@ void Paint(HWND window, const ScrollBar& bar) {
 void Redraw(HWND window) { InvalidateRect(window, nullptr, FALSE); }
 
 // The thumb position for the pointer at `along` while dragging.
-int TrackPosition(HWND window, const ScrollBar& bar, int along) {
+int TrackPosition(HWND window, const ScrollBarState& bar, int along) {
   const Geometry g = GeometryOf(window, bar, bar.min_);
   const int travel = g.ShaftEnd() - g.ShaftStart() - g.thumb;
   if (travel <= 0 || bar.max_ <= bar.min_) return bar.min_;
@@ -242,11 +249,11 @@ int TrackPosition(HWND window, const ScrollBar& bar, int along) {
 // Whether the held part should fire again with the pointer where it is:
 // an arrow while the pointer is over it, a shaft half until the thumb
 // reaches the pointer.
-bool StillPressed(HWND window, const ScrollBar& bar) {
+bool StillPressed(HWND window, const ScrollBarState& bar) {
   return HitTest(window, bar, bar.last_point_) == bar.pressed_;
 }
 
-void EndTracking(HWND window, ScrollBar& bar, bool report) {
+void EndTracking(HWND window, ScrollBarState& bar, bool report) {
   if (bar.pressed_ == Part::kNone) return;
   const Part part = bar.pressed_;
   bar.pressed_ = Part::kNone;
@@ -267,9 +274,10 @@ POINT PointOf(LPARAM lparam) {
 
 // Only a bar that is a tab stop takes the focus on a click: the bar a
 // list box keeps for itself leaves the focus with the list.
-void ButtonDown(HWND window, ScrollBar& bar, POINT point) {
+void ButtonDown(HWND window, ScrollBarState& bar, POINT point) {
   if ((GetWindowLong(window, GWL_STYLE) & WS_TABSTOP) && GetFocus() != window) SetFocus(window);
-  if (!IsWindow(window) || StateOf<ScrollBar>(window) != &bar) return;  // destroyed by the focus change
+  // Destroyed by the focus change?
+  if (!IsWindow(window) || StateOf<ScrollBarState>(window) != &bar) return;
   const Part part = HitTest(window, bar, point);
   if (part == Part::kNone || bar.max_ <= bar.min_) return;
   bar.pressed_ = part;
@@ -288,7 +296,7 @@ void ButtonDown(HWND window, ScrollBar& bar, POINT point) {
   Send(window, bar, CodeOf(part), 0);
 }
 
-void MouseMove(HWND window, ScrollBar& bar, POINT point) {
+void MouseMove(HWND window, ScrollBarState& bar, POINT point) {
   if (bar.pressed_ == Part::kNone || GetCapture() != window) return;
   bar.last_point_ = point;
   if (bar.pressed_ == Part::kThumb) {
@@ -307,7 +315,7 @@ void MouseMove(HWND window, ScrollBar& bar, POINT point) {
   }
 }
 
-void Timer(HWND window, ScrollBar& bar) {
+void Timer(HWND window, ScrollBarState& bar) {
   if (bar.pressed_ == Part::kNone || bar.pressed_ == Part::kThumb) {
     KillTimer(window, kRepeatTimer);
     return;
@@ -330,7 +338,7 @@ int KeyCode(WPARAM key) {
   }
 }
 
-LRESULT SetRange(HWND window, ScrollBar& bar, int low, int high, bool redraw) {
+LRESULT SetRange(HWND window, ScrollBarState& bar, int low, int high, bool redraw) {
   if (low > high) std::swap(low, high);
   if (static_cast<long>(high) - low > kMaxSpan) return FALSE;
   bar.min_ = low;
@@ -343,23 +351,8 @@ LRESULT SetRange(HWND window, ScrollBar& bar, int low, int high, bool redraw) {
 }  // namespace
 
 LRESULT CALLBACK ScrollBarWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  ScrollBar* bar = StateOf<ScrollBar>(window);
-  switch (message) {
-    case WM_NCCREATE: {
-      auto* created = new ScrollBar;
-      created->vertical_ = (GetWindowLong(window, GWL_STYLE) & SBS_VERT) != 0;
-      SetControlState(window, created);
-      return DefWindowProc(window, message, wparam, lparam);
-    }
-    case WM_NCDESTROY:
-      SetControlState(window, nullptr);
-      if (bar != nullptr) KillTimer(window, kRepeatTimer);
-      delete bar;
-      return DefWindowProc(window, message, wparam, lparam);
-    default:
-      break;
-  }
-  if (bar == nullptr) return DefWindowProc(window, message, wparam, lparam);
+  ScrollBarState* bar = nullptr;
+  if (auto answer = CommonControlMessage(window, message, wparam, lparam, &bar)) return *answer;
   switch (message) {
     case WM_PAINT:
       Paint(window, *bar);
@@ -390,7 +383,7 @@ LRESULT CALLBACK ScrollBarWndProc(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_LBUTTONUP:
       if (bar->pressed_ != Part::kNone) {
         if (bar->pressed_ == Part::kThumb) MouseMove(window, *bar, PointOf(lparam));
-        if (StateOf<ScrollBar>(window) == bar) EndTracking(window, *bar, true);
+        if (StateOf<ScrollBarState>(window) == bar) EndTracking(window, *bar, true);
       }
       return 0;
     case WM_CANCELMODE:

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "controls/control_state.h"
 #include "controls/controls.h"
 #include "controls/look.h"
 
@@ -10,8 +11,11 @@ namespace win16::controls {
 namespace {
 
 struct StaticState {
-  HFONT font = 0;
-  HICON icon = 0;
+  static constexpr bool kFontAndText = true;
+  HFONT font_ = 0;
+  HICON icon_ = 0;
+
+  void Created(HWND window, const CREATESTRUCT* create);
 };
 
 int TypeOf(DWORD style) { return static_cast<int>(style & 0x0F); }
@@ -38,11 +42,10 @@ int ColorOfShape(int type, Look look) {
 }
 
 void Paint(HWND window, StaticState& state) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
+  ControlPaint paint(window);
+  HDC dc = paint.dc();
   if (dc == 0) return;
-  RECT client;
-  GetClientRect(window, &client);
+  RECT client = paint.client();
   const DWORD style = static_cast<DWORD>(GetWindowLong(window, GWL_STYLE));
   const int type = TypeOf(style);
   if (IsText(type)) {
@@ -59,7 +62,7 @@ void Paint(HWND window, StaticState& state) {
     else if (type == SS_LEFT) format |= DT_WORDBREAK;
     else if (type == SS_SIMPLE) format |= DT_SINGLELINE;
     if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
-    HGDIOBJ old_font = SelectObject(dc, FontOrSystem(state.font));
+    HGDIOBJ old_font = SelectObject(dc, FontOrSystem(state.font_));
     if (!IsWindowEnabled(window)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     SetBkMode(dc, TRANSPARENT);
     RECT area = client;
@@ -69,7 +72,7 @@ void Paint(HWND window, StaticState& state) {
     const Look look = LookOf(window, CTL3D_STATICFRAMES);
     HBRUSH background = SendCtlColor(window, dc, CTLCOLOR_STATIC, look);
     FillRect(dc, &client, background);
-    if (state.icon != 0) DrawIcon(dc, 0, 0, state.icon);
+    if (state.icon_ != 0) DrawIcon(dc, 0, 0, state.icon_);
   } else if (type >= SS_BLACKRECT && type <= SS_WHITEFRAME) {
     const Look look = LookOf(window, CTL3D_STATICFRAMES);
     const int color = ColorOfShape(type, look);
@@ -79,32 +82,22 @@ void Paint(HWND window, StaticState& state) {
       FrameColor(dc, client, GetSysColor(color));
     }
   }
-  EndPaint(window, &paint);
+}
+
+void StaticState::Created(HWND, const CREATESTRUCT* create) {
+  if (create != nullptr && TypeOf(static_cast<DWORD>(create->style)) == SS_ICON &&
+      create->lpszName != nullptr) {
+    // The title names the icon resource of the creating instance.
+    icon_ = LoadIcon(create->hInstance, create->lpszName);
+  }
 }
 
 }  // namespace
 
 LRESULT CALLBACK StaticWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  StaticState* state = StateOf<StaticState>(window);
-  if (state == nullptr && message != WM_NCCREATE) {
-    return DefWindowProc(window, message, wparam, lparam);
-  }
+  StaticState* state = nullptr;
+  if (auto answer = CommonControlMessage(window, message, wparam, lparam, &state)) return *answer;
   switch (message) {
-    case WM_NCCREATE: {
-      auto* created = new StaticState;
-      SetControlState(window, created);
-      const auto* create = reinterpret_cast<const CREATESTRUCT*>(lparam);
-      if (create != nullptr && TypeOf(static_cast<DWORD>(create->style)) == SS_ICON &&
-          create->lpszName != nullptr) {
-        // The title names the icon resource of the creating instance.
-        created->icon = LoadIcon(create->hInstance, create->lpszName);
-      }
-      return DefWindowProc(window, message, wparam, lparam);
-    }
-    case WM_NCDESTROY:
-      SetControlState(window, nullptr);
-      delete state;
-      return DefWindowProc(window, message, wparam, lparam);
     case WM_NCHITTEST:
       return HTTRANSPARENT;
     case WM_GETDLGCODE:
@@ -114,24 +107,17 @@ LRESULT CALLBACK StaticWndProc(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_PAINT:
       Paint(window, *state);
       return 0;
-    case WM_SETFONT:
-    case WM_GETFONT:
-    case WM_SETTEXT: {
-      LRESULT result = 0;
-      HandleFontAndText(window, message, wparam, lparam, &state->font, &result);
-      return result;
-    }
     case WM_ENABLE:
       Repaint(window);
       return 0;
     case STM_SETICON: {
-      HICON old = state->icon;
-      state->icon = static_cast<HICON>(wparam);
+      HICON old = state->icon_;
+      state->icon_ = static_cast<HICON>(wparam);
       Repaint(window);
       return old;
     }
     case STM_GETICON:
-      return state->icon;
+      return state->icon_;
     default:
       return DefWindowProc(window, message, wparam, lparam);
   }

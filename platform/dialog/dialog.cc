@@ -47,12 +47,12 @@ bool EnsureDialogClass() {
 
 const char* ControlClassName(const resources::DialogItemTemplate& item) {
   switch (item.class_code) {
-    case 0x80: return "BUTTON";
-    case 0x81: return "EDIT";
-    case 0x82: return "STATIC";
-    case 0x83: return "LISTBOX";
-    case 0x84: return "SCROLLBAR";
-    case 0x85: return "COMBOBOX";
+    case formats::kButtonClass: return "BUTTON";
+    case formats::kEditClass: return "EDIT";
+    case formats::kStaticClass: return "STATIC";
+    case formats::kListBoxClass: return "LISTBOX";
+    case formats::kScrollBarClass: return "SCROLLBAR";
+    case formats::kComboBoxClass: return "COMBOBOX";
     case 0: return item.class_name.c_str();
     default: return nullptr;
   }
@@ -71,13 +71,22 @@ bool LoadTemplate(HINSTANCE instance, LPCSTR name, resources::DialogTemplate* ou
   return ok;
 }
 
+// The screen's resolution (GetDeviceCaps' LOGPIXELSY) and a point's share
+// of an inch: a template's point size in pixels.
+constexpr int kPixelsPerInch = 96;
+constexpr int kPointsPerInch = 72;
+// The horizontal base unit is the average width of these letters.
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr int kLetterCount = sizeof kLetters - 1;
+
 // The font of the template and the base units it gives.  Windows 3.1
 // draws dialog text bold; a face the system lacks still maps to a real
 // one through the font mapping.
 void MakeDialogFont(const resources::DialogTemplate& tmpl, DialogState* state) {
   if (tmpl.has_font) {
     LOGFONT log_font{};
-    log_font.lfHeight = static_cast<INT>(-((tmpl.point_size * 96 + 36) / 72));
+    log_font.lfHeight = static_cast<INT>(
+        -((tmpl.point_size * kPixelsPerInch + kPointsPerInch / 2) / kPointsPerInch));
     log_font.lfWeight = FW_BOLD;
     std::string face = tmpl.face_name.substr(0, LF_FACESIZE - 1);
     face.copy(log_font.lfFaceName, face.size());
@@ -87,13 +96,12 @@ void MakeDialogFont(const resources::DialogTemplate& tmpl, DialogState* state) {
   if (state->font == 0) state->font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
   HDC dc = GetDC(0);
   HGDIOBJ old = SelectObject(dc, state->font);
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  DWORD extent = GetTextExtent(dc, kLetters, 52);
+  DWORD extent = GetTextExtent(dc, kLetters, kLetterCount);
   TEXTMETRIC metrics{};
   GetTextMetrics(dc, &metrics);
   SelectObject(dc, old);
   ReleaseDC(0, dc);
-  INT width = static_cast<INT>((LOWORD(extent) + 26) / 52);
+  INT width = static_cast<INT>((LOWORD(extent) + kLetterCount / 2) / kLetterCount);
   if (width > 0) state->base_x = width;
   if (metrics.tmHeight > 0) state->base_y = metrics.tmHeight;
 }

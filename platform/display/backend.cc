@@ -5,11 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-namespace win16::user {
-// USER lets go of every window, timer and message before a backend goes.
-void ReleaseBackendResources();
-}  // namespace win16::user
-
 namespace win16::display {
 namespace {
 
@@ -18,6 +13,9 @@ std::unique_ptr<Backend>& Current() {
   static auto* backend = new std::unique_ptr<Backend>;
   return *backend;
 }
+
+// Constant-initialised, so a hook installed before main() stays.
+constinit BackendReleaseHook release_hook = nullptr;
 
 std::unique_ptr<Backend> TryX11() {
 #ifdef WIN16_HAVE_X11
@@ -72,11 +70,13 @@ Backend& TheBackend() {
 }
 
 void SetBackendForTesting(std::unique_ptr<Backend> backend) {
-  win16::user::ReleaseBackendResources();
+  if (release_hook != nullptr) release_hook();
   std::unique_ptr<Backend> old = std::move(Current());
   Current() = std::move(backend);
   old.reset();
 }
+
+void SetBackendReleaseHook(BackendReleaseHook hook) { release_hook = hook; }
 
 void ProgramEnding(int status) {
   if (Current() != nullptr) Current()->ProgramEnding(status);

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "gdi/surface.h"
+#include "pixels/surface.h"
 
 namespace win16::display {
 
@@ -39,7 +39,7 @@ struct Event {
   MouseButton button = MouseButton::kLeft;
   int virtual_key = 0;     // Windows VK_ code for key events
   bool repeat = false;     // a key held down
-  gdi::IntRect area;       // kExpose, in window coordinates
+  pixels::IntRect area;       // kExpose, in window coordinates
 };
 
 enum class TopLevelKind {
@@ -50,11 +50,11 @@ enum class TopLevelKind {
 
 struct TopLevelSpec {
   TopLevelKind kind = TopLevelKind::kFramed;
-  gdi::IntRect rect;        // outer rectangle in screen coordinates
+  pixels::IntRect rect;        // outer rectangle in screen coordinates
   // The client area within the outer rectangle, in window coordinates.
   // USER draws frame and caption into the pixels itself; a framed X11
   // window shows only this part, its frame coming from the window manager.
-  gdi::IntRect client;
+  pixels::IntRect client;
   std::string title;
   std::string class_name;   // published so that other programs can find the window
   uint32_t owner_id = 0;    // the owning top-level, 0 for none
@@ -67,14 +67,14 @@ class TopLevel {
   virtual uint32_t Id() const = 0;
   // The window's pixels, the size of its outer rectangle; valid until the
   // next SetRect.
-  virtual gdi::Surface* Pixels() = 0;
+  virtual pixels::Surface* Pixels() = 0;
   // Moves or resizes; the pixels keep what fits of their old content.
-  virtual void SetRect(const gdi::IntRect& screen_rect) = 0;
+  virtual void SetRect(const pixels::IntRect& screen_rect) = 0;
   virtual void SetVisible(bool visible) = 0;
   virtual void SetTitle(const std::string& title) = 0;
   // Notes that `window_area` of the pixels changed; shown at the next
   // Backend::Flush.
-  virtual void Damage(const gdi::IntRect& window_area) = 0;
+  virtual void Damage(const pixels::IntRect& window_area) = 0;
   // Brings the window to the front and gives it the keyboard.
   virtual void Raise() = 0;
 };
@@ -89,13 +89,13 @@ class Backend {
   virtual ~Backend() = default;
 
   virtual const char* Name() const = 0;  // "x11" or "headless"
-  virtual gdi::IntRect ScreenRect() const = 0;
+  virtual pixels::IntRect ScreenRect() const = 0;
 
   // Returns a new top-level (hidden until SetVisible), or null.
   virtual std::unique_ptr<TopLevel> CreateTopLevel(const TopLevelSpec& request) = 0;
 
   // Copies what the screen shows in `screen_area` into `into` at (x, y).
-  virtual void ReadScreen(const gdi::IntRect& screen_area, gdi::Surface& into, int x, int y) = 0;
+  virtual void ReadScreen(const pixels::IntRect& screen_area, pixels::Surface& into, int x, int y) = 0;
 
   // Sends every damaged area of every top-level to the screen.
   virtual void Flush() = 0;
@@ -153,10 +153,16 @@ inline constexpr int kNoDisplayStatus = 69;
 Backend& TheBackend();
 
 // For tests: replaces the backend of this process (null: choose again on
-// next use).  Every window, timer and queued message of USER goes first
-// (their top-levels belong to the old backend); then the previous backend
-// is destroyed.
+// next use).  The release hook runs first, so that whatever holds
+// top-levels of the old backend lets them go; then the old backend is
+// destroyed.
 void SetBackendForTesting(std::unique_ptr<Backend> backend);
+
+// The window system installs what must happen before a backend goes
+// (USER drops every window, timer and queued message); the display does
+// not know who that is.  Null: nothing.
+using BackendReleaseHook = void (*)();
+void SetBackendReleaseHook(BackendReleaseHook hook);
 
 // Tells the backend, if one was made, that the program ends with
 // `status`; the program entry calls it last.  Makes no backend.

@@ -247,15 +247,8 @@ BOOL Stretch(HDC dest, int x, int y, int width, int height, HDC source, int sour
 }  // namespace
 }  // namespace win16::gdi
 
-using win16::gdi::BrushObject;
-using win16::gdi::ColorRefFromPixel;
-using win16::gdi::FindDc;
-using win16::gdi::FindObject;
-using win16::gdi::IntRect;
-using win16::gdi::Operation;
-using win16::gdi::Raster;
-using win16::gdi::ResolvedDc;
-using win16::gdi::Surface;
+using namespace win16::gdi;  // IntRect and Surface among them
+using win16::pixels::ColorRefFromPixel;
 
 INT FillRect(HDC dc, const RECT FAR* rect, HBRUSH brush) {
   const auto* object = FindObject<BrushObject>(brush);

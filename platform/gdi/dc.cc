@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "display/backend.h"
 #include "gdi/objects.h"
 #include "host/handles.h"
 
@@ -37,7 +36,14 @@ HDC InsertDc(std::unique_ptr<DeviceContext> dc) {
   return handle;
 }
 
+// Constant-initialised, so a source installed before main() stays.
+constinit ScreenRectSource screen_source = nullptr;
+
 }  // namespace
+
+IntRect ScreenRect() { return screen_source != nullptr ? screen_source() : IntRect{}; }
+
+void SetScreenRectSource(ScreenRectSource source) { screen_source = source; }
 
 HDC CreateTargetDc(std::unique_ptr<DrawTarget> target) {
   if (target == nullptr) return 0;
@@ -99,7 +105,7 @@ uint32_t PixelForColor(const DeviceContext& dc, COLORREF color) {
     const auto* palette = FindObject<PaletteObject>(dc.palette);
     color = palette == nullptr ? 0 : palette->ColorOf(color & 0xFFFF);
   }
-  return PixelFromColorRef(color & 0x00FFFFFF);
+  return pixels::PixelFromColorRef(color & 0x00FFFFFF);
 }
 
 bool IsSelectedInAnyDc(HGDIOBJ object) {
@@ -126,6 +132,25 @@ size_t LiveDcCount() { return LiveDcList().size(); }
 
 using win16::gdi::DeviceContext;
 using win16::gdi::FindDc;
+
+namespace {
+
+// A DC's attribute, or `none` for a handle that is no DC.
+template <class T>
+T Attribute(HDC dc, T DeviceContext::*member, T none) {
+  const DeviceContext* context = FindDc(dc);
+  return context == nullptr ? none : context->*member;
+}
+
+// Sets a DC's attribute and returns the old value; `none` (and nothing
+// set) for a handle that is no DC.
+template <class T>
+T ExchangeAttribute(HDC dc, T DeviceContext::*member, T value, T none) {
+  DeviceContext* context = FindDc(dc);
+  return context == nullptr ? none : std::exchange(context->*member, value);
+}
+
+}  // namespace
 
 HDC CreateCompatibleDC(HDC dc) {
   if (dc != 0 && FindDc(dc) == nullptr) return 0;
@@ -194,53 +219,40 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL /*force_background*/) {
 UINT RealizePalette(HDC /*dc*/) { return 0; }
 
 INT SetBkMode(HDC dc, INT mode) {
-  DeviceContext* context = FindDc(dc);
-  if (context == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-  return std::exchange(context->bk_mode, mode);
+  if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+  return ExchangeAttribute(dc, &DeviceContext::bk_mode, mode, INT{0});
 }
 
-INT GetBkMode(HDC dc) {
-  const DeviceContext* context = FindDc(dc);
-  return context == nullptr ? 0 : context->bk_mode;
-}
+INT GetBkMode(HDC dc) { return Attribute(dc, &DeviceContext::bk_mode, INT{0}); }
 
 COLORREF SetBkColor(HDC dc, COLORREF color) {
-  DeviceContext* context = FindDc(dc);
-  return context == nullptr ? CLR_INVALID : std::exchange(context->bk_color, color);
+  return ExchangeAttribute(dc, &DeviceContext::bk_color, color, COLORREF{CLR_INVALID});
 }
 
 COLORREF GetBkColor(HDC dc) {
-  const DeviceContext* context = FindDc(dc);
-  return context == nullptr ? CLR_INVALID : context->bk_color;
+  return Attribute(dc, &DeviceContext::bk_color, COLORREF{CLR_INVALID});
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
-  DeviceContext* context = FindDc(dc);
-  return context == nullptr ? CLR_INVALID : std::exchange(context->text_color, color);
+  return ExchangeAttribute(dc, &DeviceContext::text_color, color, COLORREF{CLR_INVALID});
 }
 
 COLORREF GetTextColor(HDC dc) {
-  const DeviceContext* context = FindDc(dc);
-  return context == nullptr ? CLR_INVALID : context->text_color;
+  return Attribute(dc, &DeviceContext::text_color, COLORREF{CLR_INVALID});
 }
 
 INT SetStretchBltMode(HDC dc, INT mode) {
-  DeviceContext* context = FindDc(dc);
-  if (context == nullptr || mode < BLACKONWHITE || mode > COLORONCOLOR) return 0;
-  return std::exchange(context->stretch_mode, mode);
+  if (mode < BLACKONWHITE || mode > COLORONCOLOR) return 0;
+  return ExchangeAttribute(dc, &DeviceContext::stretch_mode, mode, INT{0});
 }
 
-INT GetStretchBltMode(HDC dc) {
-  const DeviceContext* context = FindDc(dc);
-  return context == nullptr ? 0 : context->stretch_mode;
-}
+INT GetStretchBltMode(HDC dc) { return Attribute(dc, &DeviceContext::stretch_mode, INT{0}); }
 
 INT GetDeviceCaps(HDC dc, INT index) {
   if (FindDc(dc) == nullptr) return 0;
-  constexpr int kPixelsPerInch = 96;
-  auto screen = [] { return win16::display::TheBackend().ScreenRect(); };
+  auto screen = [] { return win16::gdi::ScreenRect(); };
   auto millimetres = [](int pixels) {
-    return static_cast<INT>(std::min(pixels * 254 / (kPixelsPerInch * 10), 32767));
+    return static_cast<INT>(std::min(pixels * 254 / (win16::gdi::kPixelsPerInch * 10), 32767));
   };
   auto clamp16 = [](int value) { return static_cast<INT>(std::clamp(value, 0, 32767)); };
   switch (index) {
@@ -258,8 +270,8 @@ INT GetDeviceCaps(HDC dc, INT index) {
     case ASPECTX: return 36;
     case ASPECTY: return 36;
     case ASPECTXY: return 51;
-    case LOGPIXELSX: return kPixelsPerInch;
-    case LOGPIXELSY: return kPixelsPerInch;
+    case LOGPIXELSX: return win16::gdi::kPixelsPerInch;
+    case LOGPIXELSY: return win16::gdi::kPixelsPerInch;
     case SIZEPALETTE: return 0;
     case NUMRESERVED: return 0;
     case COLORRES: return 24;
@@ -270,5 +282,5 @@ INT GetDeviceCaps(HDC dc, INT index) {
 COLORREF GetNearestColor(HDC dc, COLORREF color) {
   const DeviceContext* context = FindDc(dc);
   if (context == nullptr) return CLR_INVALID;
-  return win16::gdi::ColorRefFromPixel(win16::gdi::PixelForColor(*context, color));
+  return win16::pixels::ColorRefFromPixel(win16::gdi::PixelForColor(*context, color));
 }

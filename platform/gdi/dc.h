@@ -15,9 +15,12 @@
 #include <memory>
 #include <optional>
 
-#include "gdi/surface.h"
+#include "pixels/surface.h"
 
 namespace win16::gdi {
+
+using pixels::IntRect;
+using pixels::Surface;
 
 // What a window or screen DC draws on.  Implemented by USER; the target
 // is asked anew on every drawing call, because windows move and resize.
@@ -113,6 +116,15 @@ HDC DcHoldingBitmap(HBITMAP bitmap);
 
 // The number of live DCs of every kind.
 size_t LiveDcCount();
+
+// Where GetDeviceCaps learns the screen's size: GDI does not know the
+// display, so the window system installs a source when the program
+// starts.  Without one the screen counts as empty.
+using ScreenRectSource = IntRect (*)();
+// The screen's resolution as GetDeviceCaps and TEXTMETRIC report it.
+inline constexpr int kPixelsPerInch = 96;
+void SetScreenRectSource(ScreenRectSource source);
+IntRect ScreenRect();
 
 }  // namespace win16::gdi
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "gdi/dc.h"
-#include "gdi/dib_decode.h"
 #include "gdi/objects.h"
+#include "pixels/dib_decode.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr size_t kLargestHeader = 124;
 // The colour table that follows `format`'s header at `info`, as RGBQUADs;
 // for BI_BITFIELDS the three masks, which sit right after the first 40
 // bytes in every header form that has them.
-std::vector<RGBQUAD> ColorTable(const win16::gdi::DibHeader& format, const BYTE* info,
+std::vector<RGBQUAD> ColorTable(const win16::pixels::DibHeader& format, const BYTE* info,
                                 UINT usage, const win16::gdi::DeviceContext* dc) {
   std::vector<RGBQUAD> colors;
   if (format.info.biCompression == BI_BITFIELDS) {
@@ -24,7 +24,7 @@ std::vector<RGBQUAD> ColorTable(const win16::gdi::DibHeader& format, const BYTE*
     std::memcpy(colors.data(), info + 40, 12);
     return colors;
   }
-  size_t count = win16::gdi::DibColorCount(format.info);
+  size_t count = win16::pixels::DibColorCount(format.info);
   const BYTE* table = info + format.header_size;
   colors.resize(count);
   const auto* palette = win16::gdi::FindObject<win16::gdi::PaletteObject>(
@@ -47,27 +47,27 @@ std::vector<RGBQUAD> ColorTable(const win16::gdi::DibHeader& format, const BYTE*
 
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER FAR* header, DWORD init,
                        const void FAR* bits, const BITMAPINFO FAR* info, UINT usage) {
-  using win16::gdi::DibHeader;
+  using win16::pixels::DibHeader;
   const win16::gdi::DeviceContext* context = win16::gdi::FindDc(dc);
   if ((dc != 0 && context == nullptr) || header == nullptr) return 0;
   // The caller vouches for its structures, as Windows takes them on trust.
   DibHeader shape;
-  if (!win16::gdi::ReadDibHeader(header, kLargestHeader, &shape)) return 0;
+  if (!win16::pixels::ReadDibHeader(header, kLargestHeader, &shape)) return 0;
   int64_t width = shape.info.biWidth;
   int64_t height = shape.info.biHeight < 0 ? -int64_t{shape.info.biHeight} : shape.info.biHeight;
   if (width < 1 || height < 1 || width > 32767 || height > 32767 ||
-      width * height > win16::gdi::kLargestBitmapPixels) {
+      width * height > win16::pixels::kLargestBitmapPixels) {
     return 0;
   }
   if ((init & CBM_INIT) == 0) {
     return win16::gdi::CreateBitmapFromSurface(
-        win16::gdi::Surface::Create(static_cast<int>(width), static_cast<int>(height)));
+        win16::pixels::Surface::Create(static_cast<int>(width), static_cast<int>(height)));
   }
   if (bits == nullptr || info == nullptr || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS)) {
     return 0;
   }
   DibHeader format;
-  if (!win16::gdi::ReadDibHeader(info, kLargestHeader, &format)) return 0;
+  if (!win16::pixels::ReadDibHeader(info, kLargestHeader, &format)) return 0;
   int64_t format_height =
       format.info.biHeight < 0 ? -int64_t{format.info.biHeight} : format.info.biHeight;
   if (format.info.biWidth != width || format_height != height) return 0;
@@ -85,6 +85,6 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER FAR* header, DWORD init,
   std::vector<RGBQUAD> colors =
       ColorTable(format, reinterpret_cast<const BYTE*>(info), usage, context);
   return win16::gdi::CreateBitmapFromSurface(
-      win16::gdi::DecodeDib(format.info, colors.data(), static_cast<int>(colors.size()),
+      win16::pixels::DecodeDib(format.info, colors.data(), static_cast<int>(colors.size()),
                             static_cast<const uint8_t*>(bits), bits_size));
 }

@@ -11,7 +11,7 @@
 #include "gdi/dc.h"
 #include "gdi/objects.h"
 
-using win16::gdi::IntRect;
+using win16::pixels::IntRect;
 using win16::gdi::Objects;
 using win16::gdi::Ownership;
 
@@ -60,14 +60,14 @@ namespace {
 
 bool SizeIsAllowed(int width, int height) {
   return width > 0 && height > 0 &&
-         int64_t{width} * height <= win16::gdi::kLargestBitmapPixels;
+         int64_t{width} * height <= win16::pixels::kLargestBitmapPixels;
 }
 
 }  // namespace
 
 HBITMAP CreateCompatibleBitmap(HDC dc, INT width, INT height) {
   if (win16::gdi::FindDc(dc) == nullptr || !SizeIsAllowed(width, height)) return 0;
-  return win16::gdi::CreateBitmapFromSurface(win16::gdi::Surface::Create(width, height));
+  return win16::gdi::CreateBitmapFromSurface(win16::pixels::Surface::Create(width, height));
 }
 
 HBITMAP CreateBitmap(INT width, INT height, UINT planes, UINT bits_per_pixel,
@@ -76,7 +76,7 @@ HBITMAP CreateBitmap(INT width, INT height, UINT planes, UINT bits_per_pixel,
       (bits_per_pixel != 1 && bits_per_pixel != 32)) {
     return 0;
   }
-  auto surface = win16::gdi::Surface::Create(width, height);
+  auto surface = win16::pixels::Surface::Create(width, height);
   if (surface == nullptr) return 0;
   if (bits != nullptr) {
     const auto* bytes = static_cast<const BYTE*>(bits);

@@ -8,10 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "gdi/surface.h"
 #include "host/handles.h"
+#include "pixels/surface.h"
 
 namespace win16::gdi {
+
+using pixels::IntRect;
+using pixels::Surface;
 
 enum class Ownership { kProgram, kStock };
 
@@ -126,9 +129,6 @@ template <class T>
 T* FindObject(HGDIOBJ handle) {
   return dynamic_cast<T*>(Objects().Find(handle));
 }
-
-// The largest bitmap this layer makes, in pixels (1 GiB of pixels).
-inline constexpr int64_t kLargestBitmapPixels = int64_t{1} << 28;
 
 // Makes a program bitmap that owns `surface`; returns its handle, or 0
 // when `surface` is null or no handle is left.

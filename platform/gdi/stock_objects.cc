@@ -16,43 +16,31 @@ namespace {
 // are mapped to host fonts when text is drawn.  The width is left 0 (the
 // face's own proportions): a fixed width would squeeze the host faces.
 LOGFONT StockLogFont(INT index) {
+  struct StockFont {
+    INT index;
+    INT height;
+    INT weight;
+    BYTE char_set;
+    BYTE pitch_and_family;
+    const char* face;
+  };
+  static constexpr StockFont kFonts[] = {
+      {SYSTEM_FONT, 16, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, "System"},
+      {SYSTEM_FIXED_FONT, 16, FW_BOLD, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, "Fixedsys"},
+      {ANSI_VAR_FONT, 12, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif"},
+      {ANSI_FIXED_FONT, 12, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, "Courier"},
+      {DEVICE_DEFAULT_FONT, 12, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, "Courier"},
+      {OEM_FIXED_FONT, 12, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN, "Terminal"},
+  };
   LOGFONT font{};
   font.lfCharSet = ANSI_CHARSET;
-  switch (index) {
-    case SYSTEM_FONT:
-      font.lfHeight = 16;
-      font.lfWeight = FW_BOLD;
-      font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-      std::strcpy(font.lfFaceName, "System");
-      break;
-    case SYSTEM_FIXED_FONT:
-      font.lfHeight = 16;
-      font.lfWeight = FW_BOLD;
-      font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-      std::strcpy(font.lfFaceName, "Fixedsys");
-      break;
-    case ANSI_VAR_FONT:
-      font.lfHeight = 12;
-      font.lfWeight = FW_NORMAL;
-      font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-      std::strcpy(font.lfFaceName, "MS Sans Serif");
-      break;
-    case ANSI_FIXED_FONT:
-    case DEVICE_DEFAULT_FONT:
-      font.lfHeight = 12;
-      font.lfWeight = FW_NORMAL;
-      font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-      std::strcpy(font.lfFaceName, "Courier");
-      break;
-    case OEM_FIXED_FONT:
-      font.lfHeight = 12;
-      font.lfWeight = FW_NORMAL;
-      font.lfCharSet = OEM_CHARSET;
-      font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-      std::strcpy(font.lfFaceName, "Terminal");
-      break;
-    default:
-      break;
+  for (const StockFont& stock : kFonts) {
+    if (stock.index != index) continue;
+    font.lfHeight = stock.height;
+    font.lfWeight = stock.weight;
+    font.lfCharSet = stock.char_set;
+    font.lfPitchAndFamily = stock.pitch_and_family;
+    std::strcpy(font.lfFaceName, stock.face);
   }
   return font;
 }

@@ -5,8 +5,9 @@
 // read stale bytes.  A locked block never moves: GlobalReAlloc grows a
 // locked block only in place, which on the host means it refuses, unless
 // the caller passes GMEM_MOVEABLE as Windows allows.
+#include "kernel/global_memory.h"
+
 #include <windows.h>
-#include <win16/testing.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -124,10 +125,10 @@ UINT GlobalFlags(HGLOBAL handle) {
   return static_cast<UINT>((block->flags & GMEM_DISCARDABLE) | (block->locks & 0xFF));
 }
 
-namespace win16::testing {
+namespace win16::kernel {
 
-void FailNthGlobalAllocation(int n) { kernel::fail_countdown = n > 0 ? n : 0; }
+void FailNthAllocation(int n) { fail_countdown = n > 0 ? n : 0; }
 
-int LiveGlobalBlocks() { return static_cast<int>(kernel::Blocks().Size()); }
+size_t LiveBlocks() { return Blocks().Size(); }
 
-}  // namespace win16::testing
+}  // namespace win16::kernel

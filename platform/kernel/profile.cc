@@ -163,47 +163,52 @@ std::optional<std::string> Without(std::string_view bytes, const Cuts& cuts) {
   return result;
 }
 
-}  // namespace
-
-std::optional<std::string_view> ProfileText::Find(std::string_view section,
-                                                   std::string_view key) const {
-  section = Trim(section);
-  key = Trim(key);
-  if (key.empty()) return std::nullopt;
-  LineReader reader(bytes_);
+// Calls `visit` with each line of the first section of `bytes` named
+// `section` (trimmed), up to the next section, while `visit` returns
+// true.  Returns whether there is such a section.
+template <class Visit>
+bool ForEachLineOfSection(std::string_view bytes, std::string_view section, Visit visit) {
+  LineReader reader(bytes);
   Line line;
   bool inside = false;
   while (reader.Next(line)) {
     if (line.kind == LineKind::kSection) {
-      if (inside) return std::nullopt;
+      if (inside) return true;
       inside = SameName(line.name, section);
-    } else if (inside && line.kind == LineKind::kKey && SameName(line.name, key)) {
-      return line.value;
+    } else if (inside && !visit(line)) {
+      return true;
     }
   }
-  return std::nullopt;
+  return inside;
+}
+
+}  // namespace
+
+std::optional<std::string_view> ProfileText::Find(std::string_view section,
+                                                   std::string_view key) const {
+  key = Trim(key);
+  if (key.empty()) return std::nullopt;
+  std::optional<std::string_view> value;
+  ForEachLineOfSection(bytes_, Trim(section), [&](const Line& line) {
+    if (line.kind != LineKind::kKey || !SameName(line.name, key)) return true;
+    value = line.value;
+    return false;
+  });
+  return value;
 }
 
 std::optional<std::vector<std::string_view>> ProfileText::Keys(std::string_view section) const {
-  section = Trim(section);
-  LineReader reader(bytes_);
-  Line line;
-  bool found = false;
   std::vector<std::string_view> keys;
   std::unordered_set<std::string> seen;
-  while (reader.Next(line)) {
-    if (line.kind == LineKind::kSection) {
-      if (found) break;
-      found = SameName(line.name, section);
-      continue;
-    }
-    if (!found || line.kind != LineKind::kKey) continue;
+  bool found = ForEachLineOfSection(bytes_, Trim(section), [&](const Line& line) {
+    if (line.kind != LineKind::kKey) return true;
     std::string_view name = Visible(line.name);
-    if (name.empty()) continue;
+    if (name.empty()) return true;
     std::string folded(name);
     std::transform(folded.begin(), folded.end(), folded.begin(), LowerAscii);
     if (seen.insert(std::move(folded)).second) keys.push_back(name);
-  }
+    return true;
+  });
   if (!found) return std::nullopt;
   return keys;
 }
@@ -274,21 +279,15 @@ std::optional<std::string> ProfileText::Set(std::string_view section, std::strin
 
 std::optional<std::string> ProfileText::RemoveKey(std::string_view section,
                                                   std::string_view key) const {
-  section = Trim(section);
   key = Trim(key);
   if (key.empty()) return std::nullopt;
-  LineReader reader(bytes_);
-  Line line;
-  bool inside = false;
   Cuts cuts;
-  while (reader.Next(line)) {
-    if (line.kind == LineKind::kSection) {
-      if (inside) break;
-      inside = SameName(line.name, section);
-    } else if (inside && line.kind == LineKind::kKey && SameName(line.name, key)) {
+  ForEachLineOfSection(bytes_, Trim(section), [&](const Line& line) {
+    if (line.kind == LineKind::kKey && SameName(line.name, key)) {
       cuts.emplace_back(line.begin, line.next);
     }
-  }
+    return true;
+  });
   return Without(bytes_, cuts);
 }
 

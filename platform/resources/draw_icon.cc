@@ -10,10 +10,10 @@ BOOL DrawIcon(HDC dc, INT x, INT y, HICON handle) {
   if (icon == nullptr || win16::gdi::FindDc(dc) == nullptr) return FALSE;
   win16::gdi::ResolvedDc resolved;
   if (!win16::gdi::ResolveDc(dc, &resolved)) return TRUE;  // nothing to draw on now
-  win16::gdi::IntRect place{x + resolved.origin_x, y + resolved.origin_y,
+  win16::pixels::IntRect place{x + resolved.origin_x, y + resolved.origin_y,
                             x + resolved.origin_x + icon->width,
                             y + resolved.origin_y + icon->height};
-  win16::gdi::IntRect touched = place.Intersect(resolved.area);
+  win16::pixels::IntRect touched = place.Intersect(resolved.area);
   if (touched.IsEmpty()) return TRUE;
   for (int row = touched.top; row < touched.bottom; ++row) {
     uint32_t* dst = resolved.surface->Row(row);

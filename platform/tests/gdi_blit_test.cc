@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gdi/dc.h"
-#include "gdi/surface.h"
+#include "pixels/surface.h"
 
 namespace {
 
@@ -326,26 +326,26 @@ TEST_F(GdiBlitTest, TheDcKeepsItsOwnCopyOfTheClipRegion) {
 // area, and every change is reported as damage.
 class FakeTarget : public win16::gdi::DrawTarget {
  public:
-  FakeTarget(win16::gdi::Surface* surface, win16::gdi::IntRect area,
-             std::vector<win16::gdi::IntRect>* damage)
+  FakeTarget(win16::pixels::Surface* surface, win16::pixels::IntRect area,
+             std::vector<win16::pixels::IntRect>* damage)
       : surface_(surface), area_(area), damage_(damage) {}
-  win16::gdi::Surface* Pixels() override { return surface_; }
-  win16::gdi::IntRect Area() override { return area_; }
-  void Damaged(const win16::gdi::IntRect& area) override { damage_->push_back(area); }
+  win16::pixels::Surface* Pixels() override { return surface_; }
+  win16::pixels::IntRect Area() override { return area_; }
+  void Damaged(const win16::pixels::IntRect& area) override { damage_->push_back(area); }
   HWND Window() const override { return 0; }
 
  private:
-  win16::gdi::Surface* surface_;
-  win16::gdi::IntRect area_;
-  std::vector<win16::gdi::IntRect>* damage_;
+  win16::pixels::Surface* surface_;
+  win16::pixels::IntRect area_;
+  std::vector<win16::pixels::IntRect>* damage_;
 };
 
 TEST_F(GdiBlitTest, WindowDcDrawsAtItsOriginWithinItsAreaAndReportsDamage) {
-  auto screen = win16::gdi::Surface::Create(20, 12);
-  std::vector<win16::gdi::IntRect> damage;
+  auto screen = win16::pixels::Surface::Create(20, 12);
+  std::vector<win16::pixels::IntRect> damage;
   // A client area at (5, 3), 10 x 6, running past the surface's right edge.
   HDC window = win16::gdi::CreateTargetDc(
-      std::make_unique<FakeTarget>(screen.get(), win16::gdi::IntRect{5, 3, 25, 9}, &damage));
+      std::make_unique<FakeTarget>(screen.get(), win16::pixels::IntRect{5, 3, 25, 9}, &damage));
   ASSERT_NE(window, 0);
   RECT rect{-2, 1, 30, 3};
   FillRect(window, &rect, GetStockObject(WHITE_BRUSH));
@@ -356,7 +356,7 @@ TEST_F(GdiBlitTest, WindowDcDrawsAtItsOriginWithinItsAreaAndReportsDamage) {
     }
   }
   ASSERT_EQ(damage.size(), 1u);
-  EXPECT_EQ(damage[0], (win16::gdi::IntRect{5, 4, 20, 6}));
+  EXPECT_EQ(damage[0], (win16::pixels::IntRect{5, 4, 20, 6}));
 
   BitmapDc source(4, 4);
   HRGN clip = CreateRectRgn(1, 0, 3, 10);
@@ -365,8 +365,8 @@ TEST_F(GdiBlitTest, WindowDcDrawsAtItsOriginWithinItsAreaAndReportsDamage) {
   damage.clear();
   ASSERT_TRUE(BitBlt(window, 0, 0, 4, 4, source.dc(), 0, 0, SRCCOPY));
   ASSERT_EQ(damage.size(), 1u);
-  EXPECT_EQ(damage[0], (win16::gdi::IntRect{6, 3, 8, 7})) << "the clip in client coordinates";
-  EXPECT_EQ(screen->At(6, 3), win16::gdi::PixelFromColorRef(BitmapDc::Distinct(1, 0, 0)));
+  EXPECT_EQ(damage[0], (win16::pixels::IntRect{6, 3, 8, 7})) << "the clip in client coordinates";
+  EXPECT_EQ(screen->At(6, 3), win16::pixels::PixelFromColorRef(BitmapDc::Distinct(1, 0, 0)));
   EXPECT_EQ(GetPixel(window, 1, 0), BitmapDc::Distinct(1, 0, 0));
   EXPECT_EQ(screen->At(5, 3), 0u) << "outside the clip";
 
@@ -383,9 +383,9 @@ TEST_F(GdiBlitTest, WindowDcDrawsAtItsOriginWithinItsAreaAndReportsDamage) {
 }
 
 TEST_F(GdiBlitTest, DcWithoutPixelsDrawsNothingAndFailsNothing) {
-  std::vector<win16::gdi::IntRect> damage;
+  std::vector<win16::pixels::IntRect> damage;
   HDC hidden = win16::gdi::CreateTargetDc(
-      std::make_unique<FakeTarget>(nullptr, win16::gdi::IntRect{0, 0, 10, 10}, &damage));
+      std::make_unique<FakeTarget>(nullptr, win16::pixels::IntRect{0, 0, 10, 10}, &damage));
   BitmapDc source(4, 4);
   RECT rect{0, 0, 4, 4};
   EXPECT_NE(FillRect(hidden, &rect, GetStockObject(BLACK_BRUSH)), 0);

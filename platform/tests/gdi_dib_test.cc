@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gdi/dib_decode.h"
+#include "pixels/dib_decode.h"
 #include "temp_dir.h"
 
 namespace {
@@ -41,7 +41,7 @@ std::vector<RGBQUAD> Table(const std::vector<uint32_t>& words) {
   return table;
 }
 
-Pixels Read(const win16::gdi::Surface& surface) {
+Pixels Read(const win16::pixels::Surface& surface) {
   Pixels out;
   for (int y = 0; y < surface.height(); ++y) {
     for (int x = 0; x < surface.width(); ++x) out.push_back(surface.At(x, y));
@@ -60,7 +60,7 @@ struct DecodeCase {
 void Check(const DecodeCase& c) {
   SCOPED_TRACE(c.name);
   std::vector<RGBQUAD> table = Table(c.colors);
-  auto surface = win16::gdi::DecodeDib(c.header, table.data(), static_cast<int>(table.size()),
+  auto surface = win16::pixels::DecodeDib(c.header, table.data(), static_cast<int>(table.size()),
                                        c.bits.data(), c.bits.size());
   if (!c.expected) {
     EXPECT_EQ(surface, nullptr);
@@ -158,7 +158,7 @@ TEST(DecodeDib, RefusesWhatItCannotDecodeExactly) {
   };
   for (const DecodeCase& c : cases) Check(c);
   BITMAPINFOHEADER h = Header(8, BI_RGB, 1, 1);
-  EXPECT_EQ(win16::gdi::DecodeDib(h, nullptr, 0, nullptr, 4), nullptr) << "no bits";
+  EXPECT_EQ(win16::pixels::DecodeDib(h, nullptr, 0, nullptr, 4), nullptr) << "no bits";
 }
 
 // A .bmp file: the file header, `header` (its first DWORD is its size),
@@ -232,7 +232,7 @@ TEST(LoadBmpFile, ReadsEveryHeaderFormAndRefusesBrokenFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto surface = win16::gdi::LoadBmpFile(dir.Write("picture.bmp", c.file));
+    auto surface = win16::pixels::LoadBmpFile(dir.Write("picture.bmp", c.file));
     if (!c.expected) {
       EXPECT_EQ(surface, nullptr);
       continue;
@@ -240,8 +240,8 @@ TEST(LoadBmpFile, ReadsEveryHeaderFormAndRefusesBrokenFiles) {
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(Read(*surface), *c.expected);
   }
-  EXPECT_EQ(win16::gdi::LoadBmpFile(dir / "missing.bmp"), nullptr);
-  EXPECT_EQ(win16::gdi::LoadBmpFile(dir.MakeDir("folder.bmp")), nullptr);
+  EXPECT_EQ(win16::pixels::LoadBmpFile(dir / "missing.bmp"), nullptr);
+  EXPECT_EQ(win16::pixels::LoadBmpFile(dir.MakeDir("folder.bmp")), nullptr);
 }
 
 class CreateDibitmapTest : public ::testing::Test {

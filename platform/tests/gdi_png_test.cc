@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "gdi/png.h"
-#include "gdi/surface.h"
+#include "pixels/png.h"
+#include "pixels/surface.h"
 #include "temp_dir.h"
 
 namespace {
 
-using win16::gdi::Surface;
+using win16::pixels::Surface;
 
 // A picture with a distinct colour at every pixel.
 std::unique_ptr<Surface> Picture(int width, int height) {
@@ -58,7 +58,7 @@ TEST(WritePng, RoundTripsEveryPixel) {
     SCOPED_TRACE(::testing::Message() << width << "x" << height);
     auto picture = Picture(width, height);
     std::string path = dir / "shot.png";
-    ASSERT_TRUE(win16::gdi::WritePng(*picture, path));
+    ASSERT_TRUE(win16::pixels::WritePng(*picture, path));
     int w = 0, h = 0;
     std::vector<uint8_t> rgb;
     ASSERT_TRUE(ReadPng(path, &w, &h, &rgb));
@@ -82,7 +82,7 @@ TEST(WritePng, RoundTripsEveryPixel) {
 TEST(WritePng, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
   testsupport::TempDir dir;
   std::string path = dir.Write("shot.png", "old picture");
-  EXPECT_FALSE(win16::gdi::WritePng(*Picture(4, 4), dir / "missing/shot.png"));
+  EXPECT_FALSE(win16::pixels::WritePng(*Picture(4, 4), dir / "missing/shot.png"));
 
   // A file-size limit makes the writes fail part of the way through.
   struct sigaction ignore {}, old_action {};
@@ -93,7 +93,7 @@ TEST(WritePng, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
   rlimit small = old_limit;
   small.rlim_cur = 200;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool written = win16::gdi::WritePng(*Picture(200, 200), path);
+  bool written = win16::pixels::WritePng(*Picture(200, 200), path);
   setrlimit(RLIMIT_FSIZE, &old_limit);
   sigaction(SIGXFSZ, &old_action, nullptr);
 

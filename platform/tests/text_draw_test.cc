@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "gdi/dc.h"
-#include "gdi/surface.h"
 #include "gdi/text/text_render.h"
+#include "pixels/surface.h"
 
 namespace {
 
@@ -293,22 +293,22 @@ TEST(TextClipping, NothingIsDrawnOutsideTheRectangleOrTheClipRegion) {
 // A target that records what drawing reports as damaged.
 class RecordingTarget : public win16::gdi::DrawTarget {
  public:
-  explicit RecordingTarget(win16::gdi::Surface* surface, win16::gdi::IntRect* damage)
+  explicit RecordingTarget(win16::pixels::Surface* surface, win16::pixels::IntRect* damage)
       : surface_(surface), damage_(damage) {}
-  win16::gdi::Surface* Pixels() override { return surface_; }
-  win16::gdi::IntRect Area() override { return {10, 5, 190, 75}; }
-  void Damaged(const win16::gdi::IntRect& area) override { *damage_ = damage_->Union(area); }
+  win16::pixels::Surface* Pixels() override { return surface_; }
+  win16::pixels::IntRect Area() override { return {10, 5, 190, 75}; }
+  void Damaged(const win16::pixels::IntRect& area) override { *damage_ = damage_->Union(area); }
   HWND Window() const override { return 0; }
 
  private:
-  win16::gdi::Surface* surface_;
-  win16::gdi::IntRect* damage_;
+  win16::pixels::Surface* surface_;
+  win16::pixels::IntRect* damage_;
 };
 
 TEST(TextDamage, ReportsEveryChangedPixelAndOnlyInsideTheArea) {
-  std::unique_ptr<win16::gdi::Surface> surface = win16::gdi::Surface::Create(200, 80);
+  std::unique_ptr<win16::pixels::Surface> surface = win16::pixels::Surface::Create(200, 80);
   ASSERT_TRUE(surface);
-  win16::gdi::IntRect damage;
+  win16::pixels::IntRect damage;
   HDC dc = win16::gdi::CreateTargetDc(std::make_unique<RecordingTarget>(surface.get(), &damage));
   ASSERT_NE(dc, 0);
   SetTextColor(dc, RGB(255, 255, 255));
@@ -329,15 +329,15 @@ TEST(TextDamage, ReportsEveryChangedPixelAndOnlyInsideTheArea) {
 }
 
 TEST(TextBlending, CoverageMixesTheColoursPerChannelRounded) {
-  std::unique_ptr<win16::gdi::Surface> surface = win16::gdi::Surface::Create(8, 3);
+  std::unique_ptr<win16::pixels::Surface> surface = win16::pixels::Surface::Create(8, 3);
   ASSERT_TRUE(surface);
   const uint32_t dst = 0x00204080, src = 0x00FF8000;
   for (int y = 0; y < 3; ++y) std::fill_n(surface->Row(y), 8, dst);
   const uint8_t coverage[8] = {0, 1, 64, 127, 128, 200, 254, 255};
   // One row, placed at y 1, clipped to x 1..7: column 0 must not change.
-  win16::gdi::IntRect changed = win16::gdi::text::BlendCoverage(
+  win16::pixels::IntRect changed = win16::gdi::text::BlendCoverage(
       *surface, {1, 0, 8, 3}, 0, 1, coverage, 8, 1, src);
-  EXPECT_EQ(changed, (win16::gdi::IntRect{1, 1, 8, 2}));
+  EXPECT_EQ(changed, (win16::pixels::IntRect{1, 1, 8, 2}));
   EXPECT_EQ(surface->At(0, 1), dst);
   for (int x = 1; x < 8; ++x) {
     SCOPED_TRACE(x);

@@ -36,7 +36,7 @@
 namespace win16::display {
 namespace {
 
-using gdi::IntRect;
+using pixels::IntRect;
 
 using testsupport::FindProgram;
 using testsupport::Xvfb;
@@ -48,7 +48,7 @@ uint32_t Pattern(int x, int y) {
   return static_cast<uint32_t>((x * 7) ^ (y * 13) ^ ((x + y) << 16)) & 0xFFFFFF;
 }
 
-void Fill(gdi::Surface& surface, const IntRect& area, uint32_t pixel) {
+void Fill(pixels::Surface& surface, const IntRect& area, uint32_t pixel) {
   IntRect cut = area.Intersect(surface.Bounds());
   for (int y = cut.top; y < cut.bottom; ++y)
     for (int x = cut.left; x < cut.right; ++x) surface.Row(y)[x] = pixel;
@@ -235,7 +235,7 @@ TEST_P(X11PixelsTest, FullScreenWindowCoversTheScreenAndTakesKeyboardAndPointer)
   request.client = screen;
   auto top = backend_->CreateTopLevel(request);
   ASSERT_NE(top, nullptr);
-  gdi::Surface& pixels = *top->Pixels();
+  pixels::Surface& pixels = *top->Pixels();
   for (int y = 0; y < pixels.height(); ++y)
     for (int x = 0; x < pixels.width(); ++x) pixels.Row(y)[x] = Pattern(x, y);
   top->Damage(pixels.Bounds());
@@ -304,7 +304,7 @@ TEST_P(X11PixelsTest, ExposedAreasAreRepaintedFromThePixels) {
   const IntRect rect{300, 300, 500, 500};
   auto top = Show(TopLevelKind::kPopup, rect, 0);
   ASSERT_NE(top, nullptr);
-  gdi::Surface& pixels = *top->Pixels();
+  pixels::Surface& pixels = *top->Pixels();
   for (int y = 0; y < pixels.height(); ++y)
     for (int x = 0; x < pixels.width(); ++x) pixels.Row(y)[x] = Pattern(x, y);
   top->Damage(pixels.Bounds());
@@ -329,7 +329,7 @@ TEST_P(X11PixelsTest, ExposedAreasAreRepaintedFromThePixels) {
 TEST_P(X11PixelsTest, SetRectKeepsThePixelsThatFit) {
   auto top = Show(TopLevelKind::kPopup, {10, 10, 110, 90}, 0);
   ASSERT_NE(top, nullptr);
-  gdi::Surface* pixels = top->Pixels();
+  pixels::Surface* pixels = top->Pixels();
   for (int y = 0; y < pixels->height(); ++y)
     for (int x = 0; x < pixels->width(); ++x) pixels->Row(y)[x] = Pattern(x, y);
 
@@ -374,7 +374,7 @@ TEST_F(X11Test, FramedWindowShowsTheClientAreaAndPublishesItsNames) {
   request.title = "Caf\xE9 \x80";  // Windows-1252
   auto top = backend_->CreateTopLevel(request);
   ASSERT_NE(top, nullptr);
-  gdi::Surface& pixels = *top->Pixels();
+  pixels::Surface& pixels = *top->Pixels();
   Fill(pixels, pixels.Bounds(), 0x808080);
   for (int y = 24; y < 176; ++y)
     for (int x = 4; x < 236; ++x) pixels.Row(y)[x] = Pattern(x, y);
@@ -572,7 +572,7 @@ TEST_F(X11Test, ReadScreenReturnsWhatAnotherClientDrew) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto into = gdi::Surface::Create(100, 80);
+    auto into = pixels::Surface::Create(100, 80);
     ASSERT_NE(into, nullptr);
     Fill(*into, into->Bounds(), kUntouched);
     backend_->ReadScreen(c.area, *into, c.x, c.y);
@@ -835,7 +835,7 @@ TEST(X11ServerLossTest, WindowsAreClosedAndNothingCrashes) {
   top->SetVisible(false);
   top->SetRect({5, 5, 50, 50});
   backend->Flush();
-  auto into = gdi::Surface::Create(10, 10);
+  auto into = pixels::Surface::Create(10, 10);
   backend->ReadScreen({0, 0, 10, 10}, *into, 0, 0);
   EXPECT_EQ(backend->CreateTopLevel(request), nullptr);
   EXPECT_FALSE(backend->FindForeign("a", "b"));

@@ -9,7 +9,7 @@
 namespace win16::display::x11 {
 namespace {
 
-using gdi::IntRect;
+using pixels::IntRect;
 
 constexpr IntRect kBounds{0, 0, 1920, 1080};
 

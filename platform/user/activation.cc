@@ -1,7 +1,9 @@
 // Activation, focus, capture and enabling.
 #include <algorithm>
 
-#include "user/user_state.h"
+#include "user/input.h"
+#include "user/state.h"
+#include "user/window.h"
 
 namespace win16::user {
 namespace {
@@ -110,7 +112,6 @@ void LetGoOf(HWND handle) {
 }  // namespace win16::user
 
 using namespace win16::user;
-namespace gdi = win16::gdi;
 namespace display = win16::display;
 
 HWND GetActiveWindow(void) { return S().app_active ? S().active : 0; }

@@ -1,9 +1,12 @@
 // Window classes.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "controls/controls.h"
-#include "user/user_state.h"
+#include "user/queue.h"
+#include "user/state.h"
+#include "user/window.h"
 
 namespace win16::user {
 
@@ -64,7 +67,6 @@ WindowClass* ClassOf(HWND window) {
 }  // namespace win16::user
 
 using namespace win16::user;
-namespace gdi = win16::gdi;
 namespace display = win16::display;
 
 ATOM RegisterClass(const WNDCLASS FAR* window_class) {
@@ -139,17 +141,29 @@ INT GetClassName(HWND window, LPSTR buffer, INT size) {
   return CopyOut(w->window_class->name, buffer, size);
 }
 
+namespace {
+
+// The word of the class that SetClassWord may change at `index`, or null.
+WORD* WritableClassWord(WindowClass& c, INT index) {
+  switch (index) {
+    case GCW_HBRBACKGROUND: return &c.background;
+    case GCW_HCURSOR: return &c.cursor;
+    case GCW_HICON: return &c.icon;
+    case GCW_STYLE: return &c.style;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 WORD GetClassWord(HWND window, INT index) {
   WindowClass* c = ClassOf(window);
   if (c == nullptr) return 0;
+  if (WORD* field = WritableClassWord(*c, index)) return *field;
   switch (index) {
-    case GCW_HBRBACKGROUND: return c->background;
-    case GCW_HCURSOR: return c->cursor;
-    case GCW_HICON: return c->icon;
     case GCW_HMODULE: return c->instance;
     case GCW_CBWNDEXTRA: return static_cast<WORD>(c->window_extra);
     case GCW_CBCLSEXTRA: return static_cast<WORD>(c->class_extra);
-    case GCW_STYLE: return c->style;
     default: {
       WORD value = 0;
       ReadExtra(c->extra, index, &value);
@@ -161,16 +175,10 @@ WORD GetClassWord(HWND window, INT index) {
 WORD SetClassWord(HWND window, INT index, WORD value) {
   WindowClass* c = ClassOf(window);
   if (c == nullptr) return 0;
+  if (WORD* field = WritableClassWord(*c, index)) return std::exchange(*field, value);
   WORD old = 0;
-  switch (index) {
-    case GCW_HBRBACKGROUND: old = c->background; c->background = value; return old;
-    case GCW_HCURSOR: old = c->cursor; c->cursor = value; return old;
-    case GCW_HICON: old = c->icon; c->icon = value; return old;
-    case GCW_STYLE: old = c->style; c->style = value; return old;
-    default:
-      WriteExtra(c->extra, index, value, &old);
-      return old;
-  }
+  WriteExtra(c->extra, index, value, &old);
+  return old;
 }
 
 LONG GetClassLong(HWND window, INT index) {

@@ -43,7 +43,7 @@ void Canvas::Frame(const IntRect& rect, uint32_t pixel) {
 }
 
 uint32_t SysPixel(int color_index) {
-  return gdi::PixelFromColorRef(GetSysColor(static_cast<INT>(color_index)));
+  return pixels::PixelFromColorRef(GetSysColor(static_cast<INT>(color_index)));
 }
 
 }  // namespace win16::user

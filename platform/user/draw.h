@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-#include "gdi/surface.h"
-#include "user/user_state.h"
+#include "pixels/surface.h"
+#include "user/sys_colors.h"
+#include "user/window.h"
 
 namespace win16::user {
 
@@ -29,14 +30,12 @@ class Canvas {
   void Limit(const IntRect& local_limit);
 
  private:
-  gdi::Surface* surface_ = nullptr;
+  pixels::Surface* surface_ = nullptr;
   display::TopLevel* top_level_ = nullptr;
   int origin_x_ = 0, origin_y_ = 0;
   IntRect clip_;
   IntRect drawn_;
 };
-
-uint32_t SysPixel(int color_index);
 
 }  // namespace win16::user
 

@@ -3,7 +3,10 @@
 #include <array>
 #include <cstdlib>
 
-#include "user/user_state.h"
+#include "user/input.h"
+#include "user/queue.h"
+#include "user/state.h"
+#include "user/window.h"
 
 namespace win16::user {
 namespace {
@@ -224,7 +227,6 @@ void ConvertEvent(const display::Event& event) {
 }  // namespace win16::user
 
 using namespace win16::user;
-namespace gdi = win16::gdi;
 namespace display = win16::display;
 
 INT GetKeyState(INT virtual_key) {

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "dialog/dialog_layout.h"
-#include "user/user_state.h"
+#include "user/nonclient.h"
+#include "user/state.h"
+#include "user/window.h"
 
 namespace win16::user {
 namespace {

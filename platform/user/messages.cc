@@ -1,7 +1,12 @@
 // The message queue, sending and dispatching, timers.
 #include <algorithm>
 
-#include "user/user_state.h"
+#include "user/input.h"
+#include "user/painting.h"
+#include "user/queue.h"
+#include "user/state.h"
+#include "user/timers.h"
+#include "user/window.h"
 
 namespace win16::user {
 namespace {
@@ -192,7 +197,6 @@ WNDPROC ProcFromToken(LONG token) {
 }  // namespace win16::user
 
 using namespace win16::user;
-namespace gdi = win16::gdi;
 namespace display = win16::display;
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

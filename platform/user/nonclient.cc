@@ -2,7 +2,11 @@
 #include <algorithm>
 
 #include "user/draw.h"
-#include "user/user_state.h"
+#include "user/input.h"
+#include "user/nonclient.h"
+#include "user/painting.h"
+#include "user/sys_colors.h"
+#include "user/window.h"
 
 namespace win16::user {
 namespace {
@@ -244,7 +248,6 @@ LRESULT HitTest(const Window& w, int screen_x, int screen_y) {
 }  // namespace win16::user
 
 using namespace win16::user;
-namespace gdi = win16::gdi;
 namespace display = win16::display;
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -4,7 +4,11 @@
 
 #include "gdi/dc.h"
 #include "gdi/objects.h"
-#include "user/user_state.h"
+#include "user/nonclient.h"
+#include "user/painting.h"
+#include "user/state.h"
+#include "user/sys_colors.h"
+#include "user/window.h"
 
 namespace win16::user {
 namespace {
@@ -18,15 +22,15 @@ class WindowTarget final : public gdi::DrawTarget {
   enum class Part { kClient, kWhole };
   WindowTarget(HWND window, Part part, bool own) : window_(window), part_(part), own_(own) {}
 
-  gdi::Surface* Pixels() override {
+  pixels::Surface* Pixels() override {
     Refresh();
     return view_.get();
   }
-  gdi::IntRect Area() override {
+  pixels::IntRect Area() override {
     Refresh();
     return area_;
   }
-  void Damaged(const gdi::IntRect& surface_area) override {
+  void Damaged(const pixels::IntRect& surface_area) override {
     win16::user::Window* w = Raw(window_);
     win16::user::Window* top = w != nullptr ? TopLevelOf(w) : nullptr;
     if (top == nullptr || top->top_level == nullptr) return;
@@ -42,7 +46,7 @@ class WindowTarget final : public gdi::DrawTarget {
   void Refresh() {
     win16::user::Window* w = Raw(window_);
     win16::user::Window* top = w != nullptr ? TopLevelOf(w) : nullptr;
-    gdi::Surface* pixels =
+    pixels::Surface* pixels =
         top != nullptr && top->top_level != nullptr ? top->top_level->Pixels() : nullptr;
     if (pixels == nullptr) {
       view_.reset();
@@ -62,7 +66,7 @@ class WindowTarget final : public gdi::DrawTarget {
     uint32_t* base = pixels->Row(visible.top) + visible.left;
     if (view_ == nullptr || base != view_base_ || pixels->stride() != view_->stride() ||
         visible.Width() != view_->width() || visible.Height() != view_->height()) {
-      view_ = gdi::Surface::Wrap(visible.Width(), visible.Height(), pixels->stride(), base, {});
+      view_ = pixels::Surface::Wrap(visible.Width(), visible.Height(), pixels->stride(), base, {});
       view_base_ = base;
     }
     view_rect_ = visible;
@@ -73,7 +77,7 @@ class WindowTarget final : public gdi::DrawTarget {
   Part part_;
   bool own_;
   std::optional<IntRect> paint_;  // client coordinates
-  std::unique_ptr<gdi::Surface> view_;
+  std::unique_ptr<pixels::Surface> view_;
   uint32_t* view_base_ = nullptr;
   IntRect view_rect_;
   IntRect area_;
@@ -81,12 +85,12 @@ class WindowTarget final : public gdi::DrawTarget {
 
 int live_screen_targets = 0;
 
-gdi::Surface* ScreenCopy() {
+pixels::Surface* ScreenCopy() {
   State& s = S();
   IntRect screen = Display().ScreenRect();
   if (s.screen_copy == nullptr || s.screen_copy->width() != screen.Width() ||
       s.screen_copy->height() != screen.Height()) {
-    s.screen_copy = gdi::Surface::Create(screen.Width(), screen.Height());
+    s.screen_copy = pixels::Surface::Create(screen.Width(), screen.Height());
   }
   return s.screen_copy.get();
 }
@@ -100,20 +104,20 @@ class ScreenTarget final : public gdi::DrawTarget {
     // The copy is as large as the screen: keep it only while it is used.
     if (--live_screen_targets == 0) S().screen_copy.reset();
   }
-  gdi::Surface* Pixels() override { return ScreenCopy(); }
-  gdi::IntRect Area() override {
+  pixels::Surface* Pixels() override { return ScreenCopy(); }
+  pixels::IntRect Area() override {
     IntRect screen = Display().ScreenRect();
     return {0, 0, screen.Width(), screen.Height()};
   }
-  void BeforeRead(const gdi::IntRect& surface_area) override {
-    gdi::Surface* copy = ScreenCopy();
+  void BeforeRead(const pixels::IntRect& surface_area) override {
+    pixels::Surface* copy = ScreenCopy();
     if (copy == nullptr) return;
     IntRect screen = Display().ScreenRect();
     IntRect area = surface_area.Intersect(copy->Bounds());
     if (area.IsEmpty()) return;
     Display().ReadScreen(area.Offset(screen.left, screen.top), *copy, area.left, area.top);
   }
-  void Damaged(const gdi::IntRect& /*surface_area*/) override {}
+  void Damaged(const pixels::IntRect& /*surface_area*/) override {}
   HWND Window() const override { return 0; }
 };
 
@@ -218,7 +222,7 @@ void PaintNow(const WindowPtr& w) {
 
 void CopyScreenUnder(Window& top) {
   if (top.top_level == nullptr) return;
-  gdi::Surface* pixels = top.top_level->Pixels();
+  pixels::Surface* pixels = top.top_level->Pixels();
   if (pixels == nullptr) return;
   IntRect rect = ScreenRectOf(top);
   Display().ReadScreen({rect.left, rect.top, rect.left + pixels->width(),

@@ -3,7 +3,11 @@
 
 #include <vector>
 
-#include "user/user_state.h"
+#include "user/input.h"
+#include "user/nonclient.h"
+#include "user/painting.h"
+#include "user/state.h"
+#include "user/window.h"
 
 namespace win16::user {
 namespace {
@@ -149,7 +153,6 @@ HWND WindowAtPoint(uint32_t top_level_id, int x, int y) {
 }  // namespace win16::user
 
 using namespace win16::user;
-namespace gdi = win16::gdi;
 namespace display = win16::display;
 
 BOOL ShowWindow(HWND handle, INT command) {

@@ -1,10 +1,24 @@
 #include <algorithm>
 #include <cctype>
 
+#include "gdi/dc.h"
 #include "host/handles.h"
-#include "user/user_state.h"
+#include "user/painting.h"
+#include "user/state.h"
+#include "user/window.h"
 
 namespace win16::user {
+namespace {
+
+// USER ties itself to the layers below as the program starts: GDI asks it
+// for the screen, and the display tells it before a backend goes.
+[[maybe_unused]] const bool kTiedToLowerLayers = [] {
+  gdi::SetScreenRectSource([] { return Display().ScreenRect(); });
+  display::SetBackendReleaseHook(&ReleaseBackendResources);
+  return true;
+}();
+
+}  // namespace
 
 State& S() {
   // Never destroyed: windows hold top-levels of a backend that is not
@@ -110,7 +124,7 @@ IntRect VisibleInTopLevel(const Window& window) {
   if (!VisibleChain(window)) return {};
   Window* top = TopLevelOf(const_cast<Window*>(&window));
   if (top == nullptr || top->top_level == nullptr) return {};
-  gdi::Surface* pixels = top->top_level->Pixels();
+  pixels::Surface* pixels = top->top_level->Pixels();
   if (pixels == nullptr) return {};
   IntRect visible = RectInTopLevel(window).Intersect(pixels->Bounds());
   for (const Window* a = Raw(window.parent); a != nullptr && !a->desktop; a = Raw(a->parent)) {

@@ -4,7 +4,9 @@
 
 #include "host/handles.h"
 #include "user/cursors.h"
-#include "user/user_state.h"
+#include "user/input.h"
+#include "user/state.h"
+#include "user/window.h"
 
 namespace win16::user {
 namespace {
@@ -50,7 +52,6 @@ void ApplyCursorState() {
 }  // namespace win16::user
 
 using namespace win16::user;
-namespace gdi = win16::gdi;
 namespace display = win16::display;
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {

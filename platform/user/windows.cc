@@ -4,7 +4,13 @@
 #include <cstring>
 
 #include "host/handles.h"
-#include "user/user_state.h"
+#include "user/input.h"
+#include "user/nonclient.h"
+#include "user/painting.h"
+#include "user/queue.h"
+#include "user/state.h"
+#include "user/timers.h"
+#include "user/window.h"
 
 namespace win16::user {
 namespace {
@@ -49,7 +55,9 @@ void FreeWindow(const WindowPtr& window) {
   host::HandleSpace::Release(handle);
 }
 
-void SendDestroyTree(const WindowPtr& window) {
+// Marks the window as going and sends it WM_DESTROY once, then does
+// `step` to each of its children as they are now.
+void DestroyThenChildren(const WindowPtr& window, void (*step)(const WindowPtr&)) {
   window->life = Life::kDestroying;
   if (!window->destroy_sent) {
     window->destroy_sent = true;
@@ -57,21 +65,15 @@ void SendDestroyTree(const WindowPtr& window) {
   }
   std::vector<HWND> children = window->children;
   for (HWND child : children) {
-    if (WindowPtr c = Find(child)) SendDestroyTree(c);
+    if (WindowPtr c = Find(child)) step(c);
   }
 }
 
+void SendDestroyTree(const WindowPtr& window) { DestroyThenChildren(window, SendDestroyTree); }
+
 void NcDestroyTree(const WindowPtr& window) {
-  window->life = Life::kDestroying;
   // A child made during the WM_DESTROY phase has not had its WM_DESTROY.
-  if (!window->destroy_sent) {
-    window->destroy_sent = true;
-    SendMessage(window->handle, WM_DESTROY, 0, 0);
-  }
-  std::vector<HWND> children = window->children;
-  for (HWND child : children) {
-    if (WindowPtr c = Find(child)) NcDestroyTree(c);
-  }
+  DestroyThenChildren(window, NcDestroyTree);
   // Children made during WM_NCDESTROY of their siblings go too.
   while (!window->children.empty()) {
     WindowPtr c = Find(window->children.front());
@@ -153,7 +155,6 @@ void RaiseTopLevel(Window& top_level) {
 }  // namespace win16::user
 
 using namespace win16::user;
-namespace gdi = win16::gdi;
 namespace display = win16::display;
 namespace host = win16::host;
 
@@ -483,10 +484,8 @@ LONG GetWindowLong(HWND handle, INT index) {
     case GWL_WNDPROC: return TokenForProc(w->proc);
     case GWL_STYLE: return static_cast<LONG>(w->style);
     case GWL_EXSTYLE: return static_cast<LONG>(w->ex_style);
-    case GWW_HINSTANCE: return w->instance;
-    case GWW_HWNDPARENT: return GetParent(handle);
-    case GWW_ID: return w->id;
     default: {
+      if (index < 0) return GetWindowWord(handle, index);
       LONG value = 0;
       ReadWindowExtraLong(*w, index, &value);
       return value;

@@ -1,3 +1,6 @@
+// The application object: start-up reads the Windows directory and the
+// settings, the command line picks the saver window or the setup dialog,
+// and a fatal error is reported from the string table before the exit.
 #include "saver/app/application.h"
 
 #include <cstdlib>

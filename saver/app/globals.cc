@@ -1,3 +1,4 @@
+// The process-wide values, set by the application object at start-up.
 #include "saver/app/globals.h"
 
 TSettings* Settings = nullptr;

@@ -1,3 +1,5 @@
+// Message boxes from the string table, centring on the parent or the
+// screen, and the small dialog-item helpers the dialogs share.
 #include "saver/app/window_helpers.h"
 
 #include <cstdarg>

@@ -1,3 +1,6 @@
+// Bitmap files read into one global block laid out as a packed DIB,
+// checked before any pixel is read, then turned into a palette and a
+// screen bitmap.
 #include "saver/dib/dib.h"
 
 #include <cstdint>

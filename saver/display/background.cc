@@ -1,3 +1,6 @@
+// The background is composed once: the screen copied or cleared, then
+// the picture centred, stretched or tiled, so that each tick only copies
+// back the line it covers.
 #include "saver/display/background.h"
 
 #include <cstdlib>
@@ -5,9 +8,10 @@
 #include <new>
 
 #include "saver/app/globals.h"
+#include "saver/app/text.h"
 #include "saver/dib/dib.h"
 #include "saver/display/file_list.h"
-#include "saver/display/message.h"
+#include "saver/display/random_color.h"
 #include "saver/settings/settings.h"
 
 namespace {
@@ -15,13 +19,6 @@ namespace {
 constexpr INT kCentre = 1;
 constexpr INT kStretch = 2;
 constexpr INT kTile = 3;
-
-LPSTR CopyText(LPCSTR text) {
-  size_t length = std::strlen(text);
-  LPSTR copy = new char[length + 1];
-  std::memcpy(copy, text, length + 1);
-  return copy;
-}
 
 bool HasSeparator(LPCSTR text) {
   for (; *text != '\0'; ++text) {
@@ -82,7 +79,7 @@ TBackground::~TBackground() {
 
 INT TBackground::Prepare() {
   CreateMemoryBitmap();
-  if (memoryDC == 0) return kBackgroundNoResources;
+  if (memoryDC == 0 || path == nullptr) return kBackgroundNoResources;
   INT options = settings->PictureDisplayOptions;
   bool covered = path[0] != '\0' && (options == kStretch || options == kTile);
   if (settings->ClearScreen && !covered) ClearBackground();

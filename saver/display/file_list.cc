@@ -1,3 +1,5 @@
+// The file list scans the directory once per pick and keeps only the
+// names whose extension is wanted.
 #include "saver/display/file_list.h"
 
 #include <dos.h>
@@ -5,20 +7,12 @@
 
 #include <cstring>
 
+#include "saver/app/text.h"
+
 namespace {
 
 constexpr char kAllFiles[] = "*.*";
 constexpr size_t kInitialNames = 31;
-
-// Equal when the bytes are equal or differ only in the case of a to z.
-bool EqualsIgnoringAsciiCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    char ca = (*a >= 'a' && *a <= 'z') ? *a - 32 : *a;
-    char cb = (*b >= 'a' && *b <= 'z') ? *b - 32 : *b;
-    if (ca != cb) return false;
-    if (ca == '\0') return true;
-  }
-}
 
 }  // namespace
 

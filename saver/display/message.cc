@@ -1,27 +1,21 @@
+// Message lines are laid out once when read; a tick copies the previous
+// line's area back from the background and draws the next line.
 #include "saver/display/message.h"
 
 #include <rtl.h>
 
-#include <cstring>
 #include <new>
 
 #include "saver/app/globals.h"
+#include "saver/app/text.h"
 #include "saver/display/background.h"
 #include "saver/display/file_list.h"
+#include "saver/display/random_color.h"
 #include "saver/settings/settings.h"
 
 namespace {
 
 constexpr UINT kBaseFormat = DT_CENTER | DT_NOCLIP | DT_NOPREFIX;
-
-LPSTR CopyText(LPCSTR text) {
-  size_t length = std::strlen(text);
-  LPSTR copy = new (std::nothrow) char[length + 1];
-  if (copy != nullptr) std::memcpy(copy, text, length + 1);
-  return copy;
-}
-
-BYTE RandomChannel() { return static_cast<BYTE>(static_cast<LONG>(rtl::rand()) * 256 / 32768); }
 
 }  // namespace
 
@@ -86,13 +80,6 @@ void TMessageText::ReadMessageFile(LPCSTR path, HDC dc, const RECT& clientRect) 
     AddLine(made);
   }
   delete[] line;
-}
-
-COLORREF RandomColor() {
-  BYTE red = RandomChannel();
-  BYTE green = RandomChannel();
-  BYTE blue = RandomChannel();
-  return RGB(red, green, blue);
 }
 
 void DrawNextLine(HDC dc, TMessageText& message, TBackground& background) {

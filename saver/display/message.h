@@ -54,9 +54,6 @@ constexpr INT kMessageLineSize = 200;
 // The line count is 16-bit; a file with more lines shows its first ones.
 constexpr INT kMostMessageLines = 32767;
 
-// A colour from three draws of the shared random source.
-COLORREF RandomColor();
-
 // One timer tick: wipes the previous line back to the background, draws
 // the current one, steps the ring.  The message must not be empty.
 void DrawNextLine(HDC dc, TMessageText& message, TBackground& background);

@@ -1,3 +1,5 @@
+// The saver window covers the screen, hides the cursor, prepares the
+// background and the message when it starts, and closes on any input.
 #include "saver/display/saver_window.h"
 
 #include <cstdio>

@@ -1,28 +1,14 @@
+// Reads and writes typed entries of one profile section: integers,
+// Yes/No flags, "r,g,b" colours and fonts as a face name and 13 numbers.
 #include "saver/settings/profile.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "saver/app/text.h"
 #include "saver/app/window_helpers.h"
 
 namespace {
-
-LPSTR CopyOf(LPCSTR text) {
-  if (text == nullptr) return nullptr;
-  size_t length = std::strlen(text);
-  LPSTR copy = new char[length + 1];
-  std::memcpy(copy, text, length + 1);
-  return copy;
-}
-
-bool EqualsIgnoringCase(LPCSTR a, LPCSTR b) {
-  for (;; ++a, ++b) {
-    char ca = (*a >= 'a' && *a <= 'z') ? *a - 32 : *a;
-    char cb = (*b >= 'a' && *b <= 'z') ? *b - 32 : *b;
-    if (ca != cb) return false;
-    if (ca == '\0') return true;
-  }
-}
 
 constexpr INT kShortValue = 20;
 constexpr INT kFontEntry = 200;
@@ -30,7 +16,7 @@ constexpr INT kFontEntry = 200;
 }  // namespace
 
 TProfile::TProfile(LPCSTR fileName, LPCSTR section)
-    : FileName(CopyOf(fileName)), Section(CopyOf(section)) {}
+    : FileName(CopyText(fileName)), Section(CopyText(section)) {}
 
 TProfile::~TProfile() {
   delete[] FileName;
@@ -48,8 +34,8 @@ INT TProfile::ReadString(LPCSTR key, LPCSTR defaultValue, LPSTR buffer, INT size
 INT TProfile::ReadYesNo(LPCSTR key, INT defaultValue) {
   char value[kShortValue];
   ReadString(key, "", value, sizeof value);
-  if (EqualsIgnoringCase(value, "Yes")) return 1;
-  if (EqualsIgnoringCase(value, "No")) return 0;
+  if (EqualsIgnoringAsciiCase(value, "Yes")) return 1;
+  if (EqualsIgnoringAsciiCase(value, "No")) return 0;
   return defaultValue;
 }
 

@@ -1,3 +1,5 @@
+// The settings are loaded once at start-up and saved by the setup dialog;
+// the directories are stored in lower case, in fixed-size path buffers.
 #include "saver/settings/settings.h"
 
 #include <cstring>

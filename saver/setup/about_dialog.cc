@@ -1,3 +1,4 @@
+// The about box fills its texts from the string table when it opens.
 #include "saver/setup/about_dialog.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Trimming, directory tests and the trailing separator of typed paths.
 #include "saver/setup/path_checks.h"
 
 #include <dos.h>

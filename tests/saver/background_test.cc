@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "saver/display/message.h"
+#include "saver/display/random_color.h"
 #include "saver_fixture.h"
 
 namespace {

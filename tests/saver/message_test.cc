@@ -1,4 +1,5 @@
 #include "saver/display/message.h"
+#include "saver/display/random_color.h"
 
 #include <gtest/gtest.h>
 #include <rtl.h>

@@ -2,29 +2,13 @@
 
 #include <cctype>
 
+#include "formats/dialog_template.h"
+
 namespace win16::rc {
 namespace {
 
-void PutU8(std::vector<uint8_t>& out, uint8_t value) { out.push_back(value); }
-void PutU16(std::vector<uint8_t>& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-  PutU16(out, static_cast<uint16_t>(value));
-  PutU16(out, static_cast<uint16_t>(value >> 16));
-}
-void PutString(std::vector<uint8_t>& out, const std::string& text) {
-  out.insert(out.end(), text.begin(), text.end());
-  out.push_back(0);
-}
-void PutName(std::vector<uint8_t>& out, const ResourceName& name) {
-  if (name.is_ordinal) {
-    PutU8(out, 0xFF);
-    PutU16(out, name.ordinal);
-  } else {
-    PutString(out, name.text);
-  }
+formats::TemplateName TemplateNameOf(const ResourceName& name) {
+  return {name.is_ordinal, name.ordinal, name.text};
 }
 
 }  // namespace
@@ -47,40 +31,31 @@ std::string ResourceName::Describe() const {
 }
 
 std::vector<uint8_t> EncodeDialogTemplate(const DialogResource& dialog) {
-  std::vector<uint8_t> out;
-  PutU32(out, dialog.style);
-  PutU8(out, static_cast<uint8_t>(dialog.controls.size()));
-  PutU16(out, static_cast<uint16_t>(dialog.x));
-  PutU16(out, static_cast<uint16_t>(dialog.y));
-  PutU16(out, static_cast<uint16_t>(dialog.cx));
-  PutU16(out, static_cast<uint16_t>(dialog.cy));
-  if (dialog.menu) {
-    PutName(out, *dialog.menu);
-  } else {
-    PutU8(out, 0);
-  }
-  PutString(out, dialog.class_name);
-  PutString(out, dialog.caption);
-  if (dialog.has_font) {
-    PutU16(out, dialog.point_size);
-    PutString(out, dialog.face_name);
-  }
+  formats::DialogTemplate out;
+  out.style = dialog.style;
+  out.x = dialog.x;
+  out.y = dialog.y;
+  out.cx = dialog.cx;
+  out.cy = dialog.cy;
+  if (dialog.menu) out.menu = TemplateNameOf(*dialog.menu);
+  out.class_name = dialog.class_name;
+  out.caption = dialog.caption;
+  out.has_font = dialog.has_font;
+  out.point_size = dialog.point_size;
+  out.face_name = dialog.face_name;
   for (const DialogControl& control : dialog.controls) {
-    PutU16(out, static_cast<uint16_t>(control.x));
-    PutU16(out, static_cast<uint16_t>(control.y));
-    PutU16(out, static_cast<uint16_t>(control.cx));
-    PutU16(out, static_cast<uint16_t>(control.cy));
-    PutU16(out, control.id);
-    PutU32(out, control.style);
-    if (control.control_class == ControlClass::kNamed) {
-      PutString(out, control.class_name);
-    } else {
-      PutU8(out, static_cast<uint8_t>(control.control_class));
-    }
-    PutName(out, control.text);
-    PutU8(out, 0);  // no creation data
+    formats::DialogItemTemplate& item = out.items.emplace_back();
+    item.x = control.x;
+    item.y = control.y;
+    item.cx = control.cx;
+    item.cy = control.cy;
+    item.id = control.id;
+    item.style = control.style;
+    item.class_code = static_cast<uint8_t>(control.control_class);
+    item.class_name = control.class_name;
+    item.text = TemplateNameOf(control.text);
   }
-  return out;
+  return formats::EncodeDialogTemplate(out);
 }
 
 }  // namespace win16::rc

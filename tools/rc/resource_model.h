@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/dialog_template.h"
 #include "rc/diagnostics.h"
 #include "rc/icon_file.h"
 
@@ -42,12 +43,12 @@ struct IconResource {
 // Predefined control classes, with the codes of the 16-bit template format.
 enum class ControlClass : uint8_t {
   kNamed = 0,  // class_name holds the name
-  kButton = 0x80,
-  kEdit = 0x81,
-  kStatic = 0x82,
-  kListBox = 0x83,
-  kScrollBar = 0x84,
-  kComboBox = 0x85,
+  kButton = formats::kButtonClass,
+  kEdit = formats::kEditClass,
+  kStatic = formats::kStaticClass,
+  kListBox = formats::kListBoxClass,
+  kScrollBar = formats::kScrollBarClass,
+  kComboBox = formats::kComboBoxClass,
 };
 
 struct DialogControl {
@@ -94,10 +95,8 @@ struct ModuleDefinition {
   std::vector<std::string> exports;
 };
 
-// The template of `dialog` in the 16-bit binary format (DLGTEMPLATE, the
-// font information when DS_SETFONT is set, then one DLGITEMTEMPLATE per
-// control; numbers little-endian; names are NUL-terminated strings or
-// 0xFF followed by a 16-bit ordinal).
+// The template of `dialog` in the 16-bit binary format of
+// formats/dialog_template.h.
 std::vector<uint8_t> EncodeDialogTemplate(const DialogResource& dialog);
 
 }  // namespace win16::rc

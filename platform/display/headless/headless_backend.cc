@@ -106,7 +106,7 @@ class HeadlessTopLevel final : public TopLevel {
  public:
   HeadlessTopLevel(HeadlessBackend* backend, uint32_t id, const TopLevelSpec& request)
       : backend_(backend), id_(id), rect_(request.rect), title_(request.title) {
-    pixels_ = gdi::Surface::Create(std::max(1, rect_.Width()), std::max(1, rect_.Height()));
+    pixels_ = pixels::Surface::Create(std::max(1, rect_.Width()), std::max(1, rect_.Height()));
   }
   ~HeadlessTopLevel() override {
     if (backend_ != nullptr) backend_->Forget(this);
@@ -114,10 +114,10 @@ class HeadlessTopLevel final : public TopLevel {
 
   bool ok() const { return pixels_ != nullptr; }
   uint32_t Id() const override { return id_; }
-  gdi::Surface* Pixels() override { return pixels_.get(); }
-  void SetRect(const gdi::IntRect& screen_rect) override {
+  pixels::Surface* Pixels() override { return pixels_.get(); }
+  void SetRect(const pixels::IntRect& screen_rect) override {
     if (screen_rect.Width() != rect_.Width() || screen_rect.Height() != rect_.Height()) {
-      auto resized = gdi::Surface::Create(std::max(1, screen_rect.Width()),
+      auto resized = pixels::Surface::Create(std::max(1, screen_rect.Width()),
                                           std::max(1, screen_rect.Height()));
       if (resized == nullptr) return;  // keeps the old size: drawing stays in bounds
       int w = std::min(resized->width(), pixels_->width());
@@ -131,22 +131,22 @@ class HeadlessTopLevel final : public TopLevel {
   }
   void SetVisible(bool visible) override { visible_ = visible; }
   void SetTitle(const std::string& title) override { title_ = title; }
-  void Damage(const gdi::IntRect& /*window_area*/) override {}
+  void Damage(const pixels::IntRect& /*window_area*/) override {}
   void Raise() override {
     if (backend_ != nullptr) backend_->Raise(this);
   }
 
-  const gdi::IntRect& rect() const { return rect_; }
+  const pixels::IntRect& rect() const { return rect_; }
   bool visible() const { return visible_; }
 
  private:
   friend class HeadlessBackend;
   HeadlessBackend* backend_;
   uint32_t id_;
-  gdi::IntRect rect_;
+  pixels::IntRect rect_;
   std::string title_;
   bool visible_ = false;
-  std::unique_ptr<gdi::Surface> pixels_;
+  std::unique_ptr<pixels::Surface> pixels_;
 };
 
 HeadlessBackend::HeadlessBackend(HeadlessOptions options)
@@ -156,7 +156,7 @@ HeadlessBackend::HeadlessBackend(HeadlessOptions options)
       start_(std::chrono::steady_clock::now()),
       pointer_x_(width_ / 2),
       pointer_y_(height_ / 2) {
-  desktop_ = gdi::Surface::Create(width_, height_);
+  desktop_ = pixels::Surface::Create(width_, height_);
   if (desktop_ != nullptr) {
     for (int y = 0; y < height_; ++y) std::fill_n(desktop_->Row(y), width_, options_.desktop_pixel);
     if (!options_.desktop_path.empty()) DrawDesktopFile(options_.desktop_path, *desktop_);
@@ -187,7 +187,7 @@ void HeadlessBackend::Raise(HeadlessTopLevel* window) {
 
 uint32_t HeadlessBackend::TopLevelAt(int x, int y) const {
   for (auto it = z_order_.rbegin(); it != z_order_.rend(); ++it) {
-    const gdi::IntRect& r = (*it)->rect();
+    const pixels::IntRect& r = (*it)->rect();
     if ((*it)->visible() && x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
       return (*it)->Id();
     }
@@ -195,15 +195,15 @@ uint32_t HeadlessBackend::TopLevelAt(int x, int y) const {
   return 0;
 }
 
-void HeadlessBackend::ReadScreen(const gdi::IntRect& screen_area, gdi::Surface& into, int x,
+void HeadlessBackend::ReadScreen(const pixels::IntRect& screen_area, pixels::Surface& into, int x,
                                  int y) {
   // Cut the request to the screen and to `into`.
-  gdi::IntRect area = screen_area.Intersect(ScreenRect());
+  pixels::IntRect area = screen_area.Intersect(ScreenRect());
   area = area.Intersect(into.Bounds().Offset(screen_area.left - x, screen_area.top - y));
   if (area.IsEmpty()) return;
   int dx = x - screen_area.left, dy = y - screen_area.top;
-  auto copy = [&](const gdi::Surface& from, const gdi::IntRect& from_rect) {
-    gdi::IntRect part = area.Intersect(from_rect);
+  auto copy = [&](const pixels::Surface& from, const pixels::IntRect& from_rect) {
+    pixels::IntRect part = area.Intersect(from_rect);
     if (part.IsEmpty()) return;
     for (int row = part.top; row < part.bottom; ++row) {
       const uint32_t* source = from.Row(row - from_rect.top) + (part.left - from_rect.left);
@@ -214,16 +214,16 @@ void HeadlessBackend::ReadScreen(const gdi::IntRect& screen_area, gdi::Surface& 
   if (desktop_ != nullptr) copy(*desktop_, ScreenRect());
   for (HeadlessTopLevel* window : z_order_) {
     if (!window->visible()) continue;
-    const gdi::Surface* pixels = window->Pixels();
-    gdi::IntRect rect = window->rect();
+    const pixels::Surface* pixels = window->Pixels();
+    pixels::IntRect rect = window->rect();
     rect.right = rect.left + std::min(rect.Width(), pixels->width());
     rect.bottom = rect.top + std::min(rect.Height(), pixels->height());
     copy(*pixels, rect);
   }
 }
 
-std::unique_ptr<gdi::Surface> HeadlessBackend::ComposeScreen() {
-  auto screen = gdi::Surface::Create(width_, height_);
+std::unique_ptr<pixels::Surface> HeadlessBackend::ComposeScreen() {
+  auto screen = pixels::Surface::Create(width_, height_);
   if (screen != nullptr) ReadScreen(ScreenRect(), *screen, 0, 0);
   return screen;
 }

@@ -66,9 +66,9 @@ class HeadlessBackend final : public Backend {
   ~HeadlessBackend() override;
 
   const char* Name() const override { return "headless"; }
-  gdi::IntRect ScreenRect() const override { return {0, 0, width_, height_}; }
+  pixels::IntRect ScreenRect() const override { return {0, 0, width_, height_}; }
   std::unique_ptr<TopLevel> CreateTopLevel(const TopLevelSpec& request) override;
-  void ReadScreen(const gdi::IntRect& screen_area, gdi::Surface& into, int x, int y) override;
+  void ReadScreen(const pixels::IntRect& screen_area, pixels::Surface& into, int x, int y) override;
   void Flush() override {}
   uint32_t NowMs() override;
   bool VirtualClock() const override { return options_.virtual_clock; }
@@ -93,7 +93,7 @@ class HeadlessBackend final : public Backend {
   void AdvanceClock(uint32_t ms);
   void SetAnswerMessageBoxes(bool answer) { options_.answer_message_boxes = answer; }
   // The whole screen as it is shown now; null when memory fails.
-  std::unique_ptr<gdi::Surface> ComposeScreen();
+  std::unique_ptr<pixels::Surface> ComposeScreen();
   bool cursor_visible() const { return cursor_visible_; }
   CursorShape cursor_shape() const { return cursor_shape_; }
   int beeps() const { return beeps_; }
@@ -124,7 +124,7 @@ class HeadlessBackend final : public Backend {
 
   HeadlessOptions options_;
   int width_, height_;
-  std::unique_ptr<gdi::Surface> desktop_;
+  std::unique_ptr<pixels::Surface> desktop_;
   std::vector<HeadlessTopLevel*> z_order_;  // bottom first
   uint32_t next_id_ = 1;
   std::chrono::steady_clock::time_point start_;

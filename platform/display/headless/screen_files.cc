@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gdi/dib_decode.h"
-#include "gdi/png.h"
+#include "pixels/dib_decode.h"
+#include "pixels/png.h"
 
 namespace win16::display {
 
-void DrawDesktopFile(const std::string& path, gdi::Surface& desktop) {
-  std::unique_ptr<gdi::Surface> picture = gdi::LoadBmpFile(path);
+void DrawDesktopFile(const std::string& path, pixels::Surface& desktop) {
+  std::unique_ptr<pixels::Surface> picture = pixels::LoadBmpFile(path);
   if (picture == nullptr) {
     std::fprintf(stderr, "WIN16_DESKTOP: %s is not a bitmap file that can be read; using the "
                  "plain desktop\n", path.c_str());
@@ -23,8 +23,8 @@ void DrawDesktopFile(const std::string& path, gdi::Surface& desktop) {
   }
 }
 
-bool WriteScreenPng(const gdi::Surface& screen, const std::string& path) {
-  return gdi::WritePng(screen, path);
+bool WriteScreenPng(const pixels::Surface& screen, const std::string& path) {
+  return pixels::WritePng(screen, path);
 }
 
 }  // namespace win16::display

@@ -5,17 +5,17 @@
 
 #include <string>
 
-#include "gdi/surface.h"
+#include "pixels/surface.h"
 
 namespace win16::display {
 
 // Draws the bitmap file at `path` at the top-left corner of `desktop`
 // (what does not fit is cut).  A file that cannot be read or decoded is
 // reported on standard error and leaves `desktop` as it was.
-void DrawDesktopFile(const std::string& path, gdi::Surface& desktop);
+void DrawDesktopFile(const std::string& path, pixels::Surface& desktop);
 
 // Writes `screen` as a PNG file; false on failure.
-bool WriteScreenPng(const gdi::Surface& screen, const std::string& path);
+bool WriteScreenPng(const pixels::Surface& screen, const std::string& path);
 
 }  // namespace win16::display
 

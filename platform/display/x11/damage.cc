@@ -6,20 +6,20 @@
 namespace win16::display::x11 {
 namespace {
 
-long long Area(const gdi::IntRect& r) {
+long long Area(const pixels::IntRect& r) {
   return r.IsEmpty() ? 0 : static_cast<long long>(r.Width()) * r.Height();
 }
 
 // Pixels the bounding box of a and b holds beyond what a and b cover.
-long long MergeCost(const gdi::IntRect& a, const gdi::IntRect& b) {
+long long MergeCost(const pixels::IntRect& a, const pixels::IntRect& b) {
   long long covered = Area(a) + Area(b) - Area(a.Intersect(b));
   return Area(a.Union(b)) - covered;
 }
 
 }  // namespace
 
-void DamageList::Add(const gdi::IntRect& area, const gdi::IntRect& bounds) {
-  gdi::IntRect rect = area.Intersect(bounds);
+void DamageList::Add(const pixels::IntRect& area, const pixels::IntRect& bounds) {
+  pixels::IntRect rect = area.Intersect(bounds);
   if (rect.IsEmpty()) return;
   // Merging can make a box that now qualifies with another one: repeat
   // until no pair does.
@@ -50,6 +50,6 @@ void DamageList::Add(const gdi::IntRect& area, const gdi::IntRect& bounds) {
   }
 }
 
-std::vector<gdi::IntRect> DamageList::Take() { return std::exchange(rects_, {}); }
+std::vector<pixels::IntRect> DamageList::Take() { return std::exchange(rects_, {}); }
 
 }  // namespace win16::display::x11

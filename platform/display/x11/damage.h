@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "gdi/surface.h"
+#include "pixels/surface.h"
 
 namespace win16::display::x11 {
 
@@ -20,15 +20,15 @@ class DamageList {
   static constexpr size_t kMaxRects = 16;
 
   // Adds `area` cut to `bounds`; an empty result adds nothing.
-  void Add(const gdi::IntRect& area, const gdi::IntRect& bounds);
+  void Add(const pixels::IntRect& area, const pixels::IntRect& bounds);
   bool IsEmpty() const { return rects_.empty(); }
   // Returns the rectangles (pairwise apart as far as the rule above goes)
   // and empties the list.
-  std::vector<gdi::IntRect> Take();
+  std::vector<pixels::IntRect> Take();
   void Clear() { rects_.clear(); }
 
  private:
-  std::vector<gdi::IntRect> rects_;
+  std::vector<pixels::IntRect> rects_;
 };
 
 }  // namespace win16::display::x11

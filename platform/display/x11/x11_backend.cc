@@ -86,7 +86,7 @@ class X11Backend final : public Backend {
 
   const char* Name() const override { return "x11"; }
 
-  gdi::IntRect ScreenRect() const override {
+  pixels::IntRect ScreenRect() const override {
     return {0, 0, connection_->screen_width(), connection_->screen_height()};
   }
 
@@ -94,7 +94,7 @@ class X11Backend final : public Backend {
     return X11TopLevel::Create(connection_, request);
   }
 
-  void ReadScreen(const gdi::IntRect& screen_area, gdi::Surface& into, int x, int y) override;
+  void ReadScreen(const pixels::IntRect& screen_area, pixels::Surface& into, int x, int y) override;
   void Flush() override;
   uint32_t NowMs() override;
   bool WaitEvent(std::optional<uint32_t> deadline_ms, Event* event) override;
@@ -310,7 +310,7 @@ void X11Backend::Translate(XEvent& event, bool* sync) {
       break;
     case Expose: {
       // The pixels are the window's backing store: paint from them at once.
-      gdi::IntRect area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+      pixels::IntRect area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                         event.xexpose.y + event.xexpose.height};
       if (top->Repaint(area)) *sync = true;
       Event expose;
@@ -447,7 +447,7 @@ bool X11Backend::CoveredByOthers(X11TopLevel* top) {
   }
   std::vector<Window> stack = Children(display, root);  // bottom first
   bool above = false;
-  gdi::IntRect mine{top->ScreenX(0), top->ScreenY(0), top->ScreenX(top->shown().Width()),
+  pixels::IntRect mine{top->ScreenX(0), top->ScreenY(0), top->ScreenX(top->shown().Width()),
                     top->ScreenY(top->shown().Height())};
   for (Window window : stack) {
     if (window == top->window()) {
@@ -458,7 +458,7 @@ bool X11Backend::CoveredByOthers(X11TopLevel* top) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) continue;
     if (attributes.map_state != IsViewable || attributes.c_class != InputOutput) continue;
-    gdi::IntRect theirs{attributes.x, attributes.y,
+    pixels::IntRect theirs{attributes.x, attributes.y,
                         attributes.x + attributes.width + 2 * attributes.border_width,
                         attributes.y + attributes.height + 2 * attributes.border_width};
     if (!theirs.Intersect(mine).IsEmpty()) return true;
@@ -481,10 +481,10 @@ void X11Backend::Flush() {
   }
 }
 
-void X11Backend::ReadScreen(const gdi::IntRect& screen_area, gdi::Surface& into, int x, int y) {
+void X11Backend::ReadScreen(const pixels::IntRect& screen_area, pixels::Surface& into, int x, int y) {
   if (connection_->dead()) return;
   int dx = x - screen_area.left, dy = y - screen_area.top;
-  gdi::IntRect source = screen_area.Intersect(ScreenRect());
+  pixels::IntRect source = screen_area.Intersect(ScreenRect());
   source = source.Offset(dx, dy).Intersect(into.Bounds()).Offset(-dx, -dy);
   if (source.IsEmpty()) return;
   XImage* image = XGetImage(connection_->display(), connection_->root(), source.left, source.top,

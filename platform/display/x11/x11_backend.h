@@ -2,7 +2,7 @@
 // comes from the X server, the screen is read back from the root window.
 //
 // - Screens: only a default visual of TrueColor, depth 24, 0xRRGGBB in
-//   32-bit pixels (the layout of gdi::Surface, so pixels go out as they
+//   32-bit pixels (the layout of pixels::Surface, so pixels go out as they
 //   are).  Any other screen refuses the backend and the program runs
 //   headless.
 // - Pixels: a window's pixels are an XImage in a MIT-SHM segment when the

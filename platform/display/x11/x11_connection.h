@@ -33,7 +33,7 @@ class Connection {
   // Opens `display_name` (null: $DISPLAY).  Returns null when no display
   // can be opened, or when its default visual is not TrueColor with 24
   // bits of depth laid out 0xRRGGBB in 32-bit pixels (the layout of
-  // gdi::Surface).  Shared memory is used when `shm` allows it, the
+  // pixels::Surface).  Shared memory is used when `shm` allows it, the
   // server has MIT-SHM, the display is on this machine and a trial
   // attachment works.
   static std::shared_ptr<Connection> Open(const char* display_name, SharedMemory shm);

@@ -11,8 +11,6 @@
 namespace win16::display::x11 {
 namespace {
 
-constexpr int kLargestSide = 32767;
-
 WindowImage CreateSharedImage(const std::shared_ptr<Connection>& connection, int width,
                               int height) {
   Display* display = connection->display();
@@ -59,7 +57,7 @@ WindowImage CreateSharedImage(const std::shared_ptr<Connection>& connection, int
     delete info;
   };
   WindowImage result;
-  result.surface = gdi::Surface::Wrap(width, height, width,
+  result.surface = pixels::Surface::Wrap(width, height, width,
                                       reinterpret_cast<uint32_t*>(address), release);
   if (result.surface == nullptr) {
     release();
@@ -99,7 +97,7 @@ WindowImage CreatePlainImage(const std::shared_ptr<Connection>& connection, int 
     delete[] pixels;
   };
   WindowImage result;
-  result.surface = gdi::Surface::Wrap(width, height, width, pixels, release);
+  result.surface = pixels::Surface::Wrap(width, height, width, pixels, release);
   if (result.surface == nullptr) {
     release();
     return {};
@@ -112,7 +110,8 @@ WindowImage CreatePlainImage(const std::shared_ptr<Connection>& connection, int 
 
 WindowImage CreateWindowImage(const std::shared_ptr<Connection>& connection, int width,
                               int height) {
-  if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return {};
+  if (width <= 0 || height <= 0 || width > pixels::kLargestSide ||
+      height > pixels::kLargestSide) return {};
   if (connection->shared_memory() && !connection->dead()) {
     WindowImage image = CreateSharedImage(connection, width, height);
     if (image.surface != nullptr) return image;
@@ -122,9 +121,9 @@ WindowImage CreateWindowImage(const std::shared_ptr<Connection>& connection, int
 }
 
 void PutWindowImage(Connection& connection, const WindowImage& image, Drawable drawable,
-                    const gdi::IntRect& area, int dst_x, int dst_y) {
+                    const pixels::IntRect& area, int dst_x, int dst_y) {
   if (image.surface == nullptr || connection.dead()) return;
-  gdi::IntRect cut = area.Intersect(image.surface->Bounds());
+  pixels::IntRect cut = area.Intersect(image.surface->Bounds());
   if (cut.IsEmpty()) return;
   dst_x += cut.left - area.left;
   dst_y += cut.top - area.top;

@@ -1,4 +1,4 @@
-// The pixels of one X window: a gdi::Surface over the memory of an
+// The pixels of one X window: a pixels::Surface over the memory of an
 // XImage, in a shared memory segment when the connection allows it.
 #ifndef WIN16_DISPLAY_X11_X11_IMAGE_H_
 #define WIN16_DISPLAY_X11_X11_IMAGE_H_
@@ -8,13 +8,13 @@
 #include <memory>
 
 #include "display/x11/x11_connection.h"
-#include "gdi/surface.h"
+#include "pixels/surface.h"
 
 namespace win16::display::x11 {
 
 struct WindowImage {
   // Releasing the surface destroys `image` and detaches its segment.
-  std::unique_ptr<gdi::Surface> surface;
+  std::unique_ptr<pixels::Surface> surface;
   XImage* image = nullptr;  // owned through `surface`
   bool shared = false;
 };
@@ -32,7 +32,7 @@ WindowImage CreateWindowImage(const std::shared_ptr<Connection>& connection, int
 // at (dst_x, dst_y).  With shared memory the server reads the pixels
 // after this returns: XSync before they are written again.
 void PutWindowImage(Connection& connection, const WindowImage& image, Drawable drawable,
-                    const gdi::IntRect& area, int dst_x, int dst_y);
+                    const pixels::IntRect& area, int dst_x, int dst_y);
 
 }  // namespace win16::display::x11
 

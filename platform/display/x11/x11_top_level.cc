@@ -39,9 +39,9 @@ std::unique_ptr<X11TopLevel> X11TopLevel::Create(std::shared_ptr<Connection> con
   if (connection == nullptr || connection->dead()) return nullptr;
   std::unique_ptr<X11TopLevel> top(new X11TopLevel(connection, request.kind));
   top->rect_ = request.rect;
-  gdi::IntRect bounds{0, 0, std::max(0, request.rect.Width()), std::max(0, request.rect.Height())};
+  pixels::IntRect bounds{0, 0, std::max(0, request.rect.Width()), std::max(0, request.rect.Height())};
   if (request.kind == TopLevelKind::kFramed) {
-    gdi::IntRect client = request.client.Intersect(bounds);
+    pixels::IntRect client = request.client.Intersect(bounds);
     if (client.IsEmpty()) client = {0, 0, 0, 0};
     top->inset_left_ = client.left;
     top->inset_top_ = client.top;
@@ -161,10 +161,10 @@ void X11TopLevel::Place() {
                     static_cast<unsigned>(std::max(1, shown_.Height())));
 }
 
-void X11TopLevel::SetRect(const gdi::IntRect& screen_rect) {
+void X11TopLevel::SetRect(const pixels::IntRect& screen_rect) {
   if (connection_->dead()) return;
-  gdi::IntRect bounds{0, 0, std::max(0, screen_rect.Width()), std::max(0, screen_rect.Height())};
-  gdi::IntRect old_bounds = image_.surface ? image_.surface->Bounds() : gdi::IntRect{};
+  pixels::IntRect bounds{0, 0, std::max(0, screen_rect.Width()), std::max(0, screen_rect.Height())};
+  pixels::IntRect old_bounds = image_.surface ? image_.surface->Bounds() : pixels::IntRect{};
   if (bounds.Width() != old_bounds.Width() || bounds.Height() != old_bounds.Height()) {
     WindowImage resized;
     if (!bounds.IsEmpty()) {
@@ -172,7 +172,7 @@ void X11TopLevel::SetRect(const gdi::IntRect& screen_rect) {
       // Without memory for the new size the window keeps its old one.
       if (resized.surface == nullptr) return;
       if (image_.surface != nullptr) {
-        gdi::IntRect kept = bounds.Intersect(old_bounds);
+        pixels::IntRect kept = bounds.Intersect(old_bounds);
         for (int y = 0; y < kept.bottom; ++y) {
           std::memcpy(resized.surface->Row(y), image_.surface->Row(y),
                       static_cast<size_t>(kept.right) * sizeof(uint32_t));
@@ -184,7 +184,7 @@ void X11TopLevel::SetRect(const gdi::IntRect& screen_rect) {
   bool was_shown = Shown();
   rect_ = screen_rect;
   if (kind_ == TopLevelKind::kFramed) {
-    shown_ = gdi::IntRect{inset_left_, inset_top_, bounds.right - inset_right_,
+    shown_ = pixels::IntRect{inset_left_, inset_top_, bounds.right - inset_right_,
                           bounds.bottom - inset_bottom_}
                  .Intersect(bounds);
     if (shown_.IsEmpty()) shown_ = {0, 0, 0, 0};
@@ -192,8 +192,8 @@ void X11TopLevel::SetRect(const gdi::IntRect& screen_rect) {
     shown_ = bounds;
   }
   // Areas damaged before stay damaged where they still exist.
-  std::vector<gdi::IntRect> damaged = damage_.Take();
-  for (const gdi::IntRect& area : damaged) damage_.Add(area, shown_);
+  std::vector<pixels::IntRect> damaged = damage_.Take();
+  for (const pixels::IntRect& area : damaged) damage_.Add(area, shown_);
   Place();
   if (was_shown && !Shown()) XUnmapWindow(connection_->display(), window_);
   if (!was_shown && Shown()) XMapRaised(connection_->display(), window_);
@@ -280,7 +280,7 @@ void X11TopLevel::SetTitle(const std::string& title) {
   XFlush(display);
 }
 
-void X11TopLevel::Damage(const gdi::IntRect& window_area) { damage_.Add(window_area, shown_); }
+void X11TopLevel::Damage(const pixels::IntRect& window_area) { damage_.Add(window_area, shown_); }
 
 void X11TopLevel::Raise() {
   if (connection_->dead() || !Shown()) return;
@@ -301,7 +301,7 @@ bool X11TopLevel::FlushDamage() {
     return false;
   }
   bool sent = false;
-  for (const gdi::IntRect& area : damage_.Take()) {
+  for (const pixels::IntRect& area : damage_.Take()) {
     PutWindowImage(*connection_, image_, window_, area, area.left - shown_.left,
                    area.top - shown_.top);
     sent = true;
@@ -309,9 +309,9 @@ bool X11TopLevel::FlushDamage() {
   return sent && image_.shared;
 }
 
-bool X11TopLevel::Repaint(const gdi::IntRect& x_area) {
+bool X11TopLevel::Repaint(const pixels::IntRect& x_area) {
   if (!Shown() || connection_->dead()) return false;
-  gdi::IntRect area = x_area.Offset(shown_.left, shown_.top).Intersect(shown_);
+  pixels::IntRect area = x_area.Offset(shown_.left, shown_.top).Intersect(shown_);
   if (area.IsEmpty()) return false;
   PutWindowImage(*connection_, image_, window_, area, area.left - shown_.left,
                  area.top - shown_.top);

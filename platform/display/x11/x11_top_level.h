@@ -30,11 +30,11 @@ class X11TopLevel final : public TopLevel {
   ~X11TopLevel() override;
 
   uint32_t Id() const override { return static_cast<uint32_t>(window_); }
-  gdi::Surface* Pixels() override { return image_.surface.get(); }
-  void SetRect(const gdi::IntRect& screen_rect) override;
+  pixels::Surface* Pixels() override { return image_.surface.get(); }
+  void SetRect(const pixels::IntRect& screen_rect) override;
   void SetVisible(bool visible) override;
   void SetTitle(const std::string& title) override;
-  void Damage(const gdi::IntRect& window_area) override;
+  void Damage(const pixels::IntRect& window_area) override;
   void Raise() override;
 
   Window window() const { return window_; }
@@ -44,7 +44,7 @@ class X11TopLevel final : public TopLevel {
   int ScreenX(int x) const { return rect_.left + shown_.left + x; }
   int ScreenY(int y) const { return rect_.top + shown_.top + y; }
   // The part of the pixels the X window shows, in window coordinates.
-  const gdi::IntRect& shown() const { return shown_; }
+  const pixels::IntRect& shown() const { return shown_; }
 
   // Shown on the screen (visible and not empty).
   bool Shown() const { return visible_ && !shown_.IsEmpty(); }
@@ -55,7 +55,7 @@ class X11TopLevel final : public TopLevel {
   bool FlushDamage();
   // Paints `x_area` (X window coordinates) again from the pixels; returns
   // true as FlushDamage does.
-  bool Repaint(const gdi::IntRect& x_area);
+  bool Repaint(const pixels::IntRect& x_area);
 
  private:
   X11TopLevel(std::shared_ptr<Connection> connection, TopLevelKind kind)
@@ -69,8 +69,8 @@ class X11TopLevel final : public TopLevel {
   std::shared_ptr<Connection> connection_;
   TopLevelKind kind_;
   Window window_ = None;
-  gdi::IntRect rect_;    // outer rectangle, screen coordinates
-  gdi::IntRect shown_;   // window coordinates
+  pixels::IntRect rect_;    // outer rectangle, screen coordinates
+  pixels::IntRect shown_;   // window coordinates
   // Distances of the client area from the outer edges, kept on resizing.
   int inset_left_ = 0, inset_top_ = 0, inset_right_ = 0, inset_bottom_ = 0;
   bool visible_ = false;

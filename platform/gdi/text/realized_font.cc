@@ -32,7 +32,10 @@ FT_Library Library() {
 long rasterizations = 0;
 
 constexpr const char kAverageLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-constexpr int kAverageLetterCount = 52;
+constexpr int kAverageLetterCount = sizeof kAverageLetters - 1;
+
+// FreeType's sizes are in points; at 72 dots per inch a point is a pixel.
+constexpr FT_UInt kPointsPerInch = 72;
 
 int RoundToInt(double value) { return static_cast<int>(std::lround(value)); }
 
@@ -187,7 +190,7 @@ void RealizedFont::ComputeMetrics() {
       if (natural > 0) em_x = std::clamp(em * log_font_.lfWidth / natural, 1.0, 2.0 * kMaxFontPixels);
     }
     FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(em_x * 64), static_cast<FT_F26Dot6>(em * 64),
-                     72, 72);
+                     kPointsPerInch, kPointsPerInch);
     if (choice_.slant) {
       FT_Matrix matrix{static_cast<FT_Fixed>(choice_.xx * 65536),
                        static_cast<FT_Fixed>(choice_.xy * 65536),

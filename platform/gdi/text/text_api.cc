@@ -14,7 +14,7 @@
 namespace {
 
 using win16::gdi::DeviceContext;
-using win16::gdi::IntRect;
+using win16::pixels::IntRect;
 using win16::gdi::ResolvedDc;
 using namespace win16::gdi::text;
 
@@ -162,8 +162,8 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC FAR* metrics) {
                                           (m.outline ? TMPF_VECTOR | TMPF_TRUETYPE : 0));
   tm.tmCharSet = log_font.lfCharSet;
   tm.tmOverhang = 0;
-  tm.tmDigitizedAspectX = 96;
-  tm.tmDigitizedAspectY = 96;
+  tm.tmDigitizedAspectX = win16::gdi::kPixelsPerInch;
+  tm.tmDigitizedAspectY = win16::gdi::kPixelsPerInch;
   *metrics = tm;
   return TRUE;
 }

@@ -6,11 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gdi/surface.h"
 #include "gdi/text/realized_font.h"
 #include "gdi/text/text_layout.h"
+#include "pixels/surface.h"
 
 namespace win16::gdi::text {
+
+using pixels::IntRect;
+using pixels::Surface;
 
 enum class BackgroundMode { kTransparent, kOpaque };
 

@@ -1,67 +1,9 @@
 // The standard controls BUTTON, STATIC and EDIT: their styles, messages
 // and notification codes, with the documented Windows 3.1 values.
-// Included by <windows.h>; not meant to be included alone.
+// Included by <windows.h> after <win16/dialog.h>, which defines the
+// CTLCOLOR_ and DLGC_ codes; not meant to be included alone.
 #ifndef WIN16_CONTROLS_H_
 #define WIN16_CONTROLS_H_
-
-// WM_CTLCOLOR: the kind of control in the high word of lParam.  Each is
-// guarded: the dialog and list headers may define the same values.
-#ifndef CTLCOLOR_MSGBOX
-#define CTLCOLOR_MSGBOX 0
-#endif
-#ifndef CTLCOLOR_EDIT
-#define CTLCOLOR_EDIT 1
-#endif
-#ifndef CTLCOLOR_LISTBOX
-#define CTLCOLOR_LISTBOX 2
-#endif
-#ifndef CTLCOLOR_BTN
-#define CTLCOLOR_BTN 3
-#endif
-#ifndef CTLCOLOR_DLG
-#define CTLCOLOR_DLG 4
-#endif
-#ifndef CTLCOLOR_SCROLLBAR
-#define CTLCOLOR_SCROLLBAR 5
-#endif
-#ifndef CTLCOLOR_STATIC
-#define CTLCOLOR_STATIC 6
-#endif
-
-// WM_GETDLGCODE answers.
-#ifndef DLGC_WANTARROWS
-#define DLGC_WANTARROWS 0x0001
-#endif
-#ifndef DLGC_WANTTAB
-#define DLGC_WANTTAB 0x0002
-#endif
-#ifndef DLGC_WANTALLKEYS
-#define DLGC_WANTALLKEYS 0x0004
-#endif
-#ifndef DLGC_WANTMESSAGE
-#define DLGC_WANTMESSAGE 0x0004
-#endif
-#ifndef DLGC_HASSETSEL
-#define DLGC_HASSETSEL 0x0008
-#endif
-#ifndef DLGC_DEFPUSHBUTTON
-#define DLGC_DEFPUSHBUTTON 0x0010
-#endif
-#ifndef DLGC_UNDEFPUSHBUTTON
-#define DLGC_UNDEFPUSHBUTTON 0x0020
-#endif
-#ifndef DLGC_RADIOBUTTON
-#define DLGC_RADIOBUTTON 0x0040
-#endif
-#ifndef DLGC_WANTCHARS
-#define DLGC_WANTCHARS 0x0080
-#endif
-#ifndef DLGC_STATIC
-#define DLGC_STATIC 0x0100
-#endif
-#ifndef DLGC_BUTTON
-#define DLGC_BUTTON 0x2000
-#endif
 
 // ---------------------------------------------------------------------------
 // BUTTON

@@ -39,7 +39,6 @@ typedef BOOL(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define DLGC_BUTTON 0x2000
 
 // WM_CTLCOLOR: HIWORD(lParam) says what kind of control asks.
-#ifndef CTLCOLOR_MSGBOX
 #define CTLCOLOR_MSGBOX 0
 #define CTLCOLOR_EDIT 1
 #define CTLCOLOR_LISTBOX 2
@@ -47,7 +46,6 @@ typedef BOOL(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define CTLCOLOR_DLG 4
 #define CTLCOLOR_SCROLLBAR 5
 #define CTLCOLOR_STATIC 6
-#endif
 
 // Button messages the dialog functions send (the button control defines
 // the same values).

@@ -1,6 +1,7 @@
 // Scroll bars, list boxes and combo boxes: styles, messages, notification
 // codes, the owner-draw structures and the scroll bar functions.
-// Included by <windows.h>; not meant to be included alone.
+// Included by <windows.h> after <win16/dialog.h>, whose CTLCOLOR_ and
+// DLGC_ codes it uses; not meant to be included alone.
 #ifndef WIN16_LISTS_H_
 #define WIN16_LISTS_H_
 
@@ -226,24 +227,5 @@ static_assert(sizeof(DRAWITEMSTRUCT) == 26, "DRAWITEMSTRUCT is 26 bytes");
 #define CBN_CLOSEUP 8
 #define CBN_SELENDOK 9
 #define CBN_SELENDCANCEL 10
-
-// ---------------------------------------------------------------------------
-// Shared with the dialog manager
-
-#ifndef CTLCOLOR_MSGBOX
-#define CTLCOLOR_MSGBOX 0
-#define CTLCOLOR_EDIT 1
-#define CTLCOLOR_LISTBOX 2
-#define CTLCOLOR_BTN 3
-#define CTLCOLOR_DLG 4
-#define CTLCOLOR_SCROLLBAR 5
-#define CTLCOLOR_STATIC 6
-#endif
-#ifndef DLGC_WANTARROWS
-#define DLGC_WANTARROWS 0x0001
-#endif
-#ifndef DLGC_WANTCHARS
-#define DLGC_WANTCHARS 0x0080
-#endif
 
 #endif  // WIN16_LISTS_H_

@@ -19,8 +19,8 @@
 //   data or the last row, whichever comes first; runs past the end of a
 //   row are cut, and pixels the stream skips or never reaches are black.
 //   Every read and write is bounds-checked, whatever the stream says.
-#ifndef WIN16_GDI_DIB_DECODE_H_
-#define WIN16_GDI_DIB_DECODE_H_
+#ifndef WIN16_PIXELS_DIB_DECODE_H_
+#define WIN16_PIXELS_DIB_DECODE_H_
 
 #include <windows.h>
 
@@ -29,9 +29,9 @@
 #include <memory>
 #include <string>
 
-#include "gdi/surface.h"
+#include "pixels/surface.h"
 
-namespace win16::gdi {
+namespace win16::pixels {
 
 // A DIB header in its 40-byte form, whatever form it was read from.
 struct DibHeader {
@@ -64,6 +64,6 @@ std::unique_ptr<Surface> DecodeDib(const BITMAPINFOHEADER& header, const RGBQUAD
 // pixel offset lies inside its headers or past its end.
 std::unique_ptr<Surface> LoadBmpFile(const std::string& host_path);
 
-}  // namespace win16::gdi
+}  // namespace win16::pixels
 
-#endif  // WIN16_GDI_DIB_DECODE_H_
+#endif  // WIN16_PIXELS_DIB_DECODE_H_

@@ -1,4 +1,4 @@
-#include "gdi/dib_decode.h"
+#include "pixels/dib_decode.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,13 +12,10 @@
 #include <new>
 #include <vector>
 
-#include "gdi/objects.h"
 #include "host/unique_fd.h"
 
-namespace win16::gdi {
+namespace win16::pixels {
 namespace {
-
-constexpr int kLargestSide = 32767;
 
 uint32_t Load16(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
 uint32_t Load32(const uint8_t* p) {
@@ -327,4 +324,4 @@ std::unique_ptr<Surface> LoadBmpFile(const std::string& host_path) {
                    size - offset);
 }
 
-}  // namespace win16::gdi
+}  // namespace win16::pixels

@@ -3,7 +3,11 @@
 
 #include "display/headless/headless_backend.h"
 #include "display/headless/screen_files.h"
-#include "user/user_state.h"
+#include "user/input.h"
+#include "user/queue.h"
+#include "user/state.h"
+#include "user/timers.h"
+#include "user/window.h"
 
 namespace win16::testing {
 namespace {
@@ -39,7 +43,7 @@ void ResetHeadlessScreen(const HeadlessScreenOptions& options) {
   display::HeadlessOptions headless;
   headless.width = options.width;
   headless.height = options.height;
-  headless.desktop_pixel = gdi::PixelFromColorRef(options.desktop_color);
+  headless.desktop_pixel = pixels::PixelFromColorRef(options.desktop_color);
   headless.desktop_path = options.desktop_bmp;
   headless.virtual_clock = options.virtual_clock;
   headless.answer_message_boxes = options.answer_message_boxes;
@@ -114,10 +118,10 @@ int PumpUntilIdle() {
 uint32_t ClockMs() { return static_cast<uint32_t>(user::Now()); }
 
 COLORREF ScreenPixel(int x, int y) {
-  auto pixel = gdi::Surface::Create(1, 1);
+  auto pixel = pixels::Surface::Create(1, 1);
   if (pixel == nullptr) return 0;
   display::TheBackend().ReadScreen({x, y, x + 1, y + 1}, *pixel, 0, 0);
-  return gdi::ColorRefFromPixel(pixel->At(0, 0));
+  return pixels::ColorRefFromPixel(pixel->At(0, 0));
 }
 
 bool WriteScreenPng(const std::string& host_path) {
@@ -145,7 +149,9 @@ std::vector<TopLevelInfo> TopLevelWindows() {
 
 std::vector<MessageBoxInfo> MessageBoxesShown() {
   std::vector<MessageBoxInfo> list;
-  for (const user::ShownBox& box : user::S().boxes) list.push_back({box.caption, box.text, box.flags});
+  for (const user::ShownBox& box : user::S().boxes) {
+    list.push_back({box.caption, box.text, box.flags});
+  }
   return list;
 }
 

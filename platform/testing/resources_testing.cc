@@ -1,3 +1,4 @@
+// The resources test power of win16/testing/resources.h.
 #include <win16/testing/resources.h>
 
 #include "resources/registry.h"

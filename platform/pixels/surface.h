@@ -1,6 +1,6 @@
 // Pixel storage shared by bitmaps, windows and the screen.
-#ifndef WIN16_GDI_SURFACE_H_
-#define WIN16_GDI_SURFACE_H_
+#ifndef WIN16_PIXELS_SURFACE_H_
+#define WIN16_PIXELS_SURFACE_H_
 
 #include <algorithm>
 #include <cstddef>
@@ -8,7 +8,13 @@
 #include <functional>
 #include <memory>
 
-namespace win16::gdi {
+namespace win16::pixels {
+
+// The largest side of a surface, and of a bitmap, in pixels: 16-bit
+// coordinates cannot address more.
+inline constexpr int kLargestSide = 32767;
+// The largest bitmap this layer makes, in pixels (1 GiB of pixels).
+inline constexpr int64_t kLargestBitmapPixels = int64_t{1} << 28;
 
 // A pixel is 0x00RRGGBB, the layout of a 24/32-bit TrueColor X visual.
 // COLORREF is 0x00BBGGRR; these convert between the two.
@@ -75,6 +81,6 @@ class Surface {
   std::function<void()> release_;
 };
 
-}  // namespace win16::gdi
+}  // namespace win16::pixels
 
-#endif  // WIN16_GDI_SURFACE_H_
+#endif  // WIN16_PIXELS_SURFACE_H_

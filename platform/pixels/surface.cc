@@ -1,14 +1,11 @@
-#include "gdi/surface.h"
+#include "pixels/surface.h"
 
 #include <memory>
 #include <new>
 
 #include "host/memory.h"
 
-namespace win16::gdi {
-
-// Larger surfaces are refused: 16-bit coordinates cannot address more.
-constexpr int kLargestSide = 32767;
+namespace win16::pixels {
 
 std::unique_ptr<Surface> Surface::Create(int width, int height) {
   if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return nullptr;
@@ -30,4 +27,4 @@ Surface::~Surface() {
   if (release_) release_();
 }
 
-}  // namespace win16::gdi
+}  // namespace win16::pixels

@@ -7,13 +7,13 @@
 namespace win16::testing {
 namespace {
 
-void CopyArea(const gdi::Surface& surface, const gdi::IntRect& area, std::vector<uint32_t>* colors,
-              int* width, int* height) {
+void CopyArea(const pixels::Surface& surface, const pixels::IntRect& area,
+              std::vector<uint32_t>* colors, int* width, int* height) {
   colors->clear();
   colors->reserve(static_cast<size_t>(area.Width()) * static_cast<size_t>(area.Height()));
   for (int y = area.top; y < area.bottom; ++y) {
     for (int x = area.left; x < area.right; ++x) {
-      colors->push_back(gdi::ColorRefFromPixel(surface.At(x, y)));
+      colors->push_back(pixels::ColorRefFromPixel(surface.At(x, y)));
     }
   }
   *width = area.Width();
@@ -32,7 +32,7 @@ bool ReadBitmapPixels(HBITMAP bitmap, std::vector<uint32_t>* colors, int* width,
 bool ReadDcPixels(HDC dc, std::vector<uint32_t>* colors, int* width, int* height) {
   gdi::ResolvedDc resolved;
   if (!gdi::ResolveDc(dc, &resolved)) return false;
-  gdi::IntRect area = resolved.readable;
+  pixels::IntRect area = resolved.readable;
   if (area.IsEmpty()) area = {};
   gdi::NoteRead(resolved, area);
   CopyArea(*resolved.surface, area, colors, width, height);

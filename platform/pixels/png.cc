@@ -1,4 +1,4 @@
-#include "gdi/png.h"
+#include "pixels/png.h"
 
 #include <png.h>
 #include <stdio.h>
@@ -14,7 +14,7 @@
 
 #include "host/unique_fd.h"
 
-namespace win16::gdi {
+namespace win16::pixels {
 namespace {
 
 // libpng reports errors by calling this, which must not return: it jumps
@@ -88,4 +88,4 @@ bool WritePng(const Surface& surface, const std::string& host_path) {
   return ok;
 }
 
-}  // namespace win16::gdi
+}  // namespace win16::pixels

@@ -1,3 +1,4 @@
+// The font and text test powers of win16/testing/text.h.
 #include <win16/testing/text.h>
 
 #include "gdi/objects.h"

@@ -1,12 +1,12 @@
 // Writing surfaces as PNG files (screen snapshots).
-#ifndef WIN16_GDI_PNG_H_
-#define WIN16_GDI_PNG_H_
+#ifndef WIN16_PIXELS_PNG_H_
+#define WIN16_PIXELS_PNG_H_
 
 #include <string>
 
-#include "gdi/surface.h"
+#include "pixels/surface.h"
 
-namespace win16::gdi {
+namespace win16::pixels {
 
 // Writes `surface` as an 8-bit RGB PNG to `host_path`.  The file is
 // written under a temporary name in the same directory, synced and then
@@ -15,6 +15,6 @@ namespace win16::gdi {
 // any error (the temporary file is then removed).
 bool WritePng(const Surface& surface, const std::string& host_path);
 
-}  // namespace win16::gdi
+}  // namespace win16::pixels
 
-#endif  // WIN16_GDI_PNG_H_
+#endif  // WIN16_PIXELS_PNG_H_

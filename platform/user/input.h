@@ -1,0 +1,32 @@
+// Input: events from the display become messages, the key state,
+// activation and focus, and the cursor.
+#ifndef WIN16_USER_INPUT_H_
+#define WIN16_USER_INPUT_H_
+
+#include <windows.h>
+
+#include "display/backend.h"
+
+namespace win16::user {
+
+// Turns an event of the display into input messages on the queue, or acts
+// on it (activation, exposure, a request to close).
+void ConvertEvent(const display::Event& event);
+bool PostInput(const MSG& message);
+// Updates GetKeyState's state for an input message taken off the queue.
+void TakeInputState(const MSG& message);
+
+// Activation and focus.
+void ActivateWindow(HWND window, UINT how);
+void DeactivateProgram();
+// Called when a window goes (hidden or destroyed): moves the capture,
+// the focus and the activation away from it and its children.
+void LetGoOf(HWND window);
+
+// Cursors.
+void ApplyCursorState();
+HCURSOR ArrowCursor();
+
+}  // namespace win16::user
+
+#endif  // WIN16_USER_INPUT_H_
