@@ -62,6 +62,22 @@ TEST_F(SetupDialogTest, ShowsTheStoredSpeedClampedIntoTheBar) {
   }
 }
 
+TEST_F(SetupDialogTest, MalformedSettingsOpenWithDefaultsAndOkAsksForADirectory) {
+  dir_.Write("control.ini",
+             "[Screen Saver.Pelorin]\r\nDelay=99999\r\nQuoteDirectory=\r\nFont=Arial,1,2\r\n"
+             "TextColor=red\r\nClearScreen=maybe\r\nPictureDisplayOptions=x\r\n");
+  Settings->Load();
+  HWND dialog = Open();
+  // 99999 reads as 65535, whose 16-bit pattern is -1: clamped to 0.
+  EXPECT_EQ(Position(), 0);
+  EXPECT_EQ(ItemText(dialog, 102), "");
+  EXPECT_EQ(dialog_->TextCopy->TextColor, RGB(255, 255, 255));
+  EXPECT_EQ(dialog_->BackgroundCopy->ClearScreen, 1);
+  Command(dialog, IDOK);
+  EXPECT_EQ(NewBoxes(), std::vector<std::string>{"Please enter a message file directory."});
+  EXPECT_TRUE(IsWindow(dialog));
+}
+
 TEST_F(SetupDialogTest, IsTheNamedTopLevelDialogWithoutTheSoundButton) {
   std::strcpy(Settings->QuoteDirectory, "c:\\quotes");
   HWND dialog = Open();
