@@ -314,6 +314,23 @@ TEST_F(X11ProgramTest, SetupChosenWithKeysAndMouseReachesTheSaver) {
   EXPECT_EQ(WaitForExit(5), 0);
 }
 
+// A second copy, in either mode, finds the open setup dialog and ends.
+TEST_F(X11ProgramTest, ASecondCopyEndsWhileTheSetupDialogIsOpen) {
+  StartSaver("/c");
+  Window setup = FindTitled("Pelorin Setup", 5);
+  ASSERT_NE(setup, 0u);
+  pid_t first = pid_;
+  for (const char* mode : {"/s", "/c"}) {
+    StartSaver(mode);
+    EXPECT_EQ(WaitForExit(5), 0) << mode;
+    EXPECT_NE(RootPixel(2, 2), kFill) << "the second copy showed nothing of its own: " << mode;
+  }
+  pid_ = first;
+  EXPECT_NE(FindTitled("Pelorin Setup", 1), 0u) << "the first copy's dialog is still open";
+  Press("Escape");
+  EXPECT_EQ(WaitForExit(5), 0) << "Escape is Cancel, which ends the setup mode";
+}
+
 // The text and colour choices go through the common dialogs.
 TEST_F(X11ProgramTest, TextDialogChoicesReachControlIni) {
 #ifdef PELORIN_PENDING_COMMON_DIALOGS
