@@ -509,8 +509,8 @@ bool HasLineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-// True when writing these names and value can neither add lines to the
-// file nor make a line read as something else.  `section` is not null.
+}  // namespace
+
 bool SafeToWrite(LPCSTR section, LPCSTR key, LPCSTR value) {
   std::string_view name = Trim(section);
   if (name.empty() || name.find(']') != std::string_view::npos || HasLineBreak(name)) return false;
@@ -524,10 +524,7 @@ bool SafeToWrite(LPCSTR section, LPCSTR key, LPCSTR value) {
   return value == nullptr || !HasLineBreak(value);
 }
 
-// Sets, deletes a key (null `value`) or deletes a section (null `key`) in
-// the profile `file`; see WritePrivateProfileString.
-BOOL WriteProfile(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
-  if (section == nullptr || !SafeToWrite(section, key, value)) return FALSE;
+BOOL ReplaceProfile(LPCSTR file, const ProfileEdit& edit) {
   std::optional<std::string> path = ProfilePath(file);
   if (!path) return FALSE;
   std::optional<std::string> target = WriteTarget(*path);
@@ -543,10 +540,7 @@ BOOL WriteProfile(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     return FALSE;
   }
 
-  ProfileText text(bytes);
-  std::optional<std::string> edited = key == nullptr     ? text.RemoveSection(section)
-                                      : value == nullptr ? text.RemoveKey(section, key)
-                                                         : text.Set(section, key, value);
+  std::optional<std::string> edited = edit(bytes);
   if (!edited) return TRUE;
   // A file this layer could no longer read back would lose everything in it.
   if (edited->size() > kLargestProfile) return FALSE;
@@ -559,6 +553,20 @@ BOOL WriteProfile(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     mode = info.st_mode & 07777;
   }
   return replacement.Fill(*edited, mode) && replacement.Commit(*target) ? TRUE : FALSE;
+}
+
+namespace {
+
+// Sets, deletes a key (null `value`) or deletes a section (null `key`) in
+// the profile `file`; see WritePrivateProfileString.
+BOOL WriteProfile(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+  if (section == nullptr || !SafeToWrite(section, key, value)) return FALSE;
+  return ReplaceProfile(file, [&](std::string_view bytes) {
+    ProfileText text(bytes);
+    return key == nullptr     ? text.RemoveSection(section)
+           : value == nullptr ? text.RemoveKey(section, key)
+                              : text.Set(section, key, value);
+  });
 }
 
 // Copies `text` cut to `size`-1 bytes and a NUL to `buffer`; returns the

@@ -19,6 +19,9 @@
 #ifndef WIN16_KERNEL_PROFILE_FILE_H_
 #define WIN16_KERNEL_PROFILE_FILE_H_
 
+#include <windows.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +71,26 @@ class ProfileText {
  private:
   std::string_view bytes_;
 };
+
+// Returns the bytes a profile file is to hold instead of `bytes` (its
+// present contents, empty for a missing file), or nullopt to leave it as
+// it is.
+using ProfileEdit = std::function<std::optional<std::string>(std::string_view bytes)>;
+
+// Reads the profile `file` names (a bare name is a file of the Windows
+// directory), hands its bytes to `edit` and replaces the file with the
+// result in one atomic step: a reader, or a program killed at any moment,
+// sees the whole old file or the whole new one.  A symbolic link stays
+// and its target is replaced.  TRUE when replaced or when `edit` changed
+// nothing; FALSE, with the file unchanged, when it cannot be read, may
+// not be written, or the replacement cannot be made (a full disk, a
+// read-only directory, an I/O error).
+BOOL ReplaceProfile(LPCSTR file, const ProfileEdit& edit);
+
+// True when writing these names and value can neither add lines to a
+// profile nor make a line read as something else.  `section` is not
+// null; a null key or value is a deletion and safe.
+bool SafeToWrite(LPCSTR section, LPCSTR key, LPCSTR value);
 
 }  // namespace win16::kernel
 

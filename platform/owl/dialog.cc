@@ -46,10 +46,23 @@ TDialog::TDialog(PTWindowsObject parent, LPCSTR template_name, PTModule module)
   DisableAutoCreate();
 }
 
+LPCSTR TDialog::GetClassName() { return "OWLDialog"; }
+
+void TDialog::GetWindowClass(WNDCLASS& window_class) {
+  TWindowsObject::GetWindowClass(window_class);
+  window_class.lpfnWndProc = DefDlgProc;
+  window_class.cbWndExtra = DLGWINDOWEXTRA;
+}
+
 int TDialog::Execute() {
   if (HWindow != 0) return EM_INVALIDWINDOW;
   IsModal = TRUE;
   Status = 0;
+  if (!Register()) {
+    IsModal = FALSE;
+    Status = EM_INVALIDWINDOW;
+    return Status;
+  }
   INT result;
   {
     TCreationScope scope(this);
@@ -68,6 +81,10 @@ int TDialog::Execute() {
 BOOL TDialog::Create() {
   if (HWindow != 0) return TRUE;
   IsModal = FALSE;
+  if (!Register()) {
+    Status = EM_INVALIDWINDOW;
+    return FALSE;
+  }
   HWND made;
   {
     TCreationScope scope(this);

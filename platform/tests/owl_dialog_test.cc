@@ -20,6 +20,14 @@ const char kScript[] =
     "  PUSHBUTTON \"&Apply\", 200, 4, 20, 40, 14, WS_TABSTOP\n"
     "  DEFPUSHBUTTON \"OK\", IDOK, 4, 40, 40, 14, WS_TABSTOP\n"
     "  PUSHBUTTON \"Cancel\", IDCANCEL, 60, 40, 40, 14, WS_TABSTOP\n"
+    "END\n"
+    "Classed DIALOG 10, 10, 120, 70\n"
+    "STYLE DS_MODALFRAME | WS_CAPTION | WS_SYSMENU\n"
+    "CLASS \"OwnDialogClass\"\n"
+    "CAPTION \"Classed\"\n"
+    "BEGIN\n"
+    "  DEFPUSHBUTTON \"OK\", IDOK, 4, 40, 40, 14, WS_TABSTOP\n"
+    "  PUSHBUTTON \"Cancel\", IDCANCEL, 60, 40, 40, 14, WS_TABSTOP\n"
     "END\n";
 
 class TTestApp : public TApplication {
@@ -120,6 +128,40 @@ TEST_F(OwlDialogTest, ExecuteRoutesCommandsThroughTheResponseTable) {
     delete dialog;
     EXPECT_TRUE(deleted);
   }
+}
+
+// A dialog whose template names a class of the program's: the object
+// registers it (a dialog class, with the object's icon) before the
+// dialog is made, and keeps its response table.
+class TClassedDialog : public TDialog {
+ public:
+  TClassedDialog() : TDialog(nullptr, "Classed") {}
+  LPCSTR GetClassName() override { return "OwnDialogClass"; }
+  void GetWindowClass(WNDCLASS& window_class) override {
+    TDialog::GetWindowClass(window_class);
+    window_class.hIcon = LoadIcon(0, IDI_HAND);
+  }
+};
+
+TEST_F(OwlDialogTest, ATemplateMayNameTheClassTheObjectRegisters) {
+  auto* dialog = new TClassedDialog;
+  ASSERT_TRUE(dialog->Create()) << "the class exists before the dialog is made";
+  HWND window = dialog->HWindow;
+  char name[64];
+  GetClassName(window, name, sizeof name);
+  EXPECT_STREQ(name, "OwnDialogClass");
+  WNDCLASS info{};
+  ASSERT_TRUE(GetClassInfo(module_.instance(), "OwnDialogClass", &info));
+  EXPECT_EQ(info.cbWndExtra, DLGWINDOWEXTRA);
+  EXPECT_EQ(info.hIcon, LoadIcon(0, IDI_HAND));
+  EXPECT_EQ(FindWindow("OwnDialogClass", "Classed"), window);
+  SendMessage(window, WM_CLOSE, 0, 0);
+  win16::testing::PumpUntilIdle();
+  EXPECT_FALSE(IsWindow(window)) << "WM_CLOSE went through DefDlgProc to Cancel";
+  // A second one finds the class registered.
+  auto* again = new TClassedDialog;
+  EXPECT_TRUE(again->Create());
+  delete again;
 }
 
 TEST_F(OwlDialogTest, ScrollBarKeepsItsPositionInsideTheRange) {

@@ -438,6 +438,41 @@ TEST_F(ProfileTest, KeepsPermissionsAndFollowsLinks) {
   EXPECT_EQ(Read("s", "k", "link.ini"), "linked");
 }
 
+TEST_F(ProfileTest, EntriesAreWrittenInOneReplacementOrNotAtAll) {
+  const std::string before =
+      "; kept\r\n[a]\r\nx=1\r\n\r\n[s]\r\nk=old\r\n; inside\r\ngone=1\r\njunk line\r\n\r\n[b]\r\ny=2\r\n";
+  std::string path = dir_.Write("test.ini", before);
+  const PROFILEENTRY entries[] = {{"k", "new"}, {"gone", nullptr}, {"added", "3"}, {"k", "newer"}};
+  ASSERT_EQ(WritePrivateProfileEntries("s", entries, 4, "test.ini"), TRUE);
+  EXPECT_EQ(dir_.Read("test.ini"),
+            "; kept\r\n[a]\r\nx=1\r\n\r\n[s]\r\nk=newer\r\n; inside\r\njunk line\r\n"
+            "added=3\r\n\r\n[b]\r\ny=2\r\n");
+  const std::string after = dir_.Read("test.ini");
+  std::set<std::string> listing = Listing(dir_.path());
+
+  // One refused entry refuses them all, whatever its place.
+  const PROFILEENTRY refused[][2] = {{{"k", "v"}, {"k2", "two\nlines"}},
+                                     {{"k", "v"}, {nullptr, "v"}},
+                                     {{"=k", "v"}, {"k", "v"}}};
+  ino_t inode = Inode(path);
+  for (const auto& batch : refused) {
+    EXPECT_EQ(WritePrivateProfileEntries("s", batch, 2, "test.ini"), FALSE) << batch[1].lpszValue;
+    EXPECT_EQ(dir_.Read("test.ini"), after);
+    EXPECT_EQ(Inode(path), inode) << "not even rewritten";
+  }
+  EXPECT_EQ(WritePrivateProfileEntries("s]", entries, 1, "test.ini"), FALSE);
+  EXPECT_EQ(WritePrivateProfileEntries(nullptr, entries, 1, "test.ini"), FALSE);
+
+  // Entries that change nothing leave the file alone; a new file is made.
+  const PROFILEENTRY same[] = {{"k", "newer"}, {"missing", nullptr}};
+  EXPECT_EQ(WritePrivateProfileEntries("s", same, 2, "test.ini"), TRUE);
+  EXPECT_EQ(Inode(path), inode);
+  EXPECT_EQ(WritePrivateProfileEntries("s", nullptr, 0, "test.ini"), TRUE);
+  EXPECT_EQ(Listing(dir_.path()), listing) << "no temporary file is left";
+  ASSERT_EQ(WritePrivateProfileEntries("n", entries, 1, "fresh.ini"), TRUE);
+  EXPECT_EQ(dir_.Read("fresh.ini"), "[n]\r\nk=new\r\n");
+}
+
 TEST_F(ProfileTest, HugeLinesAndManyLines) {
   const std::string huge(10 * 1024 * 1024, 'x');
   const std::string before = "[a]\r\nblob=" + huge + "\r\nk=1\r\n";

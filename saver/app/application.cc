@@ -10,6 +10,7 @@
 #include "saver/display/saver_window.h"
 #include "saver/resources/ids.h"
 #include "saver/settings/settings.h"
+#include "saver/setup/setup_dialog.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void TSaverApplication::InitMainWindow() {
   if (c == '-' || c == '/') c = ToUpper(lpCmdLine[1]);
   if (c == 'C') {
     CreateSetupDialog();
-    if (SetupDialog != nullptr) MainWindow = reinterpret_cast<PTWindowsObject>(SetupDialog);
+    if (SetupDialog != nullptr) MainWindow = SetupDialog;
   } else {
     CreateSaverWindow();
     if (SaverWindow != nullptr) MainWindow = SaverWindow;
@@ -61,9 +62,7 @@ void TSaverApplication::InitMainWindow() {
 
 void TSaverApplication::CreateSaverWindow() { SaverWindow = new TSaverWindow(nullptr, nullptr); }
 
-// The setup dialog arrives with the setup mode; until then "C" finds no
-// main window and the program ends through Error(-3).
-void TSaverApplication::CreateSetupDialog() {}
+void TSaverApplication::CreateSetupDialog() { SetupDialog = new TSetupDialog(nullptr); }
 
 void TSaverApplication::Error(int code) {
   ResourceMessageBox(GetActiveWindow(), kBoxCaption, MB_ICONSTOP, IDS_FATAL_ERROR, code);

@@ -91,7 +91,7 @@ BOOL TProfile::WriteInt(LPCSTR key, INT value) {
 
 BOOL TProfile::WriteString(LPCSTR key, LPCSTR value, INT removeIfEmpty) {
   if (removeIfEmpty && value[0] == '\0') return DeleteKey(key);
-  return WritePrivateProfileString(Section, key, value, FileName);
+  return Put(key, value);
 }
 
 BOOL TProfile::WriteYesNo(LPCSTR key, INT value) {
@@ -117,6 +117,28 @@ BOOL TProfile::WriteFont(LPCSTR key, const LOGFONT* font) {
   return WriteString(key, text, 0);
 }
 
-BOOL TProfile::DeleteKey(LPCSTR key) {
-  return WritePrivateProfileString(Section, key, nullptr, FileName);
+BOOL TProfile::DeleteKey(LPCSTR key) { return Put(key, nullptr); }
+
+BOOL TProfile::Put(LPCSTR key, LPCSTR value) {
+  if (!Collecting) return WritePrivateProfileString(Section, key, value, FileName);
+  Pending.push_back({key, value != nullptr ? value : "", value == nullptr});
+  return TRUE;
+}
+
+void TProfile::BeginWrites() {
+  Pending.clear();
+  Collecting = true;
+}
+
+BOOL TProfile::EndWrites() {
+  Collecting = false;
+  std::vector<PROFILEENTRY> entries;
+  entries.reserve(Pending.size());
+  for (const TPendingWrite& write : Pending) {
+    entries.push_back({write.Key.c_str(), write.Remove ? nullptr : write.Value.c_str()});
+  }
+  BOOL stored = WritePrivateProfileEntries(Section, entries.data(),
+                                           static_cast<UINT>(entries.size()), FileName);
+  Pending.clear();
+  return stored;
 }

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 class TProfile {
  public:
   // Keeps own copies of both names; a null name leaves its member null.
@@ -13,7 +16,8 @@ class TProfile {
   virtual ~TProfile();
 
   virtual void Load() {}
-  virtual void Save() {}
+  // TRUE when everything was stored.
+  virtual BOOL Save() { return TRUE; }
 
   INT ReadInt(LPCSTR key, INT defaultValue);
   INT ReadString(LPCSTR key, LPCSTR defaultValue, LPSTR buffer, INT size);
@@ -31,9 +35,28 @@ class TProfile {
   BOOL WriteFont(LPCSTR key, const LOGFONT* font);
   BOOL DeleteKey(LPCSTR key);
 
+  // From BeginWrites to EndWrites the writes above are only collected
+  // (each answers TRUE); EndWrites stores them all in one replacement of
+  // the file, so that it holds all of them or none.  TRUE when stored.
+  void BeginWrites();
+  BOOL EndWrites();
+
  protected:
   LPSTR FileName;
   LPSTR Section;
+
+ private:
+  struct TPendingWrite {
+    std::string Key;
+    std::string Value;
+    bool Remove;
+  };
+
+  // Writes `value` to `key` (null: removes the key), or collects it.
+  BOOL Put(LPCSTR key, LPCSTR value);
+
+  bool Collecting = false;
+  std::vector<TPendingWrite> Pending;
 };
 
 #endif  // PELORIN_SETTINGS_PROFILE_H_

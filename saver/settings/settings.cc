@@ -102,20 +102,19 @@ void TSettings::Load() {
   TextSettings->RandomTextColor = ReadYesNo("RandomTextColor", 0);
 }
 
-// Directories are stored in lower case, and once stored the record holds
-// them so too; a write that fails leaves the record as it was.
-void TSettings::WriteDirectory(LPCSTR key, LPSTR directory, INT removeIfEmpty) {
-  char lower[kPathBufferSize];
-  CopyPath(lower, directory);
-  AnsiLower(lower);
-  if (WriteString(key, lower, removeIfEmpty)) CopyPath(directory, lower);
-}
+BOOL TSettings::Save() {
+  char quoteDirectory[kPathBufferSize];
+  char pictureDirectory[kPathBufferSize];
+  CopyPath(quoteDirectory, QuoteDirectory);
+  CopyPath(pictureDirectory, BackgroundSettings->PictureDirectory);
+  AnsiLower(quoteDirectory);
+  AnsiLower(pictureDirectory);
 
-void TSettings::Save() {
+  BeginWrites();
   WriteInt("Delay", Delay);
-  WriteDirectory("QuoteDirectory", QuoteDirectory, 0);
+  WriteString("QuoteDirectory", quoteDirectory, 0);
   WriteYesNo("DisplayPicture", BackgroundSettings->DisplayPicture);
-  WriteDirectory("PictureDirectory", BackgroundSettings->PictureDirectory, 1);
+  WriteString("PictureDirectory", pictureDirectory, 1);
   WriteInt("PictureDisplayOptions", BackgroundSettings->PictureDisplayOptions);
   WriteYesNo("UseDesktopWallpaper", BackgroundSettings->UseDesktopWallpaper);
   WriteYesNo("ClearScreen", BackgroundSettings->ClearScreen);
@@ -125,6 +124,11 @@ void TSettings::Save() {
   WriteFont("Font", TextSettings->Font);
   WriteColor("TextColor", TextSettings->TextColor);
   WriteYesNo("RandomTextColor", TextSettings->RandomTextColor);
+  if (!EndWrites()) return FALSE;
+
+  CopyPath(QuoteDirectory, quoteDirectory);
+  CopyPath(BackgroundSettings->PictureDirectory, pictureDirectory);
+  return TRUE;
 }
 
 BOOL TSettings::DirectoriesExist() {

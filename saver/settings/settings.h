@@ -52,7 +52,10 @@ class TSettings : public TProfile {
   ~TSettings() override;
 
   void Load() override;
-  void Save() override;
+  // Stores the thirteen keys in one replacement of the file; TRUE when
+  // stored.  The directories are stored, and then held, in lower case; a
+  // failed save changes nothing in memory or in the file.
+  BOOL Save() override;
 
   // True when QuoteDirectory is an existing directory and, when a picture
   // from PictureDirectory is wanted, that one is too.
@@ -65,9 +68,6 @@ class TSettings : public TProfile {
   LPSTR QuoteDirectory;
   TTextSettings* TextSettings;
   TBackgroundSettings* BackgroundSettings;
-
- private:
-  void WriteDirectory(LPCSTR key, LPSTR directory, INT removeIfEmpty);
 };
 
 #endif  // PELORIN_SETTINGS_SETTINGS_H_

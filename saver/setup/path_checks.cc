@@ -23,6 +23,14 @@ BOOL IsDirectory(LPCSTR path) {
   return (attributes & _A_SUBDIR) ? TRUE : FALSE;
 }
 
+BOOL HasControlCharacters(LPCSTR text) {
+  for (; *text != '\0'; ++text) {
+    unsigned char c = static_cast<unsigned char>(*text);
+    if (c < 0x20 || c == 0x7F) return TRUE;
+  }
+  return FALSE;
+}
+
 void StripTrailingBackslash(LPSTR directory) {
   if (IsDriveRoot(directory)) return;
   size_t length = std::strlen(directory);

@@ -8,6 +8,9 @@
 void TrimBlanks(LPSTR text);
 // True when `path` names an existing directory.
 BOOL IsDirectory(LPCSTR path);
+// True when `text` holds a control character (a line break, a tab...),
+// which a profile file cannot keep as typed.
+BOOL HasControlCharacters(LPCSTR text);
 // Removes one trailing backslash (or slash), except from a drive root.
 void StripTrailingBackslash(LPSTR directory);
 

@@ -188,17 +188,61 @@ TEST_F(ProgramTest, FrozenDesktopShowsThroughWithoutClearing) {
   EXPECT_EQ(Snapshot("frozen.png").At(3, 3), 0x404040u);
 }
 
-TEST_F(ProgramTest, SetupModeWithoutItsDialogEndsThroughTheFatalErrorAndStillWritesSnapshots) {
-  // The setup dialog is not there yet, so "C" makes no main window.
-  std::string snapshot = "WIN16_SNAPSHOT=" + dir_ / "fatal.png";
-  Outcome outcome = Run({"/c"}, {snapshot});
-  EXPECT_EQ(outcome.status, 253) << "-3 as the OS keeps it";
-  EXPECT_NE(outcome.errors.find("---- Message box: Pelorin ----\nA serious error has occured.\n"
-                                "Error Code = -3.\nPelorin will terminate now.\n"
-                                "---- End of message box ----\n"),
+// Whether the setup dialog (mostly its grey face) shows in the middle of
+// the desktop.
+bool SetupDialogShown(const testsupport::PngImage& image) {
+  int grey = 0, all = 0;
+  for (int y = image.height / 2 - 60; y < image.height / 2 + 60; ++y) {
+    for (int x = image.width / 2 - 100; x < image.width / 2 + 100; ++x, ++all) {
+      grey += image.At(x, y) == 0xC0C0C0u;
+    }
+  }
+  return image.At(2, 2) == 0x008080u && grey > all / 2;
+}
+
+TEST_F(ProgramTest, CommandLinesThatOpenTheSetupDialog) {
+  dir_.Write("quotes/hello.txt", "Hello\n");
+  dir_.Write("escape.txt", "100 keydown 27\n110 keyup 27\n");
+  const struct {
+    std::vector<std::string> arguments;
+    bool setup;
+  } cases[] = {{{"/c"}, true},     {{"-c"}, true},  {{"C"}, true},        {{"/C:1234"}, true},
+               {{"/config"}, true}, {{"/s"}, false}, {{" /c"}, false},     {{"--c"}, false},
+               {{"/"}, false},      {{}, false},     {{"/p", "1234"}, false}};
+  const std::string before = dir_.Read("windows/control.ini");
+  for (const auto& c : cases) {
+    std::string line = c.arguments.empty() ? "(none)" : c.arguments[0];
+    std::string snapshot = "WIN16_SNAPSHOT=" + dir_ / "mode.png" + "@50";
+    Outcome outcome = Run(c.arguments, {"WIN16_INPUT=" + dir_ / "escape.txt", snapshot});
+    EXPECT_EQ(outcome.status, 0) << line << ": " << outcome.errors;
+    EXPECT_EQ(SetupDialogShown(Snapshot("mode.png")), c.setup) << line;
+    EXPECT_EQ(dir_.Read("windows/control.ini"), before) << "Escape stores nothing: " << line;
+  }
+}
+
+TEST_F(ProgramTest, SetupModeStoresWhatTheKeysChoseOnEnter) {
+  // Three steps of the speed bar (it has the focus first), then OK.
+  dir_.Write("keys.txt",
+             "100 keydown 39\n105 keyup 39\n110 keydown 39\n115 keyup 39\n120 keydown 39\n"
+             "125 keyup 39\n200 keydown 13\n205 keyup 13\n");
+  std::string snapshot = "WIN16_SNAPSHOT=" + dir_ / "setup.png" + "@150";
+  Outcome outcome = Run({"/c"}, {"WIN16_INPUT=" + dir_ / "keys.txt", snapshot});
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  EXPECT_TRUE(SetupDialogShown(Snapshot("setup.png")));
+  std::string ini = dir_.Read("windows/control.ini");
+  EXPECT_NE(ini.find("Delay=110\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("RandomTextColor=No\r\n"), std::string::npos) << "all thirteen keys: " << ini;
+  EXPECT_NE(ini.find("Font=Arial,-40,0,0,0,700,0,0,0,0,3,2,1,34\r\n"), std::string::npos) << ini;
+}
+
+TEST_F(ProgramTest, SetupModeKeepsTheDialogAfterAFailedCheck) {
+  WriteSettings("", "nowhere");
+  dir_.Write("keys.txt", "100 keydown 13\n105 keyup 13\n");
+  Outcome outcome = Run({"/c"}, {"WIN16_INPUT=" + dir_ / "keys.txt", "WIN16_TIMEOUT_MS=1000"});
+  EXPECT_EQ(outcome.status, 124) << "still open when the time ran out";
+  EXPECT_NE(outcome.errors.find("---- Message box: Pelorin ----\nThe specified message file directory does not exist.\n"),
             std::string::npos)
       << outcome.errors;
-  EXPECT_EQ(Snapshot("fatal.png").width, 640);
 }
 
 TEST_F(ProgramTest, ModuleNameAndDescriptionAreReadableFromTheProgram) {

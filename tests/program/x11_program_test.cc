@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bmp_builder.h"
 #include "temp_dir.h"
 #include "xvfb.h"
 
@@ -24,6 +25,14 @@ extern char** environ;
 namespace {
 
 constexpr unsigned long kFill = 0x000080;
+
+// The value of the Font key in `ini`.
+std::string FontLine(const std::string& ini) {
+  size_t at = ini.find("\nFont=");
+  if (at == std::string::npos) return "";
+  at += 6;
+  return ini.substr(at, ini.find('\r', at) - at);
+}
 
 double Now() {
   timespec t;
@@ -53,7 +62,7 @@ class X11ProgramTest : public testsupport::XvfbSuiteTest {
     if (display_ != nullptr) XCloseDisplay(display_);
   }
 
-  void StartSaver() {
+  void StartSaver(const char* mode = "/s") {
     std::vector<std::string> variables = {"DISPLAY=" + server_->display(), "WIN16_DISPLAY=x11",
                                           "WIN16_WINDIR=" + dir_.path() + "/windows",
                                           "HOME=" + dir_.path()};
@@ -62,7 +71,7 @@ class X11ProgramTest : public testsupport::XvfbSuiteTest {
     std::vector<char*> envp;
     for (std::string& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(PELORIN_SCR), const_cast<char*>("/s"), nullptr};
+    char* argv[] = {const_cast<char*>(PELORIN_SCR), const_cast<char*>(mode), nullptr};
     ASSERT_EQ(posix_spawn(&pid_, argv[0], nullptr, nullptr, argv, envp.data()), 0);
   }
 
@@ -90,6 +99,92 @@ class X11ProgramTest : public testsupport::XvfbSuiteTest {
       if (RootPixel(x, y) == pixel) return true;
     }
     return false;
+  }
+
+  // The top-level window titled `title`, waiting up to `seconds` for it.
+  Window FindTitled(const std::string& title, double seconds) {
+    for (double end = Now() + seconds; Now() < end; usleep(10000)) {
+      Window root, parent, *children = nullptr;
+      unsigned count = 0;
+      Window found = 0;
+      if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && found == 0; ++i) {
+          char* name = nullptr;
+          XWindowAttributes attributes;
+          if (XFetchName(display_, children[i], &name) && name != nullptr) {
+            if (title == name && XGetWindowAttributes(display_, children[i], &attributes) &&
+                attributes.map_state == IsViewable) {
+              found = children[i];
+            }
+            XFree(name);
+          }
+        }
+        if (children != nullptr) XFree(children);
+      }
+      if (found != 0) return found;
+    }
+    return 0;
+  }
+  bool WaitUntilGone(const std::string& title, double seconds) {
+    for (double end = Now() + seconds; Now() < end; usleep(10000)) {
+      if (FindTitled(title, 0) == 0) return true;
+    }
+    return false;
+  }
+
+  // Real key presses: `keysym` with Alt or Shift held when asked.
+  void Press(const char* keysym, bool alt = false, bool shift = false) {
+    KeyCode alt_key = XKeysymToKeycode(display_, XK_Alt_L);
+    KeyCode shift_key = XKeysymToKeycode(display_, XK_Shift_L);
+    KeyCode key = XKeysymToKeycode(display_, XStringToKeysym(keysym));
+    if (alt) XTestFakeKeyEvent(display_, alt_key, True, 0);
+    if (shift) XTestFakeKeyEvent(display_, shift_key, True, 0);
+    XTestFakeKeyEvent(display_, key, True, 0);
+    XTestFakeKeyEvent(display_, key, False, 0);
+    if (shift) XTestFakeKeyEvent(display_, shift_key, False, 0);
+    if (alt) XTestFakeKeyEvent(display_, alt_key, False, 0);
+    XSync(display_, False);
+    usleep(20000);
+  }
+  void Type(const std::string& text) {
+    for (char c : text) {
+      std::string name(1, c);
+      bool shift = false;
+      if (c == '/') name = "slash";
+      if (c == '-') name = "minus";
+      if (c == '.') name = "period";
+      if (c == '_') name = "underscore", shift = true;
+      if (c >= 'A' && c <= 'Z') shift = true;
+      Press(name.c_str(), false, shift);
+    }
+  }
+  // A real click at (x, y) of the screen.
+  void Click(int x, int y) {
+    XTestFakeMotionEvent(display_, 0, x, y, 0);
+    XTestFakeButtonEvent(display_, 1, True, 0);
+    XTestFakeButtonEvent(display_, 1, False, 0);
+    XSync(display_, False);
+    usleep(20000);
+  }
+  // The screen position of dialog unit (x, y) of `window`, whose client
+  // area is `units_wide` by `units_high` dialog units.
+  void DialogPoint(Window window, int units_wide, int units_high, int x, int y, int* sx, int* sy) {
+    XWindowAttributes a;
+    XGetWindowAttributes(display_, window, &a);
+    Window child;
+    int left, top;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &left, &top, &child);
+    *sx = left + x * a.width / units_wide;
+    *sy = top + y * a.height / units_high;
+  }
+  std::string Snapshot(const std::string& name) {
+    const char* keep = getenv("WIN16_TEST_SNAPSHOTS");
+    if (keep == nullptr || !testsupport::FindProgram("xwd")) return "";
+    std::string path = std::string(keep) + "/" + name + ".xwd";
+    std::string command = "xwd -root -display " + server_->display() + " -silent > " + path +
+                          " 2>/dev/null";
+    (void)!system(command.c_str());
+    return path;
   }
 
   testsupport::TempDir dir_;
@@ -155,6 +250,123 @@ TEST_F(X11ProgramTest, AnOpenSetupDialogOfAnotherCopyIsBroughtForwardInstead) {
   EXPECT_NE(RootPixel(700, 500), kFill) << "the saver never covered the screen";
   XDestroyWindow(display_, setup);
   XSync(display_, False);
+}
+
+// The setup mode as a person uses it: the keyboard and the mouse choose a
+// speed, a message directory and a stretched picture; OK stores exactly
+// that, and the saver then draws with it.
+TEST_F(X11ProgramTest, SetupChosenWithKeysAndMouseReachesTheSaver) {
+  dir_.MakeDir("Pictures");
+  testsupport::BmpSpec bmp{.width = 8, .height = 8, .bits = 24};
+  bmp.pixels.assign(static_cast<size_t>(testsupport::RowBytes(8, 24)) * 8, 0);
+  for (size_t i = 0; i + 2 < bmp.pixels.size(); i += 3) {
+    bmp.pixels[i] = 0x30, bmp.pixels[i + 1] = 0x60, bmp.pixels[i + 2] = 0xC0;  // BGR
+  }
+  dir_.Write("Pictures/one.bmp", testsupport::BuildBmp(bmp));
+  const std::string foreign = "; mine\r\n[Desktop]\r\nWallpaper=none\r\n\r\n";
+  const std::string after = "\r\n[After]\r\nZ=1\r\n";
+  dir_.Write("windows/control.ini", foreign + "[Screen Saver.Pelorin]\r\nDelay=50\r\n" + after);
+
+  StartSaver("/c");
+  Window setup = FindTitled("Pelorin Setup", 5);
+  ASSERT_NE(setup, 0u) << "the setup dialog never appeared";
+  int x, y;
+  DialogPoint(setup, 228, 160, 100, 138 - 6, &x, &y);
+  Click(x, y);  // the dialog's face, below the groups: takes the focus
+  DialogPoint(setup, 228, 160, 216 - 3, 31, &x, &y);
+  Click(x, y);  // the bar's right arrow: 70
+  // Round the nine tab stops (the hidden Sound button is none) to the bar.
+  for (int i = 0; i < 9; ++i) Press("Tab", false, true);
+  Press("Right");  // 90
+  Press("d", true);  // Alt+D: the directory edit, its text selected
+  Type(dir_.path() + "/quotes");
+  Snapshot("x11-setup");
+  Press("k", true);  // Background...
+  Window background = FindTitled("Pelorin Background Setup", 5);
+  ASSERT_NE(background, 0u) << "the background dialog never appeared";
+  Press("p", true);  // Display background picture
+  Press("d", true);
+  Type(dir_.path() + "/Pictures");
+  Press("s", true);  // Stretch
+  Snapshot("x11-background");
+  Press("Return");
+  ASSERT_TRUE(WaitUntilGone("Pelorin Background Setup", 5));
+  DialogPoint(setup, 228, 160, 6 + 21, 138 + 8, &x, &y);
+  Click(x, y);  // OK
+  EXPECT_EQ(WaitForExit(5), 0) << "OK ends the setup mode";
+
+  std::string ini = dir_.Read("windows/control.ini");
+  std::string quotes = dir_.path() + "/quotes", pictures = dir_.path() + "/pictures";
+  for (std::string* path : {&quotes, &pictures}) {
+    for (char& c : *path) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  }
+  EXPECT_EQ(ini, foreign +
+                     "[Screen Saver.Pelorin]\r\nDelay=90\r\nQuoteDirectory=" + quotes +
+                     "\r\nDisplayPicture=Yes\r\nPictureDirectory=" + pictures +
+                     "\r\nPictureDisplayOptions=2\r\nUseDesktopWallpaper=No\r\n"
+                     "ClearScreen=Yes\r\nBackgroundColor=0,0,0\r\nRandomBackgroundColor=No\r\n"
+                     "WrapLines=Yes\r\nFont=" +
+                     FontLine(ini) + "\r\nTextColor=255,255,255\r\nRandomTextColor=No\r\n" +
+                     after);
+
+  StartSaver("/s");
+  EXPECT_TRUE(WaitForRoot(0, 0, 0xC06030, 5)) << "the stretched picture covers the screen";
+  EXPECT_EQ(RootPixel(799, 599), 0xC06030u);
+  Press("a");
+  EXPECT_EQ(WaitForExit(5), 0);
+}
+
+// A second copy, in either mode, finds the open setup dialog and ends.
+TEST_F(X11ProgramTest, ASecondCopyEndsWhileTheSetupDialogIsOpen) {
+  StartSaver("/c");
+  Window setup = FindTitled("Pelorin Setup", 5);
+  ASSERT_NE(setup, 0u);
+  pid_t first = pid_;
+  for (const char* mode : {"/s", "/c"}) {
+    StartSaver(mode);
+    EXPECT_EQ(WaitForExit(5), 0) << mode;
+    EXPECT_NE(RootPixel(2, 2), kFill) << "the second copy showed nothing of its own: " << mode;
+  }
+  pid_ = first;
+  EXPECT_NE(FindTitled("Pelorin Setup", 1), 0u) << "the first copy's dialog is still open";
+  Press("Escape");
+  EXPECT_EQ(WaitForExit(5), 0) << "Escape is Cancel, which ends the setup mode";
+}
+
+// The text and colour choices go through the common dialogs.
+TEST_F(X11ProgramTest, TextDialogChoicesReachControlIni) {
+  StartSaver("/c");
+  Window setup = FindTitled("Pelorin Setup", 5);
+  ASSERT_NE(setup, 0u);
+  int x, y;
+  DialogPoint(setup, 228, 160, 100, 138 - 6, &x, &y);
+  Click(x, y);
+  Press("t", true);  // Text...
+  ASSERT_NE(FindTitled("Pelorin Text Setup", 5), 0u);
+  Press("u", true);  // Underline
+  Press("w", true);  // Wrap long lines off
+  Press("l", true);  // Color...: the colour chooser, fully open
+  ASSERT_NE(FindTitled("Color", 5), 0u);
+  Press("r", true);
+  Type("255");
+  Press("g", true);
+  Type("0");
+  Press("u", true);
+  Type("0");
+  Press("Return");
+  ASSERT_TRUE(WaitUntilGone("Color", 5));
+  Press("Return");  // the text dialog's OK
+  ASSERT_TRUE(WaitUntilGone("Pelorin Text Setup", 5));
+  Press("p", true);  // Apply
+  Press("Escape");
+  EXPECT_EQ(WaitForExit(5), 0);
+  std::string ini = dir_.Read("windows/control.ini");
+  // The writer keeps the line ends the file has.
+  std::erase(ini, '\r');
+  EXPECT_NE(ini.find("\nTextColor=255,0,0\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("\nWrapLines=No\n"), std::string::npos) << ini;
+  std::string font = FontLine(ini);
+  EXPECT_NE(font.find(",1,0,0,"), std::string::npos) << "underlined: " << font;
 }
 
 }  // namespace

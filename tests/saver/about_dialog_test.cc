@@ -45,7 +45,7 @@ TEST_F(AboutDialogTest, ShowsNameVersionRightsAndNoticeCentredOverItsParent) {
   EXPECT_EQ(ItemText(dialog, 101), "Pelorin 2.0") << "string 510, one blank, string 520";
   EXPECT_EQ(ItemText(dialog, 102), "Copyright \xA9 2026,") << "the years line ends with a comma";
   EXPECT_EQ(ItemText(dialog, 103), "The Pelorin developers.");
-  EXPECT_EQ(ItemText(dialog, 104), "");
+  EXPECT_EQ(ItemText(dialog, 104).size(), 169u) << "the notice";
   char caption[64];
   GetWindowText(dialog, caption, sizeof caption);
   EXPECT_STREQ(caption, "About Pelorin");

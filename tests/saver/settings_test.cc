@@ -173,7 +173,7 @@ TEST_F(SettingsTest, SaveWritesTheDocumentedTextFormsInOrder) {
   font.lfQuality = 1;
   font.lfPitchAndFamily = 18;
   settings.TextSettings->TextColor = RGB(255, 255, 0);
-  settings.Save();
+  ASSERT_TRUE(settings.Save());
 
   EXPECT_EQ(ControlIni(),
             "[Screen Saver.Pelorin]\r\n"
@@ -205,7 +205,7 @@ TEST_F(SettingsTest, EmptyDirectoriesDifferOnSave) {
     TSettings& settings = *loaded;
   settings.QuoteDirectory[0] = '\0';
   settings.BackgroundSettings->PictureDirectory[0] = '\0';
-  settings.Save();
+  ASSERT_TRUE(settings.Save());
   std::string ini = ControlIni();
   EXPECT_NE(ini.find("QuoteDirectory=\r\n"), std::string::npos) << ini;
   EXPECT_EQ(ini.find("PictureDirectory"), std::string::npos) << ini;
@@ -217,7 +217,7 @@ TEST_F(SettingsTest, SaveKeepsForeignSectionsAndCommentsByteForByte) {
   auto loaded = LoadedSettings();
     TSettings& settings = *loaded;
   settings.Delay = 60;
-  settings.Save();
+  ASSERT_TRUE(settings.Save());
   std::string ini = ControlIni();
   EXPECT_EQ(ini.substr(0, before.size()), before);
   EXPECT_NE(ini.find("[Screen Saver.Pelorin]\nDelay=60\n"), std::string::npos) << ini;
@@ -234,7 +234,7 @@ TEST_F(SettingsTest, SaveToAnUnwritableWindowsDirectoryChangesNothing) {
   std::string blocked = dir_.Write("not-a-directory", "x");
   testsupport::ScopedEnv windir("WIN16_WINDIR", blocked.c_str());
   std::strcpy(settings.QuoteDirectory, "C:\\Mixed");
-  settings.Save();
+  EXPECT_FALSE(settings.Save()) << "the failure is reported";
   EXPECT_STREQ(settings.QuoteDirectory, "C:\\Mixed") << "a failed write changes nothing in memory";
   EXPECT_EQ(ControlIni(), before);
 }

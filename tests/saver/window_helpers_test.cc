@@ -27,9 +27,8 @@ TEST_F(WindowHelpersTest, FatalErrorEntryIsFormattedIntoThreeLines) {
   EXPECT_EQ(boxes[0].flags, static_cast<UINT>(MB_ICONSTOP));
 }
 
-TEST_F(WindowHelpersTest, MissingOrEmptyEntryShowsNothing) {
+TEST_F(WindowHelpersTest, MissingEntryShowsNothing) {
   EXPECT_EQ(ResourceMessageBox(0, kBoxCaption, MB_ICONSTOP, 599), -1);
-  EXPECT_EQ(ResourceMessageBox(0, kBoxCaption, MB_ICONSTOP, IDS_DISTRIBUTION), -1);
   EXPECT_TRUE(win16::testing::MessageBoxesShown().empty());
 }
 

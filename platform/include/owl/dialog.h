@@ -26,6 +26,13 @@ class TDialog : public TWindowsObject {
   // with its window.
   BOOL Create() override;
 
+  // The class a template may name, registered (by Register) before the
+  // dialog is made: as TWindowsObject's, with DefDlgProc as the procedure
+  // and DLGWINDOWEXTRA window bytes.  A template that names no class
+  // gets the dialog manager's own and ignores this one.
+  LPCSTR GetClassName() override;
+  void GetWindowClass(WNDCLASS& window_class) override;
+
   // IDOK / IDCANCEL: when CanClose, ends a modal dialog with that id or
   // destroys a modeless one (and the object).
   virtual void Ok(RTMessage message);

@@ -20,6 +20,21 @@ INT GetProfileString(LPCSTR section, LPCSTR key, LPCSTR default_value,
                      LPSTR buffer, INT size);
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 
+// An extension of this layer, not a Windows 3.1 call: several changes to
+// one section of a private profile as one replacement of the file.  Each
+// entry is what WritePrivateProfileString(section, lpszKey, lpszValue,
+// file) would do (a null value removes the key; a null key is refused),
+// applied in order; other sections and lines keep their bytes.  TRUE when
+// every change is in the file (or none was needed); FALSE, with the file
+// exactly as it was, when any entry is refused (see
+// WritePrivateProfileString) or the file cannot be replaced.
+typedef struct tagPROFILEENTRY {
+  LPCSTR lpszKey;
+  LPCSTR lpszValue;
+} PROFILEENTRY;
+BOOL WritePrivateProfileEntries(LPCSTR section, const PROFILEENTRY* entries, UINT count,
+                                LPCSTR file);
+
 UINT GetWindowsDirectory(LPSTR buffer, UINT size);
 
 // ---------------------------------------------------------------------------

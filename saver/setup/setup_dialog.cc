@@ -1,0 +1,153 @@
+#include "saver/setup/setup_dialog.h"
+
+#include <ctl3d.h>
+#include <owl/applicat.h>
+
+#include <cstring>
+
+#include "saver/app/globals.h"
+#include "saver/app/window_helpers.h"
+#include "saver/resources/ids.h"
+#include "saver/setup/about_dialog.h"
+#include "saver/setup/background_dialog.h"
+#include "saver/setup/directory_edit.h"
+#include "saver/setup/text_dialog.h"
+
+namespace {
+
+enum : INT {
+  kSpeedBar = 101,
+  kDirectoryEdit = 102,
+  kBrowse = 103,
+  kText = 104,
+  kSound = 105,
+  kBackground = 106,
+  kAbout = 107,
+  kApply = 108,
+};
+
+constexpr INT kSlowest = 2000;
+constexpr INT kLineStep = 20;
+constexpr INT kPageStep = 100;
+
+constexpr TDirectoryMessages kMessageMessages = {IDS_NO_MESSAGE_DIR, IDS_MESSAGE_DIR_INVALID,
+                                                 IDS_MESSAGE_DIR_MISSING};
+
+}  // namespace
+
+TSetupDialog::TSetupDialog(PTWindowsObject parent)
+    : TDialog(parent, "SetupDialog"),
+      SpeedBar(new TScrollBar(this, kSpeedBar)),
+      TextCopy(new TTextSettings(*Settings->TextSettings)),
+      BackgroundCopy(new TBackgroundSettings(*Settings->BackgroundSettings)) {}
+
+TSetupDialog::~TSetupDialog() {
+  delete TextCopy;
+  delete BackgroundCopy;
+}
+
+void TSetupDialog::GetWindowClass(WNDCLASS& windowClass) {
+  TDialog::GetWindowClass(windowClass);
+  windowClass.hIcon = LoadIcon(AppInstance, "Pelorin");
+}
+
+LPCSTR TSetupDialog::GetClassName() { return "PelorinSetup"; }
+
+void TSetupDialog::WMInitDialog(RTMessage message) {
+  Ctl3dSubclassDlgEx(HWindow, 0xFFFFL);
+  TDialog::WMInitDialog(message);
+}
+
+void TSetupDialog::WMSysColorChange(RTMessage) { Ctl3dColorChange(); }
+
+void TSetupDialog::SetupWindow() {
+  TDialog::SetupWindow();
+  CentreWindow(HWindow);
+  ShowDlgItem(HWindow, kSound, SW_HIDE);
+  EnableDlgItem(HWindow, kSound, FALSE);
+  SpeedBar->SetRange(0, kSlowest);
+  SpeedBar->LineMagnitude = kLineStep;
+  SpeedBar->PageMagnitude = kPageStep;
+  ShowSettings();
+}
+
+void TSetupDialog::ShowSettings() {
+  SpeedBar->SetPosition(Settings->Delay);  // the bar clamps it into its range
+  SetDlgItemText(HWindow, kDirectoryEdit, Settings->QuoteDirectory);
+}
+
+void TSetupDialog::GetDirectoryText(LPSTR buffer) {
+  GetDirectoryEditText(HWindow, kDirectoryEdit, buffer);
+}
+
+BOOL TSetupDialog::CheckDirectory(LPCSTR text) {
+  return CheckDirectoryText(HWindow, text, kMessageMessages);
+}
+
+BOOL TSetupDialog::StoreSettings(LPCSTR directory) {
+  // What Settings held, so that a failed save takes nothing from it.
+  INT delay = Settings->Delay;
+  char quoteDirectory[kPathBufferSize];
+  std::strcpy(quoteDirectory, Settings->QuoteDirectory);
+  TTextSettings text(*Settings->TextSettings);
+  TBackgroundSettings background(*Settings->BackgroundSettings);
+
+  std::strcpy(Settings->QuoteDirectory, directory);
+  Settings->Delay = static_cast<INT>(SpeedBar->GetPosition());
+  *Settings->TextSettings = *TextCopy;
+  *Settings->BackgroundSettings = *BackgroundCopy;
+  if (Settings->Save()) return TRUE;
+
+  Settings->Delay = delay;
+  std::strcpy(Settings->QuoteDirectory, quoteDirectory);
+  *Settings->TextSettings = text;
+  *Settings->BackgroundSettings = background;
+  ResourceMessageBox(HWindow, kBoxCaption, MB_OK | MB_ICONSTOP, IDS_SETTINGS_NOT_SAVED);
+  return FALSE;
+}
+
+BOOL TSetupDialog::Apply() {
+  char* directory = new char[kPathBufferSize];
+  GetDirectoryText(directory);
+  BOOL stored = FALSE;
+  if (CheckDirectory(directory)) {
+    stored = StoreSettings(directory);
+  } else {
+    SelectDirectoryEdit(HWindow, kDirectoryEdit);
+  }
+  delete[] directory;
+  return stored;
+}
+
+void TSetupDialog::HandleApply(RTMessage) { Apply(); }
+
+void TSetupDialog::Ok(RTMessage message) {
+  if (Apply()) TDialog::Ok(message);
+}
+
+void TSetupDialog::HandleBrowse(RTMessage) { BrowseIntoDirectoryEdit(HWindow, kDirectoryEdit); }
+
+void TSetupDialog::HandleText(RTMessage) {
+  TTextDialog* dialog = new TTextDialog(HWindow, TextCopy);
+  dialog->Run();
+  delete dialog;
+}
+
+void TSetupDialog::HandleBackground(RTMessage) {
+  GetApplication()->ExecDialog(new TBackgroundDialog(this, BackgroundCopy));
+}
+
+void TSetupDialog::HandleAbout(RTMessage) {
+  GetApplication()->ExecDialog(new TAboutDialog(this));
+}
+
+DEFINE_RESPONSE_TABLE(TSetupDialog, TDialog)
+  EV_MESSAGE(WM_INITDIALOG, WMInitDialog)
+  EV_MESSAGE(WM_SYSCOLORCHANGE, WMSysColorChange)
+  EV_COMMAND(IDOK, Ok)
+  EV_COMMAND(kApply, HandleApply)
+  EV_COMMAND(kBrowse, HandleBrowse)
+  EV_COMMAND(kText, HandleText)
+  EV_COMMAND(kBackground, HandleBackground)
+  EV_COMMAND(kAbout, HandleAbout)
+END_RESPONSE_TABLE

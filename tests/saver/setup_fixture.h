@@ -1,0 +1,73 @@
+// The saver fixture with an application object (for ExecDialog) and
+// verbs that drive dialogs with real input on the headless screen.
+#ifndef TESTS_SAVER_SETUP_FIXTURE_H_
+#define TESTS_SAVER_SETUP_FIXTURE_H_
+
+#include <owl/applicat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "saver_fixture.h"
+
+namespace testsupport {
+
+class SetupFixture : public SaverFixture {
+ protected:
+  SetupFixture() : application_("test", AppInstance, 0, const_cast<LPSTR>(""), SW_SHOWNORMAL) {}
+
+  // A left click in the middle of control `id`.
+  static void Click(HWND dialog, int id) {
+    RECT r;
+    GetWindowRect(GetDlgItem(dialog, id), &r);
+    win16::testing::InjectMouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    win16::testing::InjectButton(win16::testing::MouseButton::kLeft, win16::testing::Press::kDown);
+    win16::testing::InjectButton(win16::testing::MouseButton::kLeft, win16::testing::Press::kUp);
+    win16::testing::PumpUntilIdle();
+  }
+  static void Key(int virtualKey) {
+    win16::testing::InjectKey(virtualKey, win16::testing::Press::kDown);
+    win16::testing::InjectKey(virtualKey, win16::testing::Press::kUp);
+  }
+  static void Type(const std::string& text) {
+    for (char c : text) {
+      bool shifted = c >= 'A' && c <= 'Z';
+      int key = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+      if (c == '/') key = 0xBF;
+      if (c == '.') key = 0xBE;
+      if (c == '-') key = 0xBD;
+      if (c == '_') key = 0xBD, shifted = true;
+      if (shifted) win16::testing::InjectKey(VK_SHIFT, win16::testing::Press::kDown);
+      Key(key);
+      if (shifted) win16::testing::InjectKey(VK_SHIFT, win16::testing::Press::kUp);
+    }
+    win16::testing::PumpUntilIdle();
+  }
+  static std::string ItemText(HWND dialog, int id) {
+    char text[512];
+    GetDlgItemText(dialog, id, text, sizeof text);
+    return text;
+  }
+  static bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)); }
+  // The texts of the message boxes shown since the last call.
+  std::vector<std::string> NewBoxes() {
+    std::vector<std::string> texts;
+    auto boxes = win16::testing::MessageBoxesShown();
+    for (size_t i = boxes_seen_; i < boxes.size(); ++i) texts.push_back(boxes[i].text);
+    boxes_seen_ = boxes.size();
+    return texts;
+  }
+  // Writes what the screen shows now when snapshots are asked for.
+  static void Snapshot(const std::string& name) {
+    if (const char* keep = std::getenv("WIN16_TEST_SNAPSHOTS")) {
+      win16::testing::WriteScreenPng(std::string(keep) + "/" + name + ".png");
+    }
+  }
+
+  TApplication application_;
+  size_t boxes_seen_ = 0;
+};
+
+}  // namespace testsupport
+
+#endif  // TESTS_SAVER_SETUP_FIXTURE_H_
