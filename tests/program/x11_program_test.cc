@@ -125,6 +125,30 @@ class X11ProgramTest : public testsupport::XvfbSuiteTest {
     }
     return 0;
   }
+  // Waits until `window` or one inside it has the keyboard focus: keys
+  // typed for a dialog that has just opened or come back would otherwise
+  // go to the window that had the focus before.
+  bool WaitForFocus(Window window, double seconds) {
+    for (double end = Now() + seconds; Now() < end; usleep(5000)) {
+      Window focus = 0;
+      int revert = 0;
+      XGetInputFocus(display_, &focus, &revert);
+      while (focus != 0 && focus != PointerRoot && focus != window) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, focus, &root, &parent, &children, &count)) break;
+        if (children != nullptr) XFree(children);
+        focus = focus == root ? 0 : parent;
+      }
+      if (focus == window) return true;
+    }
+    return false;
+  }
+  // The top-level window titled `title` once it has the keyboard focus.
+  Window FindFocused(const std::string& title, double seconds) {
+    Window window = FindTitled(title, seconds);
+    return window != 0 && WaitForFocus(window, seconds) ? window : 0;
+  }
   bool WaitUntilGone(const std::string& title, double seconds) {
     for (double end = Now() + seconds; Now() < end; usleep(10000)) {
       if (FindTitled(title, 0) == 0) return true;
@@ -282,7 +306,7 @@ TEST_F(X11ProgramTest, SetupChosenWithKeysAndMouseReachesTheSaver) {
   Type(dir_.path() + "/quotes");
   Snapshot("x11-setup");
   Press("k", true);  // Background...
-  Window background = FindTitled("Pelorin Background Setup", 5);
+  Window background = FindFocused("Pelorin Background Setup", 5);
   ASSERT_NE(background, 0u) << "the background dialog never appeared";
   Press("p", true);  // Display background picture
   Press("d", true);
@@ -291,6 +315,7 @@ TEST_F(X11ProgramTest, SetupChosenWithKeysAndMouseReachesTheSaver) {
   Snapshot("x11-background");
   Press("Return");
   ASSERT_TRUE(WaitUntilGone("Pelorin Background Setup", 5));
+  ASSERT_TRUE(WaitForFocus(setup, 5)) << "the setup dialog has the focus again";
   DialogPoint(setup, 228, 160, 6 + 21, 138 + 8, &x, &y);
   Click(x, y);  // OK
   EXPECT_EQ(WaitForExit(5), 0) << "OK ends the setup mode";
@@ -329,6 +354,7 @@ TEST_F(X11ProgramTest, ASecondCopyEndsWhileTheSetupDialogIsOpen) {
   }
   pid_ = first;
   EXPECT_NE(FindTitled("Pelorin Setup", 1), 0u) << "the first copy's dialog is still open";
+  ASSERT_TRUE(WaitForFocus(setup, 5)) << "the first copy's dialog has the focus";
   Press("Escape");
   EXPECT_EQ(WaitForExit(5), 0) << "Escape is Cancel, which ends the setup mode";
 }
@@ -342,11 +368,12 @@ TEST_F(X11ProgramTest, TextDialogChoicesReachControlIni) {
   DialogPoint(setup, 228, 160, 100, 138 - 6, &x, &y);
   Click(x, y);
   Press("t", true);  // Text...
-  ASSERT_NE(FindTitled("Pelorin Text Setup", 5), 0u);
+  Window text = FindFocused("Pelorin Text Setup", 5);
+  ASSERT_NE(text, 0u);
   Press("u", true);  // Underline
   Press("w", true);  // Wrap long lines off
   Press("l", true);  // Color...: the colour chooser, fully open
-  ASSERT_NE(FindTitled("Color", 5), 0u);
+  ASSERT_NE(FindFocused("Color", 5), 0u);
   Press("r", true);
   Type("255");
   Press("g", true);
@@ -355,8 +382,10 @@ TEST_F(X11ProgramTest, TextDialogChoicesReachControlIni) {
   Type("0");
   Press("Return");
   ASSERT_TRUE(WaitUntilGone("Color", 5));
+  ASSERT_TRUE(WaitForFocus(text, 5)) << "the text dialog has the focus again";
   Press("Return");  // the text dialog's OK
   ASSERT_TRUE(WaitUntilGone("Pelorin Text Setup", 5));
+  ASSERT_TRUE(WaitForFocus(setup, 5)) << "the setup dialog has the focus again";
   Press("p", true);  // Apply
   Press("Escape");
   EXPECT_EQ(WaitForExit(5), 0);
