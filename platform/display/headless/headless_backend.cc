@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "display/headless/screen_files.h"
+#include "host/ansi_code_page.h"
 
 namespace win16::display {
 namespace {
@@ -291,6 +292,13 @@ bool HeadlessBackend::NextDue(Event* event) {
       case ScriptEvent::Kind::kDeactivate:
         result.type = Event::Type::kDeactivate;
         break;
+      case ScriptEvent::Kind::kType: {
+        std::vector<Event> keys = KeyEventsForText(next.text);
+        if (keys.empty()) break;
+        result = keys.front();
+        injected_.insert(injected_.end(), keys.begin() + 1, keys.end());
+        break;
+      }
     }
     script_->Pop();
   }
@@ -413,13 +421,15 @@ int HeadlessBackend::ForeignActivations(uint64_t id) const {
 
 bool HeadlessBackend::ReportMessageBox(const std::string& caption, const std::string& text) {
   if (!options_.answer_message_boxes) return false;
-  std::string line = caption + ": ";
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
+  // Standard error is UTF-8, whatever the ANSI character set.
+  std::string line = host::Utf8FromAnsi(caption) + ": ";
+  const std::string utf8 = host::Utf8FromAnsi(text);
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\r' || utf8[i] == '\n') {
       line += "\\n";
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
     } else {
-      line += text[i];
+      line += utf8[i];
     }
   }
   std::fprintf(stderr, "%s\n", line.c_str());

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 namespace win16::gdi::text {
@@ -25,12 +26,19 @@ struct HostFontChoice {
 const char* GenericFamilyFor(BYTE pitch_and_family);
 
 // Chooses the host font for `log_font` (face name, weight, italic, pitch
-// and family).  The face name is taken as Windows-1252.  A Windows 3.1
+// and family).  The face name is in the ANSI character set.  A Windows 3.1
 // raster face or a name fontconfig does not have gives the generic family
 // of lfPitchAndFamily.  A name counts as found when the chosen font has
 // that family name or differs from the font fontconfig falls back to for
 // an unknown name (so its own aliases, "Arial" -> Liberation Sans, count).
 HostFontChoice ChooseHostFont(const LOGFONT& log_font);
+
+// The host font fontconfig picks to draw `code` in place of the font of
+// `log_font` (whose chosen family is `family`), in its weight and slant,
+// as Pango does; none when no font that fontconfig knows has `code`, or
+// only a colour (emoji bitmap) font has it.
+std::optional<HostFontChoice> ChooseFallbackFont(const LOGFONT& log_font,
+                                                 const std::string& family, char32_t code);
 
 }  // namespace win16::gdi::text
 

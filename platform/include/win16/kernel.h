@@ -21,6 +21,11 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 
 UINT GetWindowsDirectory(LPSTR buffer, UINT size);
 
+// The ANSI code page: CP_UTF8 by default, 1252 when WIN16_CODEPAGE=1252
+// (read once, when first needed).
+#define CP_UTF8 65001
+UINT GetACP(void);
+
 // ---------------------------------------------------------------------------
 // KERNEL: global memory
 
