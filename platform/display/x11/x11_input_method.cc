@@ -105,7 +105,14 @@ bool InputMethod::Filter(XEvent& event) {
     default:
       break;
   }
-  return XFilterEvent(&event, None) != False;
+  // Xlib's own input method clears the keycode of the key that ends a
+  // composition (and puts the composed text back as an event of keycode
+  // 0); the key itself must still arrive as itself.
+  const bool key = event.type == KeyPress || event.type == KeyRelease;
+  const unsigned int keycode = key ? event.xkey.keycode : 0;
+  const bool filtered = XFilterEvent(&event, None) != False;
+  if (key) event.xkey.keycode = keycode;
+  return filtered;
 }
 
 std::string InputMethod::Lookup(XKeyEvent& key) {

@@ -27,7 +27,7 @@ class InputMethod {
   // Passes every event to the input method first (XFilterEvent), keeping
   // the focus of the window's input context in step with FocusIn and
   // FocusOut; true when the input method took the event (a dead key, or
-  // a key in the middle of a composition).
+  // a key in the middle of a composition).  The event stays as it came.
   bool Filter(XEvent& event);
 
   // The characters key press `key` typed (empty: none).
