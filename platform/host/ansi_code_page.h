@@ -54,6 +54,12 @@ template <typename Each>
 void ForEachAnsiCharacter(std::string_view text, Each&& each) {
   if (AnsiIsUtf8() && IsValidUtf8(text)) {
     for (size_t i = 0; i < text.size();) {
+      const auto byte = static_cast<uint8_t>(text[i]);
+      if (byte < 0x80) {
+        each(char32_t{byte}, i, size_t{1});
+        ++i;
+        continue;
+      }
       char32_t code = 0;
       const size_t length = DecodeUtf8(text.data() + i, text.size() - i, &code);
       each(code, i, length);
