@@ -83,6 +83,44 @@ void BM_DrawNextLine(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawNextLine)->Unit(benchmark::kMicrosecond);
 
+// The same 1000-pixel line of accented words as UTF-8 (in UTF-8 mode) and
+// as Windows-1252 bytes (in 1252 mode): decoding UTF-8 must cost little.
+struct AccentedLine {
+  AccentedLine(Scene& scene, win16::testing::CodePage mode) {
+    win16::testing::ScopedCodePage code_page(mode);
+    const bool utf8 = mode == win16::testing::CodePage::kUtf8;
+    const std::string word = utf8 ? "\u00DCber Br\u00FCcken tr\u00E8s \u00E9l\u00E9gant "
+                                  : "\xDC" "ber Br\xFC" "cken tr\xE8s \xE9l\xE9gant ";
+    RECT client = {0, 0, kWidth, kHeight};
+    std::string text;
+    RECT measure = {0, 0, 0, 0};
+    while (measure.right < 1000) {
+      text += word;
+      measure = client;
+      DrawText(scene.dc, text.c_str(), -1, &measure, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    width = measure.right;
+    message.AddLine(new TMessageLine(scene.dc, client, text.c_str()));
+    DrawNextLine(scene.dc, message, *scene.background);
+  }
+  TMessageText message;
+  int width = 0;
+};
+
+void BM_DrawNextLineAccented(benchmark::State& state, win16::testing::CodePage mode) {
+  Scene& scene = TheScene();
+  static AccentedLine* lines[2] = {};
+  AccentedLine*& line = lines[mode == win16::testing::CodePage::kUtf8 ? 0 : 1];
+  if (line == nullptr) line = new AccentedLine(scene, mode);
+  win16::testing::ScopedCodePage code_page(mode);
+  for (auto _ : state) DrawNextLine(scene.dc, line->message, *scene.background);
+  state.counters["line_px"] = line->width;
+}
+BENCHMARK_CAPTURE(BM_DrawNextLineAccented, windows_1252, win16::testing::CodePage::kWindows1252)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawNextLineAccented, utf8, win16::testing::CodePage::kUtf8)
+    ->Unit(benchmark::kMicrosecond);
+
 // The least a tick must do: copy the line's rectangle back from the
 // background and blend the line's cached glyphs.
 void BM_TickBareWork(benchmark::State& state) {

@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "gdi/text/code_pages.h"
+#include "host/ansi_code_page.h"
 #include "gdi/text/font_match.h"
 
 namespace win16::commdlg {
@@ -43,44 +43,22 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// `utf8` in Windows-1252; false when a character has no byte there.
-bool ToWindows1252(const std::string& utf8, std::string* out) {
+// A host family name (UTF-8) in the ANSI character set; false when a
+// character has no byte there.
+bool ToAnsi(const std::string& utf8, std::string* out) {
   out->clear();
+  if (!host::IsValidUtf8(utf8)) return false;
+  if (host::AnsiIsUtf8()) {
+    *out = utf8;
+    return true;
+  }
   for (size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    char32_t c = 0;
-    size_t length = 1;
-    if (lead < 0x80) {
-      c = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      c = lead & 0x1F;
-      length = 2;
-    } else if ((lead & 0xF0) == 0xE0) {
-      c = lead & 0x0F;
-      length = 3;
-    } else if ((lead & 0xF8) == 0xF0) {
-      c = lead & 0x07;
-      length = 4;
-    } else {
-      return false;
-    }
-    if (i + length > utf8.size()) return false;
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    i += length;
-    int byte = -1;
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      byte = static_cast<int>(c);
-    } else {
-      for (int b = 0x80; b < 0xA0; ++b) {
-        if (gdi::text::FromWindows1252(static_cast<uint8_t>(b)) == c) byte = b;
-      }
-    }
-    if (byte < 0) return false;
+    char32_t code = 0;
+    const size_t length = host::DecodeUtf8(utf8.data() + i, utf8.size() - i, &code);
+    const int byte = host::ToWindows1252(code);
+    if (length == 0 || byte < 0) return false;
     *out += static_cast<char>(byte);
+    i += length;
   }
   return true;
 }
@@ -155,7 +133,7 @@ class FaceTable {
     const HostFontChoice choice = ChooseHostFont(log_font);
     if (truetype && !choice.face_found) return;
     std::string host;
-    if (!ToWindows1252(choice.family, &host)) return;
+    if (!ToAnsi(choice.family, &host)) return;
     auto found = faces_.find(Lower(host));
     if (found == faces_.end()) return;
     FontFace face = found->second;
@@ -181,7 +159,7 @@ class FaceTable {
  private:
   void AddHostFont(const FcPattern* font) {
     std::string name;
-    if (!ToWindows1252(FaceNameOf(font), &name) || name.empty() || name.size() >= LF_FACESIZE) {
+    if (!ToAnsi(FaceNameOf(font), &name) || name.empty() || name.size() >= LF_FACESIZE) {
       return;
     }
     int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, spacing = FC_PROPORTIONAL;

@@ -5,14 +5,21 @@
 // no clipboard functions): cut and copy in one edit control paste in
 // any other of the program.  The caret is a steady one-pixel line drawn
 // with the text while the control has the focus.
+//
+// Positions are bytes, as in Windows, but the caret, the selection and
+// every cut stay on character boundaries of the ANSI character set: in
+// UTF-8 mode a character arrives as the WM_CHAR messages of its bytes and
+// is inserted once it is whole.
 #include <ctl3d.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "controls/control_state.h"
 #include "controls/controls.h"
 #include "controls/look.h"
+#include "host/ansi_code_page.h"
 
 namespace win16::controls {
 namespace {
@@ -39,6 +46,7 @@ struct EditState {
   bool modified_ = false;
   bool tracking_ = false;
   bool hit_limit_ = false;  // the last insertion was cut short by the limit
+  std::string pending_;  // the first bytes of a UTF-8 character being typed
 
   size_t SelStart() const { return std::min(anchor_, caret_); }
   size_t SelEnd() const { return std::max(anchor_, caret_); }
@@ -69,6 +77,29 @@ class MeasureDc {
 int Extent(HDC dc, const std::string& text, size_t count) {
   if (count == 0 || dc == 0) return 0;
   return LOWORD(GetTextExtent(dc, text.data(), static_cast<INT>(count)));
+}
+
+// The byte after the character at `at`.
+size_t NextCharacter(const std::string& text, size_t at) {
+  if (at >= text.size()) return text.size();
+  return at + host::AnsiCharacterLength(text.data() + at, text.size() - at);
+}
+
+// The start of the character before `at`.
+size_t PreviousCharacter(const std::string& text, size_t at) {
+  size_t start = 0;
+  for (size_t next = 0; next < at && next < text.size(); next = NextCharacter(text, next)) {
+    start = next;
+  }
+  return start;
+}
+
+// The last character boundary at or before `at`.
+size_t BoundaryAtOrBefore(const std::string& text, size_t at) {
+  if (at >= text.size()) return text.size();
+  size_t boundary = 0;
+  for (size_t next = 0; next <= at; next = NextCharacter(text, next)) boundary = next;
+  return boundary;
 }
 
 // The rectangle the text is drawn in: inside the edge and a one-pixel
@@ -112,20 +143,22 @@ size_t PositionAt(HWND window, const EditState& state, int x) {
   const int target = x - area.left + state.scroll_;
   if (target <= 0) return 0;
   MeasureDc dc(window, state.font_);
-  size_t low = 0, high = state.text_.size();
-  // The first position whose left edge is at or right of `target`.
+  std::vector<size_t> stops{0};
+  for (size_t at = 0; at < state.text_.size();) stops.push_back(at = NextCharacter(state.text_, at));
+  size_t low = 0, high = stops.size() - 1;
+  // The first boundary whose left edge is at or right of `target`.
   while (low < high) {
     size_t middle = (low + high) / 2;
-    if (Extent(dc.get(), state.text_, middle) < target) {
+    if (Extent(dc.get(), state.text_, stops[middle]) < target) {
       low = middle + 1;
     } else {
       high = middle;
     }
   }
   if (low == 0) return 0;
-  const int right = Extent(dc.get(), state.text_, low);
-  const int left = Extent(dc.get(), state.text_, low - 1);
-  return (target - left < right - target) ? low - 1 : low;
+  const int right = Extent(dc.get(), state.text_, stops[low]);
+  const int left = Extent(dc.get(), state.text_, stops[low - 1]);
+  return (target - left < right - target) ? stops[low - 1] : stops[low];
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -187,7 +220,7 @@ bool ReplaceSelection(HWND window, EditState& state, std::string insert, Source 
                           : 0;
   bool cut_short = false;
   if (insert.size() > room) {
-    insert.resize(room);
+    insert.resize(BoundaryAtOrBefore(insert, room));
     cut_short = true;
     state.hit_limit_ = true;
   }
@@ -203,10 +236,12 @@ bool ReplaceSelection(HWND window, EditState& state, std::string insert, Source 
     };
     if (!fits(insert.size())) {
       // The longest part that fits, found by halving (a long paste must
-      // not cost a measurement per character).
+      // not cost a measurement per character), whole characters only.
       size_t low = 0, high = insert.size();
       while (low < high) {
-        const size_t middle = (low + high + 1) / 2;
+        size_t middle = BoundaryAtOrBefore(insert, (low + high + 1) / 2);
+        if (middle <= low) middle = NextCharacter(insert, low);
+        if (middle > high) break;
         if (fits(middle)) {
           low = middle;
         } else {
@@ -264,7 +299,7 @@ LRESULT KeyDown(HWND window, EditState& state, WPARAM key, LPARAM lparam) {
       } else if (control) {
         to = WordLeft(state.text_, state.caret_);
       } else if (to > 0) {
-        --to;
+        to = PreviousCharacter(state.text_, to);
       }
       MoveCaret(window, state, to, shift);
       return 0;
@@ -276,7 +311,7 @@ LRESULT KeyDown(HWND window, EditState& state, WPARAM key, LPARAM lparam) {
       } else if (control) {
         to = WordRight(state.text_, state.caret_);
       } else if (to < state.text_.size()) {
-        ++to;
+        to = NextCharacter(state.text_, to);
       }
       MoveCaret(window, state, to, shift);
       return 0;
@@ -292,7 +327,7 @@ LRESULT KeyDown(HWND window, EditState& state, WPARAM key, LPARAM lparam) {
       if (state.SelStart() == state.SelEnd()) {
         if (state.caret_ >= state.text_.size()) return 0;
         const size_t at = state.caret_;
-        state.caret_ = at + 1;
+        state.caret_ = NextCharacter(state.text_, at);
         if (!Clear(window, state, Source::kUser)) {
           state.anchor_ = state.caret_ = at;  // read-only: nothing moves
           return 0;
@@ -311,14 +346,67 @@ LRESULT KeyDown(HWND window, EditState& state, WPARAM key, LPARAM lparam) {
   }
 }
 
+// Bytes of an unfinished or broken UTF-8 character, as Windows-1252
+// would show them, so that the text stays valid UTF-8.
+std::string AsWindows1252(const std::string& bytes) {
+  std::string out;
+  for (char b : bytes) host::AppendUtf8(host::FromWindows1252(static_cast<uint8_t>(b)), out);
+  return out;
+}
+
+// Inserts typed `text` (one character) as the user's.
+void Type(HWND window, EditState& state, const std::string& text) {
+  if (ReplaceSelection(window, state, text, Source::kUser)) Changed(window);
+  ReportLimit(window);
+}
+
+// In UTF-8 mode: collects the bytes of a character typed as several
+// WM_CHARs; true when `c` was taken (and typed once the character is
+// whole).  Whatever cannot become a character is typed as Windows-1252.
+bool CollectUtf8(HWND window, EditState& state, unsigned char c) {
+  if (!host::AnsiIsUtf8()) return false;
+  const bool continuation = (c & 0xC0) == 0x80;
+  if (!state.pending_.empty() && !continuation) {
+    const std::string broken = AsWindows1252(state.pending_);
+    state.pending_.clear();
+    Type(window, state, broken);
+    if (StateOf<EditState>(window) != &state) return true;
+  }
+  if (c < 0x80) return false;
+  if (continuation && state.pending_.empty()) {
+    Type(window, state, AsWindows1252(std::string(1, static_cast<char>(c))));
+    return true;
+  }
+  state.pending_ += static_cast<char>(c);
+  const auto lead = static_cast<unsigned char>(state.pending_[0]);
+  const size_t needed = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (lead < 0xC2 || lead > 0xF4) {
+    // Never the start of a character.
+    const std::string broken = AsWindows1252(state.pending_);
+    state.pending_.clear();
+    Type(window, state, broken);
+    return true;
+  }
+  if (state.pending_.size() < needed) return true;
+  std::string whole;
+  whole.swap(state.pending_);
+  char32_t code;
+  Type(window, state,
+       host::DecodeUtf8(whole.data(), whole.size(), &code) == whole.size() ? whole
+                                                                            : AsWindows1252(whole));
+  return true;
+}
+
 LRESULT Char(HWND window, EditState& state, WPARAM code, LPARAM lparam) {
   const unsigned char c = static_cast<unsigned char>(code);
+  if (CollectUtf8(window, state, c)) return 0;
+  if (StateOf<EditState>(window) != &state) return 0;
   switch (c) {
     case 0x08:  // Backspace
       if (state.SelStart() == state.SelEnd()) {
         if (state.caret_ == 0) return 0;
         const size_t at = state.caret_;
-        state.anchor_ = at - 1;
+        state.anchor_ = PreviousCharacter(state.text_, at);
         if (!Clear(window, state, Source::kUser)) {
           state.anchor_ = state.caret_ = at;
           return 0;
@@ -335,10 +423,7 @@ LRESULT Char(HWND window, EditState& state, WPARAM code, LPARAM lparam) {
       break;
   }
   if (c < 0x20 || c == 0x7F) return DefWindowProc(window, WM_CHAR, code, lparam);
-  if (ReplaceSelection(window, state, std::string(1, static_cast<char>(c)), Source::kUser)) {
-    Changed(window);
-  }
-  ReportLimit(window);
+  Type(window, state, std::string(1, static_cast<char>(c)));
   return 0;
 }
 
@@ -477,8 +562,8 @@ void SetSelection(HWND window, EditState& state, WORD start, WORD end) {
   if (start == 0xFFFF) {
     state.anchor_ = state.caret_;
   } else {
-    state.anchor_ = std::min<size_t>(start, length);
-    state.caret_ = end == 0xFFFF ? length : std::min<size_t>(end, length);
+    state.anchor_ = BoundaryAtOrBefore(state.text_, start);
+    state.caret_ = end == 0xFFFF ? length : BoundaryAtOrBefore(state.text_, end);
   }
   KeepCaretVisible(window, state);
   Repaint(window);

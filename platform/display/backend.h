@@ -32,6 +32,7 @@ struct Event {
     kDeactivate,  // another program took the activation or the keyboard
     kExpose,      // part of a top-level must be shown again (area)
     kClose,       // the window manager asks a top-level to close
+    kCharacters,  // text typed without a key of its own (an input method's composition)
   };
   Type type = Type::kMouseMove;
   uint32_t window_id = 0;  // the top-level concerned; 0 when none
@@ -39,6 +40,10 @@ struct Event {
   MouseButton button = MouseButton::kLeft;
   int virtual_key = 0;     // Windows VK_ code for key events
   bool repeat = false;     // a key held down
+  // kKeyDown: the characters the key typed in the user's layout or input
+  // method, UTF-8 (empty: none, as for a dead key); none when the backend
+  // does not know them (a US layout then applies).  kCharacters: the text.
+  std::optional<std::string> text;
   pixels::IntRect area;       // kExpose, in window coordinates
 };
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "host/ansi_code_page.h"
 #include "host/unique_fd.h"
 
 namespace win16::host {
@@ -15,14 +16,6 @@ namespace {
 constexpr char kDrivesVariable[] = "WIN16_DRIVES";
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  }
-  return true;
-}
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -57,15 +50,15 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-// Returns the entry of `dir` that equals `name` without regard to ASCII
-// case, the first in byte order when several do.
+// Returns the entry of `dir` that equals `name` under case folding, the
+// first in byte order when several do.
 std::optional<std::string> FindIgnoringCase(const std::string& dir, std::string_view name) {
   UniqueDir listing(opendir(dir.c_str()));
   if (!listing) return std::nullopt;
   std::optional<std::string> best;
   while (dirent* entry = readdir(listing.get())) {
     std::string_view candidate(entry->d_name);
-    if (EqualsIgnoringAsciiCase(candidate, name) && (!best || candidate < *best)) {
+    if (EqualsFoldingCase(candidate, name) && (!best || candidate < *best)) {
       best = std::string(candidate);
     }
   }

@@ -12,8 +12,9 @@
 // A drive that is not in the table names nothing.
 //
 // Each component that does not exist with its exact case is matched
-// against the entries of its parent directory without regard to ASCII
-// case (the first match in byte order wins, so the result is stable), so
+// against the entries of its parent directory without regard to case:
+// simple Unicode case folding for UTF-8 names, ASCII case for any other
+// (the first match in byte order wins, so the result is stable), so
 // that c:\quotes still finds C:\Quotes and a lower-cased stored directory
 // still finds its mixed-case host directory.  Components that do not exist
 // in any case are kept as written, so a file can be created under its name.

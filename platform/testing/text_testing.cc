@@ -1,8 +1,13 @@
 // The font and text test powers of win16/testing/text.h.
 #include <win16/testing/text.h>
 
+#include <cstring>
+
+#include "gdi/dc.h"
 #include "gdi/objects.h"
 #include "gdi/text/font_cache.h"
+#include "gdi/text/text_layout.h"
+#include "host/ansi_code_page.h"
 
 namespace win16::testing {
 
@@ -26,5 +31,40 @@ bool DescribeFontRealization(HFONT font, FontRealization* realization) {
 long GlyphRasterizationCount() { return gdi::text::GlyphRasterizations(); }
 
 size_t RealizedFontCount() { return gdi::text::CachedFontCount(); }
+
+namespace {
+
+CodePage Current() {
+  return host::AnsiIsUtf8() ? CodePage::kUtf8 : CodePage::kWindows1252;
+}
+
+void Set(CodePage code_page) {
+  host::SetAnsiCodePageForTesting(code_page == CodePage::kUtf8 ? host::AnsiCodePage::kUtf8
+                                                               : host::AnsiCodePage::kWindows1252);
+}
+
+}  // namespace
+
+ScopedCodePage::ScopedCodePage(CodePage code_page) : previous_(Current()) { Set(code_page); }
+ScopedCodePage::~ScopedCodePage() { Set(previous_); }
+
+std::vector<PlacedGlyph> GlyphRun(HDC dc, const char* text, int count) {
+  std::vector<PlacedGlyph> run;
+  const gdi::DeviceContext* context = gdi::FindDc(dc);
+  if (context == nullptr || text == nullptr) return run;
+  std::shared_ptr<gdi::text::RealizedFont> font =
+      gdi::text::RealizeFont(gdi::text::LogFontOf(context->font));
+  if (!font) return run;
+  gdi::text::LayoutOptions options;
+  options.single_line = true;
+  const size_t length = count < 0 ? std::strlen(text) : static_cast<size_t>(count);
+  const gdi::text::TextLayout layout = gdi::text::LayOutText(*font, text, length, options);
+  for (const gdi::text::TextLayout::Placed& placed : layout.glyphs) {
+    const gdi::text::Glyph& glyph = font->GlyphOf(placed.code);
+    run.push_back({placed.code, placed.x, glyph.advance, font->SourceFile(glyph.source),
+                   glyph.source < 0});
+  }
+  return run;
+}
 
 }  // namespace win16::testing

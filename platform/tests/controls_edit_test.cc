@@ -116,24 +116,85 @@ TEST_F(EditTest, SetSelGetSelAndReplacement) {
 }
 
 TEST_F(EditTest, InputStyles) {
+  using win16::testing::CodePage;
   struct Case {
+    CodePage mode;
     DWORD style;
     const char* typed;
     const char* result;
   } cases[] = {
-      {ES_LOWERCASE, "C:\\Saver\\MSG", "c:\\saver\\msg"},
-      {ES_UPPERCASE, "abc\xe9", "ABC\xc9"},
-      {ES_OEMCONVERT | ES_LOWERCASE, "AbC", "abc"},
-      {0, "AbC", "AbC"},
-      {ES_READONLY, "AbC\b", ""},
+      {CodePage::kUtf8, ES_LOWERCASE, "C:\\Saver\\MSG", "c:\\saver\\msg"},
+      {CodePage::kWindows1252, ES_UPPERCASE, "abc\xe9", "ABC\xc9"},
+      {CodePage::kUtf8, ES_UPPERCASE, "abc\u00E9\u0436", "ABC\u00C9\u0416"},
+      {CodePage::kUtf8, ES_LOWERCASE, "/home/anna/Zitate-\u00DCber", "/home/anna/zitate-\u00FCber"},
+      {CodePage::kUtf8, ES_OEMCONVERT | ES_LOWERCASE, "AbC", "abc"},
+      {CodePage::kUtf8, 0, "AbC", "AbC"},
+      {CodePage::kUtf8, ES_READONLY, "AbC\b", ""},
   };
   for (const Case& c : cases) {
+    win16::testing::ScopedCodePage mode(c.mode);
     SCOPED_TRACE(c.typed);
     HWND edit = Edit(WS_BORDER | ES_AUTOHSCROLL | c.style);
     Type(edit, c.typed);
     EXPECT_EQ(Text(edit), c.result);
     DestroyWindow(edit);
   }
+}
+
+// In UTF-8 mode a character comes as the WM_CHARs of its bytes; the caret,
+// deletion and selection take it whole.
+TEST_F(EditTest, Utf8CharactersAreTypedMovedAndDeletedWhole) {
+  win16::testing::ScopedCodePage mode(win16::testing::CodePage::kUtf8);
+  HWND edit = Edit();
+  const std::string word = "a\u00FC\u5F15\U0001F600b";  // 1, 2, 3, 4 and 1 bytes
+  Type(edit, word);
+  EXPECT_EQ(Text(edit), word);
+  int changes = 0;
+  for (WORD code : Codes()) changes += code == EN_CHANGE;
+  EXPECT_EQ(changes, 5) << "one change a character, not a byte";
+  const std::vector<int> stops = {11, 10, 6, 3, 1, 0};
+  for (size_t i = 1; i < stops.size(); ++i) {
+    Key(VK_LEFT);
+    EXPECT_EQ(Sel(edit), std::make_pair(stops[i], stops[i]));
+  }
+  Key(VK_RIGHT, VK_SHIFT);
+  Key(VK_RIGHT, VK_SHIFT);
+  EXPECT_EQ(Sel(edit), std::make_pair(0, 3));
+  Key(VK_END);
+  Key(VK_BACK);
+  Key(VK_BACK);
+  EXPECT_EQ(Text(edit), "a\u00FC\u5F15");
+  Key(VK_HOME);
+  Key(VK_RIGHT);
+  Key(VK_DELETE);
+  EXPECT_EQ(Text(edit), "a\u5F15");
+  // A selection set inside a character starts at the character.
+  SendMessage(edit, EM_SETSEL, 0, MAKELONG(2, 3));
+  EXPECT_EQ(Sel(edit), std::make_pair(1, 1));
+  DestroyWindow(edit);
+}
+
+TEST_F(EditTest, Utf8LimitAndBrokenBytesKeepTheTextValid) {
+  win16::testing::ScopedCodePage mode(win16::testing::CodePage::kUtf8);
+  HWND edit = Edit();
+  SendMessage(edit, EM_LIMITTEXT, 4, 0);
+  Type(edit, "ab\u5F15");
+  EXPECT_EQ(Text(edit), "ab") << "a character that does not fit whole is left out";
+  DestroyWindow(edit);
+  edit = Edit();
+  // A lone 1252 letter, a stray continuation byte, a lead byte cut short
+  // by an ASCII letter, an overlong form: each byte shown as Windows-1252.
+  Type(edit, "\xE9" "\x80" "\xC3" "x" "\xC0\xAF");
+  EXPECT_EQ(Text(edit), "\u00E9\u20AC\u00C3x\u00C0\u00AF");
+  DestroyWindow(edit);
+  edit = Edit(WS_BORDER, "", 40);  // no ES_AUTOHSCROLL: the width limits
+  SendMessage(edit, EM_REPLACESEL, 0,
+              reinterpret_cast<LPARAM>("\u5F15\u5F15\u5F15\u5F15\u5F15\u5F15\u5F15\u5F15"));
+  const std::string fitted = Text(edit);
+  EXPECT_FALSE(fitted.empty());
+  EXPECT_LT(fitted.size(), 24u);
+  EXPECT_EQ(fitted.size() % 3, 0u) << "cut between characters";
+  DestroyWindow(edit);
 }
 
 TEST_F(EditTest, LimitStopsTypingAndPasting) {

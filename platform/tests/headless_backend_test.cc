@@ -38,6 +38,8 @@ TEST(HeadlessScript, LinesParseOrAreRefused) {
       {"40 keydown 18", LineResult::kEvent, K::kKeyDown, 40, 18, 0},
       {"4294967295 keyup 255", LineResult::kEvent, K::kKeyUp, 4294967295u, 255, 0},
       {"50 deactivate", LineResult::kEvent, K::kDeactivate, 50, 0, 0},
+      {"60 type  two words ", LineResult::kEvent, K::kType, 60, 0, 0},
+      {"60 type", LineResult::kBad, K::kMove, 0, 0, 0},
       {"# 10 move 1 1", LineResult::kNothing, K::kMove, 0, 0, 0},
       {"   ", LineResult::kNothing, K::kMove, 0, 0, 0},
       {"", LineResult::kNothing, K::kMove, 0, 0, 0},
@@ -71,6 +73,9 @@ TEST(HeadlessScript, LinesParseOrAreRefused) {
     }
     if (c.kind == K::kKeyDown || c.kind == K::kKeyUp) {
       EXPECT_EQ(event.virtual_key, c.a);
+    }
+    if (c.kind == K::kType) {
+      EXPECT_EQ(event.text, " two words") << "one blank after the verb is the separator";
     }
   }
 }
@@ -215,6 +220,49 @@ TEST_F(HeadlessRunTest, ScriptedInputArrivesOnTimeAndSnapshotsAreWritten) {
   EXPECT_EQ(TempDir::ReadFile(last), "") << "not before the end";
   win16::display::ProgramEnding(0);
   EXPECT_EQ(TempDir::ReadFile(last).substr(1, 3), "PNG");
+}
+
+// "type" gives what a keyboard gives: a key press and release per
+// character, and TranslateMessage's WM_CHARs in the ANSI character set.
+TEST_F(HeadlessRunTest, TypedTextReachesAnEditControlInEitherCodePage) {
+  using win16::testing::CodePage;
+  struct Case {
+    CodePage mode;
+    std::string typed;
+  } cases[] = {
+      {CodePage::kUtf8, "Gr\u00FC\u00DFe \u0436\u20AC\u5F15 \U0001F600"},
+      {CodePage::kWindows1252, "Gr\xFC\xDF" "e \x80 "},  // no Cyrillic, CJK or emoji in 1252
+      // Bytes of no character come as U+FFFD, which 1252 lacks.
+      {CodePage::kUtf8, "a\uFFFD\uFFFDb"},
+  };
+  const char* scripts[] = {
+      "10 type Gr\u00FC\u00DFe \u0436\u20AC\u5F15 \U0001F600\n",
+      "10 type Gr\u00FC\u00DFe \u0436\u20AC\u5F15 \U0001F600\n",
+      "10 type a\x80\xC3" "b\n",
+  };
+  Register("Test", RecordingProc);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    win16::testing::ScopedCodePage mode(c.mode);
+    SCOPED_TRACE(scripts[i]);
+    TempDir dir;
+    std::string input = dir.Write("input.txt", scripts[i]);
+    ScopedEnv clock("WIN16_CLOCK", "virtual");
+    ScopedEnv input_file("WIN16_INPUT", input.c_str());
+    ScopedEnv timeout("WIN16_TIMEOUT_MS", "100000");  // the run goes on after its input
+    win16::display::SetBackendForTesting(win16::display::CreateHeadlessBackend());
+    HWND window = Popup(0, 0, 320, 200);
+    ASSERT_NE(window, 0);
+    HWND edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 300, 24,
+                             window, static_cast<HMENU>(1), 0, nullptr);
+    ASSERT_NE(edit, 0);
+    SetFocus(edit);
+    EXPECT_TRUE(win16::testing::RunFor(100));
+    char text[128] = {};
+    GetWindowText(edit, text, sizeof text);
+    EXPECT_EQ(std::string(text), c.typed);
+    DestroyWindow(window);
+  }
 }
 
 TEST_F(HeadlessRunTest, TheTimeoutEndsTheRunWithStatus124AndItsSnapshots) {

@@ -71,6 +71,31 @@ TEST_F(PathMapTest, MapsDosPathsThroughTheDriveTable) {
   ExpectMappings(std::begin(cases), std::end(cases));
 }
 
+// Names are UTF-8 on the host: a component is matched under simple case
+// folding; a name that is not UTF-8 only without regard to ASCII case.
+TEST_F(PathMapTest, Utf8NamesMatchUnderCaseFolding) {
+  const std::string root = dir_.path();
+  dir_.Write("Zitate-\u00DCber/Eins.txt", "");
+  dir_.MakeDir("\u0426\u0438\u0442\u0430\u0442\u044B");
+  dir_.MakeDir("\u039F\u0394\u039F\u03A3");
+  dir_.MakeDir("\u5F15\u7528");
+  dir_.MakeDir("Caf\xC9");  // Windows-1252 bytes
+  const MapCase cases[] = {
+      {root + "/zitate-\u00FCber/eins.TXT", root + "/Zitate-\u00DCber/Eins.txt"},
+      {root + "/ZITATE-\u00DCBER", root + "/Zitate-\u00DCber"},
+      {root + "/\u0446\u0438\u0442\u0430\u0442\u044B", root + "/\u0426\u0438\u0442\u0430\u0442\u044B"},
+      // Final sigma folds like sigma.
+      {root + "/\u03BF\u03B4\u03BF\u03C2", root + "/\u039F\u0394\u039F\u03A3"},
+      {root + "/\u5F15\u7528", root + "/\u5F15\u7528"},
+      {root + "/caf\xC9", root + "/Caf\xC9"},
+      // Windows-1252 case is no UTF-8 case: kept as written.
+      {root + "/caf\xE9", root + "/caf\xE9"},
+      // What AnsiLower of 1252 makes of a UTF-8 name finds nothing.
+      {root + "/zitate-\xE3\x9C" "ber", root + "/zitate-\xE3\x9C" "ber"},
+  };
+  ExpectMappings(std::begin(cases), std::end(cases));
+}
+
 TEST_F(PathMapTest, DefaultTableIsHomeAndHostRoot) {
   ScopedEnv drives("WIN16_DRIVES", nullptr);
   const std::string root = dir_.path();

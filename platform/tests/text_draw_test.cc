@@ -476,4 +476,106 @@ TEST(GlyphCache, DrawingALineAgainRasterisesNothing) {
   EXPECT_EQ(win16::testing::GlyphRasterizationCount(), after_first);
 }
 
+using win16::testing::CodePage;
+using win16::testing::GlyphRun;
+using win16::testing::PlacedGlyph;
+using win16::testing::ScopedCodePage;
+
+std::vector<char32_t> CodesOf(const std::vector<PlacedGlyph>& run) {
+  std::vector<char32_t> codes;
+  for (const PlacedGlyph& glyph : run) codes.push_back(glyph.code);
+  return codes;
+}
+
+// The same words in UTF-8 and in Windows-1252 bytes: UTF-8 mode draws
+// both alike (the 1252 bytes are not valid UTF-8), 1252 mode shows the
+// UTF-8 bytes as the letters Windows would.
+TEST(TextUtf8, ValidUtf8IsDecodedAndAnythingElseIsWindows1252) {
+  Canvas canvas(300, 40, kWhite);
+  const char* utf8 = "Gr\u00FC\u00DFe \u20AC";
+  const char* ansi = "Gr\xFC\xDF" "e \x80";
+  const std::vector<char32_t> words = {'G', 'r', 0xFC, 0xDF, 'e', ' ', 0x20AC};
+  struct Case {
+    CodePage mode;
+    const char* text;
+    std::vector<char32_t> codes;
+  } cases[] = {
+      {CodePage::kUtf8, utf8, words},
+      {CodePage::kUtf8, ansi, words},
+      {CodePage::kWindows1252, ansi, words},
+      {CodePage::kWindows1252, utf8, {'G', 'r', 0xC3, 0xBC, 0xC3, 0x178, 'e', ' ', 0xE2, 0x201A, 0xAC}},
+      // A stray continuation byte, an overlong form, a surrogate, a cut
+      // sequence: the whole text reads as 1252, nothing is lost.
+      {CodePage::kUtf8, "\u00FC\x80", {0xC3, 0xBC, 0x20AC}},
+      {CodePage::kUtf8, "\xC0\xAF", {0xC0, 0xAF}},
+      {CodePage::kUtf8, "\xED\xA0\x80", {0xED, 0xA0, 0x20AC}},
+      {CodePage::kUtf8, "a\xE2\x82", {'a', 0xE2, 0x201A}},
+  };
+  for (const Case& c : cases) {
+    ScopedCodePage mode(c.mode);
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(CodesOf(GlyphRun(canvas.dc(), c.text, -1)), c.codes);
+  }
+  // The same glyphs in the same places, so the same extent and ink.
+  ScopedCodePage mode(CodePage::kUtf8);
+  std::vector<PlacedGlyph> a = GlyphRun(canvas.dc(), utf8, -1), b = GlyphRun(canvas.dc(), ansi, -1);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].x, b[i].x);
+  EXPECT_EQ(canvas.Extent(utf8), canvas.Extent(ansi));
+}
+
+// Word breaks and the measured block are those of the characters, in
+// either encoding.
+TEST(TextUtf8, WrappingBreaksBetweenCharactersAsIn1252) {
+  Canvas canvas(400, 200, kWhite, Arial(-24));
+  const char* utf8 = "\u00DCber \u00E9t\u00E9 \u00C5sa \u00DCber \u00E9t\u00E9 \u00C5sa";
+  const char* ansi = "\xDC" "ber \xE9t\xE9 \xC5sa \xDC" "ber \xE9t\xE9 \xC5sa";
+  ScopedCodePage mode(CodePage::kUtf8);
+  RECT wide_a{0, 0, 120, 0}, wide_b{0, 0, 120, 0};
+  const INT height_a = DrawText(canvas.dc(), utf8, -1, &wide_a, DT_WORDBREAK | DT_CALCRECT);
+  const INT height_b = DrawText(canvas.dc(), ansi, -1, &wide_b, DT_WORDBREAK | DT_CALCRECT);
+  EXPECT_GT(height_a, canvas.Metrics().tmHeight) << "it wraps";
+  EXPECT_EQ(height_a, height_b);
+  RECT line_a{0, 0, 0, 0}, line_b{0, 0, 0, 0};
+  DrawText(canvas.dc(), utf8, -1, &line_a, DT_SINGLELINE | DT_CALCRECT);
+  DrawText(canvas.dc(), ansi, -1, &line_b, DT_SINGLELINE | DT_CALCRECT);
+  EXPECT_EQ(line_a.right, line_b.right);
+  // A word of CJK characters wider than the rectangle stays whole.
+  const char* cjk = "\u5F15\u7528\u5F15\u7528";
+  RECT narrow{0, 0, 10, 0};
+  EXPECT_EQ(DrawText(canvas.dc(), cjk, -1, &narrow, DT_WORDBREAK | DT_CALCRECT),
+            canvas.Metrics().tmHeight);
+}
+
+// Characters the face lacks come from a face fontconfig picks for them
+// (the set-up installs one for CJK); the lookup happens once.
+TEST(TextUtf8, MissingCharactersComeFromAFallbackFaceOnce) {
+  ScopedCodePage mode(CodePage::kUtf8);
+  Canvas canvas(400, 60, kWhite, Arial(-28));
+  const char* text = "A\u03A9\u0416\u5F15\u7528\uD55C\U0001F600";
+  const long before = win16::testing::GlyphRasterizationCount();
+  const std::vector<PlacedGlyph> run = GlyphRun(canvas.dc(), text, -1);
+  ASSERT_EQ(CodesOf(run), (std::vector<char32_t>{'A', 0x3A9, 0x416, 0x5F15, 0x7528, 0xD55C, 0x1F600}));
+  const std::string own = run[0].file;
+  EXPECT_FALSE(run[0].missing);
+  EXPECT_EQ(run[1].file, own) << "Greek is in the face itself";
+  EXPECT_EQ(run[2].file, own) << "and so is Cyrillic";
+  for (size_t i : {3u, 4u, 5u}) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(run[i].missing);
+    EXPECT_NE(run[i].file, own) << "CJK comes from a fallback face";
+    EXPECT_GT(run[i].advance, canvas.Metrics().tmAveCharWidth) << "at the font's size";
+  }
+  EXPECT_GT(run[6].advance, 0) << "the emoji is a glyph of some font or the missing box";
+  for (size_t i = 1; i < run.size(); ++i) EXPECT_EQ(run[i].x, run[i - 1].x + run[i - 1].advance);
+  const long first = win16::testing::GlyphRasterizationCount();
+  EXPECT_GT(first, before);
+  TextOut(canvas.dc(), 0, 0, text, static_cast<INT>(std::strlen(text)));
+  RECT rect{0, 0, 400, 60};
+  DrawText(canvas.dc(), text, -1, &rect, DT_CENTER);
+  EXPECT_EQ(win16::testing::GlyphRasterizationCount(), first) << "nothing is looked up again";
+  EXPECT_FALSE(canvas.Ink().empty());
+}
+
 }  // namespace
+

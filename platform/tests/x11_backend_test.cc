@@ -544,6 +544,59 @@ TEST_F(X11Test, KeysArriveAsVirtualKeys) {
   EXPECT_EQ(released->virtual_key, 'A');
 }
 
+// The characters of a key come from the input method: a key of the
+// keymap that types u-umlaut or zhe, and a dead key composing with u.
+TEST_F(X11Test, KeysCarryTheCharactersOfTheKeymapAndTheInputMethod) {
+  auto top = Show(TopLevelKind::kFullScreen, backend_->ScreenRect(), 0);
+  ASSERT_NE(top, nullptr);
+  Drain(*backend_, peer_);
+  int min_code = 0, max_code = 0;
+  XDisplayKeycodes(peer_, &min_code, &max_code);
+  int per_code = 0;
+  KeySym* map = XGetKeyboardMapping(peer_, static_cast<KeyCode>(min_code), max_code - min_code + 1,
+                                    &per_code);
+  ASSERT_NE(map, nullptr);
+  std::vector<KeyCode> spare;
+  for (int code = max_code; code >= min_code && spare.size() < 3; --code) {
+    bool empty = true;
+    for (int i = 0; i < per_code; ++i) empty &= map[(code - min_code) * per_code + i] == NoSymbol;
+    if (empty) spare.push_back(static_cast<KeyCode>(code));
+  }
+  XFree(map);
+  ASSERT_EQ(spare.size(), 3u) << "the keymap has no free keys";
+  KeySym keysyms[] = {XK_udiaeresis, XK_Cyrillic_zhe, XK_dead_diaeresis};
+  for (size_t i = 0; i < 3; ++i) XChangeKeyboardMapping(peer_, spare[i], 1, &keysyms[i], 1);
+  XSync(peer_, False);
+  Drain(*backend_, peer_);
+  auto typed = [&](std::initializer_list<KeyCode> codes) {
+    for (KeyCode code : codes) {
+      XTestFakeKeyEvent(peer_, code, True, CurrentTime);
+      XTestFakeKeyEvent(peer_, code, False, CurrentTime);
+    }
+    std::string text;
+    int presses = 0;
+    for (const Event& event : Drain(*backend_, peer_)) {
+      if (event.type == Event::Type::kKeyDown) {
+        ++presses;
+        EXPECT_TRUE(event.text.has_value()) << "the backend knows what a key types";
+      }
+      if (event.text) text += *event.text;
+    }
+    EXPECT_EQ(presses, static_cast<int>(codes.size())) << "every key still arrives as a key";
+    return text;
+  };
+  EXPECT_EQ(typed({spare[0]}), "\u00FC");
+  EXPECT_EQ(typed({spare[1]}), "\u0436");
+  EXPECT_EQ(typed({spare[2], XKeysymToKeycode(peer_, XK_u)}), "\u00FC") << "dead key and u compose";
+  EXPECT_EQ(typed({XKeysymToKeycode(peer_, XK_a)}), "a");
+  for (KeyCode code : spare) {
+    KeySym none = NoSymbol;
+    XChangeKeyboardMapping(peer_, code, 1, &none, 1);
+  }
+  XSync(peer_, False);
+  Drain(*backend_, peer_);
+}
+
 TEST_F(X11Test, ReadScreenReturnsWhatAnotherClientDrew) {
   Window root = DefaultRootWindow(peer_);
   GC gc = XCreateGC(peer_, root, 0, nullptr);

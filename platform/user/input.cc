@@ -2,7 +2,9 @@
 // keyboard state.
 #include <array>
 #include <cstdlib>
+#include <string>
 
+#include "host/ansi_code_page.h"
 #include "user/input.h"
 #include "user/queue.h"
 #include "user/state.h"
@@ -163,8 +165,27 @@ void ConvertKey(const display::Event& event) {
   UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
   int x = 0, y = 0;
   Display().CursorPos(&x, &y);
+  std::optional<std::string> typed;
+  if (down) typed = event.text;
   PostInput(InputMessage(target, message, static_cast<WPARAM>(key), static_cast<LPARAM>(bits), x,
-                         y));
+                         y),
+            std::move(typed));
+}
+
+// Characters that came without a key: WM_CHAR for each byte of them in
+// the ANSI character set, to the focus.
+void ConvertCharacters(const display::Event& event) {
+  State& s = S();
+  HWND target = s.focus;
+  if (target == 0 || Find(target) == nullptr || !event.text) return;
+  int x = 0, y = 0;
+  Display().CursorPos(&x, &y);
+  for (char byte : host::AnsiFromUtf8(*event.text)) {
+    if (!PostInput(InputMessage(target, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(byte)),
+                                1, x, y))) {
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -220,6 +241,9 @@ void ConvertEvent(const display::Event& event) {
       break;
     case display::Event::Type::kClose:
       if (HWND h = TopLevelById(event.window_id)) PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+    case display::Event::Type::kCharacters:
+      ConvertCharacters(event);
       break;
   }
 }

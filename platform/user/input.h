@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <string>
+
 #include "display/backend.h"
 
 namespace win16::user {
@@ -12,7 +15,9 @@ namespace win16::user {
 // Turns an event of the display into input messages on the queue, or acts
 // on it (activation, exposure, a request to close).
 void ConvertEvent(const display::Event& event);
-bool PostInput(const MSG& message);
+// Queues an input message; `typed` is what a key press typed, as
+// TranslateMessage will use it.
+bool PostInput(const MSG& message, std::optional<std::string> typed = std::nullopt);
 // Updates GetKeyState's state for an input message taken off the queue.
 void TakeInputState(const MSG& message);
 

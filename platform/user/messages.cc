@@ -1,6 +1,8 @@
 // The message queue, sending and dispatching, timers.
 #include <algorithm>
+#include <string>
 
+#include "host/ansi_code_page.h"
 #include "user/input.h"
 #include "user/painting.h"
 #include "user/queue.h"
@@ -106,6 +108,7 @@ bool FindMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
     *out = queued;
     if (remove) {
       if (it->input) TakeInputState(queued);
+      if (it->typed) s.typed_key = *it;
       s.queue.erase(it);
     }
     Stamp(out);
@@ -145,7 +148,7 @@ bool FindMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
   return false;
 }
 
-bool PostInput(const MSG& message) {
+bool PostInput(const MSG& message, std::optional<std::string> typed) {
   State& s = S();
   if (message.message == WM_MOUSEMOVE && !s.queue.empty()) {
     State::Queued& last = s.queue.back();
@@ -156,7 +159,7 @@ bool PostInput(const MSG& message) {
     }
   }
   if (s.queue.size() >= kQueueLimit) return false;
-  s.queue.push_back({message, true});
+  s.queue.push_back({message, true, std::move(typed)});
   return true;
 }
 
@@ -314,6 +317,24 @@ int CharacterFor(int key, bool shift, bool caps, bool control) {
   return 0;
 }
 
+// The characters a key press typed, as the display's keyboard gave them
+// (UTF-8), when `message` is the press last taken off the queue.
+const std::string* TypedBy(const MSG& message) {
+  const std::optional<State::Queued>& key = S().typed_key;
+  if (!key) return nullptr;
+  const MSG& m = key->message;
+  if (m.hwnd != message.hwnd || m.message != message.message || m.wParam != message.wParam ||
+      m.lParam != message.lParam || m.time != message.time) {
+    return nullptr;
+  }
+  return &*key->typed;
+}
+
+bool IsControlText(const std::string& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 }  // namespace
 
 BOOL TranslateMessage(const MSG FAR* message) {
@@ -323,12 +344,27 @@ BOOL TranslateMessage(const MSG FAR* message) {
   bool control = GetKeyState(VK_CONTROL) < 0;
   bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
   int character = CharacterFor(message->wParam, shift, caps, control);
-  if (character == 0) return FALSE;
+  std::string characters;
+  if (const std::string* typed = TypedBy(*message)) {
+    // The keyboard's own characters; control keys (Return, Ctrl+letter)
+    // keep Windows' codes.
+    if (!IsControlText(*typed)) {
+      characters = win16::host::AnsiFromUtf8(*typed);
+    } else if (character != 0 && (character < 0x20 || character == 0x7F)) {
+      characters.assign(1, static_cast<char>(character));
+    }
+  } else if (character != 0) {
+    characters.assign(1, static_cast<char>(character));
+  }
+  if (characters.empty()) return FALSE;
   MSG typed = *message;
   typed.message = message->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-  typed.wParam = static_cast<WPARAM>(character);
-  // The character comes next, before anything queued after the key.
-  S().queue.push_front({typed, false});
+  // The characters come next, before anything queued after the key; a
+  // character of several bytes comes as one message a byte.
+  for (auto byte = characters.rbegin(); byte != characters.rend(); ++byte) {
+    typed.wParam = static_cast<WPARAM>(static_cast<unsigned char>(*byte));
+    S().queue.push_front({typed, false});
+  }
   return TRUE;
 }
 

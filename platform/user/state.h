@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -39,8 +40,14 @@ struct State {
   struct Queued {
     MSG message;
     bool input;  // from the display: taking it updates the keyboard state
+    // A key press whose characters the display knows (its keyboard
+    // layout or input method), as UTF-8; none: the US layout applies.
+    std::optional<std::string> typed = std::nullopt;
   };
   std::deque<Queued> queue;  // posted and input messages
+  // The key press last taken off the queue with characters, for
+  // TranslateMessage.
+  std::optional<Queued> typed_key;
   bool quit_pending = false;
   INT quit_code = 0;
   std::vector<Timer> timers;

@@ -63,14 +63,53 @@ void TMessageText::AddLine(TMessageLine* line) {
   Last->Next = First;
 }
 
+namespace {
+
+// The number of bytes at the end of `text` (length `length`) that begin a
+// UTF-8 character without finishing it; 0 when the text ends on a
+// character boundary or in bytes that are no character anyway.
+INT UnfinishedTail(const char* text, INT length) {
+  for (INT back = 1; back <= 3 && back <= length; ++back) {
+    const BYTE c = static_cast<BYTE>(text[length - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const INT needed = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
+                       : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    return needed > back ? back : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
 void TMessageText::ReadMessageFile(LPCSTR path, HDC dc, const RECT& clientRect) {
   rtl::ifstream file(path, rtl::OpenMode::kText);
   if (!file.is_open()) return;
   char* line = new (std::nothrow) char[kMessageLineSize];
   if (line == nullptr) return;
-  while (file.good() && Count < kMostMessageLines) {
-    file.getline(line, kMessageLineSize);
-    if (file.gcount() == 0) break;
+  // In UTF-8 a line cut at 199 bytes must not split a character: the
+  // bytes of one that does not fit begin the next line instead.
+  const bool utf8 = GetACP() == CP_UTF8;
+  char carried[3];
+  INT carry = 0;
+  while ((file.good() || carry > 0) && Count < kMostMessageLines) {
+    for (INT i = 0; i < carry; ++i) line[i] = carried[i];
+    const INT room = kMessageLineSize - 1 - carry;
+    long read = 0;
+    if (file.good()) {
+      file.getline(line + carry, room + 1);
+      read = file.gcount();
+    } else {
+      line[carry] = '\0';
+    }
+    if (carry + read == 0) break;
+    // The buffer filled without a line feed and the line goes on.
+    const bool cut = read == room && line[kMessageLineSize - 2] != '\0' && file.good();
+    carry = 0;
+    if (utf8 && cut) {
+      carry = UnfinishedTail(line, kMessageLineSize - 1);
+      for (INT i = 0; i < carry; ++i) carried[i] = line[kMessageLineSize - 1 - carry + i];
+      line[kMessageLineSize - 1 - carry] = '\0';
+    }
     auto* made = new (std::nothrow) TMessageLine(dc, clientRect, line);
     if (made == nullptr || !made->IsValid()) {
       // Out of memory: the message keeps the lines read so far.

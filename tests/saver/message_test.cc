@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <rtl.h>
+#include <win16/testing/text.h>
 
 #include <cstring>
 #include <memory>
@@ -81,6 +82,46 @@ TEST_F(MessageTest, FileRulesSplitLinesAsTheSaverShowsThem) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ReadLines(c.bytes), c.lines);
   }
+}
+
+// In UTF-8 mode the 199-byte cut falls between characters: the bytes of
+// one that would not fit whole begin the next line.  In 1252 mode every
+// byte is a character and the cut stays at 199.
+TEST_F(MessageTest, LongUtf8LinesAreCutBetweenCharacters) {
+  using win16::testing::CodePage;
+  const std::string x198(198, 'x');
+  struct Case {
+    const char* name;
+    CodePage mode;
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"u-umlaut across the cut", CodePage::kUtf8, x198 + "\u00FCyz\n", {x198, "\u00FCyz"}},
+      {"euro sign across the cut", CodePage::kUtf8, std::string(197, 'x') + "\u20AC\n",
+       {std::string(197, 'x'), "\u20AC"}},
+      {"emoji across the cut", CodePage::kUtf8, std::string(196, 'x') + "\U0001F600",
+       {std::string(196, 'x'), "\U0001F600"}},
+      {"character ends at the cut", CodePage::kUtf8, std::string(197, 'x') + "\u00FC!",
+       {std::string(197, 'x') + "\u00FC", "!"}},
+      {"lead byte that is no character", CodePage::kUtf8, x198 + "\xC3Z\n", {x198, "\xC3Z"}},
+      {"1252 keeps the byte cut", CodePage::kWindows1252, x198 + "\u00FCyz\n",
+       {x198 + "\xC3", "\xBCyz"}},
+  };
+  for (const Case& c : cases) {
+    win16::testing::ScopedCodePage mode(c.mode);
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadLines(c.bytes), c.lines);
+  }
+  win16::testing::ScopedCodePage mode(CodePage::kUtf8);
+  std::string cyrillic;
+  for (int i = 0; i < 300; ++i) cyrillic += "\u0416";
+  std::string joined;
+  for (const std::string& line : ReadLines(cyrillic + "\n")) {
+    EXPECT_LE(line.size(), 199u);
+    EXPECT_EQ(line.size() % 2, 0u) << "no line holds half a letter";
+    joined += line;
+  }
+  EXPECT_EQ(joined, cyrillic) << "nothing is lost";
 }
 
 TEST_F(MessageTest, NulBytesAndJunkNeverOverrunALine) {

@@ -1,6 +1,7 @@
 #include "saver/settings/settings.h"
 
 #include <gtest/gtest.h>
+#include <win16/testing/text.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -298,6 +299,41 @@ TEST_F(SettingsTest, DirectoriesExistRules) {
     settings.BackgroundSettings->UseDesktopWallpaper = c.wallpaper;
     std::strcpy(settings.BackgroundSettings->PictureDirectory, c.picture.c_str());
     EXPECT_EQ(settings.DirectoriesExist(), c.expected ? TRUE : FALSE);
+  }
+}
+
+// Save lower-cases the directories; UTF-8 names keep their bytes valid and
+// the path map still finds the mixed-case directory, also when the user
+// typed it in lower case.
+TEST_F(SettingsTest, Utf8DirectoriesSurviveSaveAndLoad) {
+  win16::testing::ScopedCodePage mode(win16::testing::CodePage::kUtf8);
+  struct Case {
+    std::string name, lower;
+  } cases[] = {
+      {"Zitate-\u00DCber", "zitate-\u00FCber"},
+      {"\u0426\u0438\u0442\u0430\u0442\u044B", "\u0446\u0438\u0442\u0430\u0442\u044B"},
+      {"\u5F15\u7528", "\u5F15\u7528"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string quotes = dir_.MakeDir(c.name);
+    dir_.Write(c.name + "/one.txt", "x\n");
+    for (const std::string& typed : {quotes, dir_.path() + "/" + c.lower}) {
+      TSettings saved;
+      ASSERT_LT(typed.size(), 80u);
+      std::strcpy(saved.QuoteDirectory, typed.c_str());
+      saved.Save();
+      TSettings loaded;
+      loaded.Load();
+      std::string stored = typed;
+      AnsiLower(stored.data());
+      EXPECT_EQ(loaded.QuoteDirectory, stored);
+      EXPECT_NE(std::string(loaded.QuoteDirectory).find(c.lower), std::string::npos);
+      EXPECT_TRUE(loaded.DirectoriesExist());
+      char path[80];
+      loaded.ChooseMessageFile(path);
+      EXPECT_NE(path[0], '\0') << "the message file is found through the lower-case path";
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "display/headless/screen_files.h"
+#include "host/ansi_code_page.h"
 
 namespace win16::display {
 namespace {
@@ -292,6 +293,13 @@ bool HeadlessBackend::NextDue(Event* event) {
       case ScriptEvent::Kind::kDeactivate:
         result.type = Event::Type::kDeactivate;
         break;
+      case ScriptEvent::Kind::kType: {
+        std::vector<Event> keys = KeyEventsForText(next.text);
+        if (keys.empty()) break;
+        result = keys.front();
+        injected_.insert(injected_.end(), keys.begin() + 1, keys.end());
+        break;
+      }
     }
     script_->Pop();
   }
@@ -435,13 +443,15 @@ bool HeadlessBackend::ReportMessageBox(const std::string& caption, const std::st
   if (!options_.answer_message_boxes) return false;
   // One line of the box a line of the report, between a first and a last
   // line that a person and a test can both find.
-  std::string report = "---- Message box: " + caption + " ----\n";
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
+  // Standard error is UTF-8, whatever the ANSI character set.
+  std::string report = "---- Message box: " + host::Utf8FromAnsi(caption) + " ----\n";
+  const std::string utf8 = host::Utf8FromAnsi(text);
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\r' || utf8[i] == '\n') {
       report += '\n';
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
     } else {
-      report += text[i];
+      report += utf8[i];
     }
   }
   if (!text.empty()) report += '\n';

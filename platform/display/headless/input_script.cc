@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/ansi_code_page.h"
+
 namespace win16::display {
 namespace {
 
@@ -45,7 +47,41 @@ bool ParseButton(std::string_view word, MouseButton* button) {
   return true;
 }
 
+// The Windows virtual key of the key that types `code` on a US keyboard.
+int VirtualKeyOf(char32_t code) {
+  if (code >= 'a' && code <= 'z') return static_cast<int>(code - 'a' + 'A');
+  if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') || code == ' ') {
+    return static_cast<int>(code);
+  }
+  return 0xFF;
+}
+
 }  // namespace
+
+std::vector<Event> KeyEventsForText(std::string_view text) {
+  std::vector<Event> events;
+  for (size_t i = 0; i < text.size();) {
+    char32_t code = 0xFFFD;
+    size_t length = host::DecodeUtf8(text.data() + i, text.size() - i, &code);
+    std::string typed;
+    if (length == 0) {
+      length = 1;
+      code = 0xFFFD;
+    }
+    host::AppendUtf8(code, typed);
+    i += length;
+    Event press;
+    press.type = Event::Type::kKeyDown;
+    press.virtual_key = VirtualKeyOf(code);
+    press.text = typed;
+    Event release = press;
+    release.type = Event::Type::kKeyUp;
+    release.text.reset();
+    events.push_back(press);
+    events.push_back(release);
+  }
+  return events;
+}
 
 LineResult ParseScriptLine(std::string_view line, ScriptEvent* event, std::string* error) {
   while (!line.empty() && (IsBlank(line.back()) || line.back() == '\r')) line.remove_suffix(1);
@@ -88,8 +124,17 @@ LineResult ParseScriptLine(std::string_view line, ScriptEvent* event, std::strin
     parsed.virtual_key = static_cast<int>(key);
   } else if (verb == "deactivate") {
     parsed.kind = ScriptEvent::Kind::kDeactivate;
+  } else if (verb == "type") {
+    if (rest.empty()) {
+      *error = "type needs the text to type";
+      return LineResult::kBad;
+    }
+    parsed.kind = ScriptEvent::Kind::kType;
+    parsed.text = std::string(rest.substr(1));
+    *event = parsed;
+    return LineResult::kEvent;
   } else {
-    *error = "unknown event (move, down, up, keydown, keyup, deactivate)";
+    *error = "unknown event (move, down, up, keydown, keyup, deactivate, type)";
     return LineResult::kBad;
   }
   if (!NextWord(&rest).empty()) {

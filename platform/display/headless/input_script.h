@@ -1,6 +1,8 @@
 // The timed input of a headless run (WIN16_INPUT): one event a line,
 // "MS VERB ARGS", read lazily so that a file of any length costs one line
-// of memory.
+// of memory.  "MS type TEXT" types TEXT (UTF-8, everything after the one
+// blank that follows the verb, trailing blanks dropped) character by
+// character, as key presses and releases that carry their characters.
 #ifndef WIN16_DISPLAY_HEADLESS_INPUT_SCRIPT_H_
 #define WIN16_DISPLAY_HEADLESS_INPUT_SCRIPT_H_
 
@@ -10,19 +12,27 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "display/backend.h"
 
 namespace win16::display {
 
 struct ScriptEvent {
-  enum class Kind { kMove, kDown, kUp, kKeyDown, kKeyUp, kDeactivate };
+  enum class Kind { kMove, kDown, kUp, kKeyDown, kKeyUp, kDeactivate, kType };
   uint32_t at_ms = 0;
   Kind kind = Kind::kMove;
   int x = 0, y = 0;                           // kMove
   MouseButton button = MouseButton::kLeft;    // kDown, kUp
   int virtual_key = 0;                        // kKeyDown, kKeyUp: 1-255
+  std::string text;                           // kType: UTF-8
 };
+
+// The key events that type `text` (UTF-8): for each character a press
+// carrying it and a release, with the virtual key of its key on a US
+// keyboard (0xFF for a character without one).  A byte that begins no
+// valid character is typed as U+FFFD.
+std::vector<Event> KeyEventsForText(std::string_view text);
 
 enum class LineResult { kEvent, kNothing, kBad };
 

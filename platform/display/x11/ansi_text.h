@@ -1,5 +1,5 @@
-// The layer's strings are Windows-1252 bytes; X text properties want
-// UTF-8 (UTF8_STRING) or Latin-1 (STRING).
+// The layer's strings are in its ANSI character set (host/ansi_code_page.h);
+// X text properties want UTF-8 (UTF8_STRING) or Latin-1 (STRING).
 #ifndef WIN16_DISPLAY_X11_ANSI_TEXT_H_
 #define WIN16_DISPLAY_X11_ANSI_TEXT_H_
 
@@ -7,12 +7,13 @@
 
 namespace win16::display::x11 {
 
-// Windows-1252 to UTF-8; the five bytes 1252 leaves undefined become the
-// C1 controls of the same value, so every byte string converts.
+// An ANSI string as UTF-8, for titles and names: converted from
+// Windows-1252 in 1252 mode (and for a string that is not valid UTF-8),
+// passed through in UTF-8 mode.
 std::string Utf8FromAnsi(const std::string& ansi);
 
-// Windows-1252 to Latin-1: the bytes 0x80-0x9F, which Latin-1 keeps for
-// controls, become '?'.
+// An ANSI string as Latin-1: characters Latin-1 lacks (and the C1
+// controls) become '?'.
 std::string Latin1FromAnsi(const std::string& ansi);
 
 }  // namespace win16::display::x11

@@ -16,6 +16,7 @@
 #include "display/x11/ansi_text.h"
 #include "display/x11/keymap.h"
 #include "display/x11/x11_connection.h"
+#include "display/x11/x11_input_method.h"
 #include "display/x11/x11_top_level.h"
 
 namespace win16::display {
@@ -79,7 +80,9 @@ Window ParentOf(Display* display, Window window) {
 class X11Backend final : public Backend {
  public:
   explicit X11Backend(std::shared_ptr<Connection> connection)
-      : connection_(std::move(connection)) {
+      : connection_(std::move(connection)),
+        input_method_(connection_->dead() ? nullptr : connection_->display(),
+                      [this](Window window) { return connection_->Find(window) != nullptr; }) {
     clock_gettime(CLOCK_MONOTONIC, &start_);
     FindNumLock();
   }
@@ -132,7 +135,7 @@ class X11Backend final : public Backend {
     event.y = top->ScreenY(y);
     events_.push_back(event);
   }
-  void Key(X11TopLevel* top, XKeyEvent& key, bool press);
+  void Key(X11TopLevel* top, XKeyEvent& key, bool press, bool filtered);
   void OnFocusIn(X11TopLevel* top, const XFocusChangeEvent& focus);
   void OnFocusOut(X11TopLevel* top, const XFocusChangeEvent& focus);
   void Deactivate(uint32_t window_id);
@@ -143,6 +146,7 @@ class X11Backend final : public Backend {
   void FindNumLock();
 
   std::shared_ptr<Connection> connection_;
+  x11::InputMethod input_method_;
   timespec start_{};
   std::deque<Event> events_;
   // Whether the program had the activation last; unknown at first, so
@@ -267,6 +271,8 @@ void X11Backend::ReadEvents() {
 
 void X11Backend::Translate(XEvent& event, bool* sync) {
   Display* display = connection_->display();
+  const bool filtered = input_method_.Filter(event);
+  if (filtered && event.type != KeyPress && event.type != KeyRelease) return;
   if (event.type == MappingNotify) {
     XRefreshKeyboardMapping(&event.xmapping);
     FindNumLock();
@@ -306,7 +312,7 @@ void X11Backend::Translate(XEvent& event, bool* sync) {
     }
     case KeyPress:
     case KeyRelease:
-      Key(top, event.xkey, event.type == KeyPress);
+      Key(top, event.xkey, event.type == KeyPress, filtered);
       break;
     case Expose: {
       // The pixels are the window's backing store: paint from them at once.
@@ -346,8 +352,16 @@ void X11Backend::Translate(XEvent& event, bool* sync) {
   }
 }
 
-void X11Backend::Key(X11TopLevel* top, XKeyEvent& key, bool press) {
+void X11Backend::Key(X11TopLevel* top, XKeyEvent& key, bool press, bool filtered) {
   Display* display = connection_->display();
+  if (key.keycode == 0) {
+    // An input method's composed text, sent without a key of its own.
+    if (press && !filtered) {
+      Push(Event::Type::kCharacters, top, key.x, key.y);
+      events_.back().text = input_method_.Lookup(key);
+    }
+    return;
+  }
   if (!press && !connection_->detectable_repeat() && XEventsQueued(display, QueuedAfterReading)) {
     // The server's autorepeat without detection: a release followed by a
     // press of the same key at the same time is one held key.
@@ -367,6 +381,7 @@ void X11Backend::Key(X11TopLevel* top, XKeyEvent& key, bool press) {
   Push(press ? Event::Type::kKeyDown : Event::Type::kKeyUp, top, key.x, key.y);
   events_.back().virtual_key = x11::VirtualKeyFromKeysym(keysym);
   events_.back().repeat = repeat;
+  if (press) events_.back().text = filtered ? std::string() : input_method_.Lookup(key);
 }
 
 void X11Backend::OnFocusIn(X11TopLevel* top, const XFocusChangeEvent& focus) {

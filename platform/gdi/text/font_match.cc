@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "gdi/text/code_pages.h"
+#include "host/ansi_code_page.h"
 
 namespace win16::gdi::text {
 namespace {
@@ -16,6 +16,10 @@ struct PatternDeleter {
   void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
 };
 using UniquePattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+struct CharSetDeleter {
+  void operator()(FcCharSet* set) const { FcCharSetDestroy(set); }
+};
 
 struct ConfigDeleter {
   void operator()(FcConfig* config) const { FcConfigDestroy(config); }
@@ -62,21 +66,8 @@ bool SameName(const std::string& a, const char* b) {
 
 // lfFaceName up to its NUL (at most LF_FACESIZE bytes) as UTF-8.
 std::string FaceNameUtf8(const LOGFONT& log_font) {
-  std::string name;
-  for (size_t i = 0; i < LF_FACESIZE && log_font.lfFaceName[i] != '\0'; ++i) {
-    char32_t c = FromWindows1252(static_cast<uint8_t>(log_font.lfFaceName[i]));
-    if (c < 0x80) {
-      name += static_cast<char>(c);
-    } else if (c < 0x800) {
-      name += static_cast<char>(0xC0 | (c >> 6));
-      name += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      name += static_cast<char>(0xE0 | (c >> 12));
-      name += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      name += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return name;
+  return host::Utf8FromAnsi(
+      std::string_view(log_font.lfFaceName, strnlen(log_font.lfFaceName, LF_FACESIZE)));
 }
 
 // fontconfig's best font for `family` (null: no family) in the given
@@ -206,6 +197,39 @@ const char* GenericFamilyFor(BYTE pitch_and_family) {
     default:
       return "sans-serif";
   }
+}
+
+std::optional<HostFontChoice> ChooseFallbackFont(const LOGFONT& log_font,
+                                                 const std::string& family, char32_t code) {
+  FcConfig* config = Config();
+  if (config == nullptr) return std::nullopt;
+  UniquePattern pattern(FcPatternCreate());
+  std::unique_ptr<FcCharSet, CharSetDeleter> wanted(FcCharSetCreate());
+  if (!pattern || !wanted || !FcCharSetAddChar(wanted.get(), code)) return std::nullopt;
+  if (!family.empty()) {
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  }
+  FcPatternAddString(pattern.get(), FC_FAMILY,
+                     reinterpret_cast<const FcChar8*>(GenericFamilyFor(log_font.lfPitchAndFamily)));
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT,
+                      FcWeightFromOpenType(std::clamp<int>(log_font.lfWeight, 1, 1000)));
+  FcPatternAddInteger(pattern.get(), FC_SLANT, log_font.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
+  if (!FcConfigSubstitute(config, pattern.get(), FcMatchPattern)) return std::nullopt;
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  UniquePattern font(FcFontMatch(config, pattern.get(), &result));
+  if (!font) return std::nullopt;
+  FcCharSet* has = nullptr;
+  if (FcPatternGetCharSet(font.get(), FC_CHARSET, 0, &has) != FcResultMatch ||
+      !FcCharSetHasChar(has, code)) {
+    return std::nullopt;
+  }
+  FcBool color = FcFalse;
+  if (FcPatternGetBool(font.get(), FC_COLOR, 0, &color) == FcResultMatch && color) {
+    return std::nullopt;
+  }
+  return Describe(font.get());
 }
 
 HostFontChoice ChooseHostFont(const LOGFONT& log_font) {

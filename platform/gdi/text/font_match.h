@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace win16::gdi::text {
@@ -41,7 +42,7 @@ extern const size_t kRasterFaceCount;
 const char* GenericFamilyFor(BYTE pitch_and_family);
 
 // Chooses the host font for `log_font` (face name, weight, italic, pitch
-// and family).  The face name is taken as Windows-1252.  The layer's own
+// and family).  The face name is in the ANSI character set.  The layer's own
 // substitutes come first ("Arial" and "Helvetica" -> Liberation Sans,
 // "Times New Roman" -> Liberation Serif, "Courier New" -> Liberation
 // Mono; the generic families -> DejaVu), then fontconfig's matching.  A
@@ -51,6 +52,13 @@ const char* GenericFamilyFor(BYTE pitch_and_family);
 // the font fontconfig falls back to for an unknown name (its aliases).
 // A bold or italic the file lacks is synthesised.
 HostFontChoice ChooseHostFont(const LOGFONT& log_font);
+
+// The host font fontconfig picks to draw `code` in place of the font of
+// `log_font` (whose chosen family is `family`), in its weight and slant,
+// as Pango does; none when no font that fontconfig knows has `code`, or
+// only a colour (emoji bitmap) font has it.
+std::optional<HostFontChoice> ChooseFallbackFont(const LOGFONT& log_font,
+                                                 const std::string& family, char32_t code);
 
 }  // namespace win16::gdi::text
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "gdi/text/code_pages.h"
 #include "gdi/text/font_cache.h"
@@ -47,6 +48,11 @@ struct RealizedFont::Face {
   Face& operator=(const Face&) = delete;
   ~Face() { FT_Done_Face(face_); }
   FT_Face face_;
+};
+
+struct RealizedFont::Fallback {
+  HostFontChoice choice;
+  std::unique_ptr<Face> face;
 };
 
 long GlyphRasterizations() { return rasterizations; }
@@ -181,7 +187,7 @@ void RealizedFont::ComputeMetrics() {
       long total = 0;
       for (int i = 0; i < kAverageLetterCount; ++i) {
         FT_Fixed advance = 0;
-        if (FT_Get_Advance(face, GlyphIndex(static_cast<uint8_t>(kAverageLetters[i])),
+        if (FT_Get_Advance(face, GlyphIndex(static_cast<char32_t>(kAverageLetters[i])),
                            FT_LOAD_NO_SCALE, &advance) == 0) {
           total += advance;
         }
@@ -189,6 +195,7 @@ void RealizedFont::ComputeMetrics() {
       double natural = total * em / units / kAverageLetterCount;
       if (natural > 0) em_x = std::clamp(em * log_font_.lfWidth / natural, 1.0, 2.0 * kMaxFontPixels);
     }
+    em_x_ = em_x;
     FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(em_x * 64), static_cast<FT_F26Dot6>(em * 64),
                      kPointsPerInch, kPointsPerInch);
     if (choice_.slant) {
@@ -219,7 +226,7 @@ void RealizedFont::ComputeMetrics() {
 
   int total = 0;
   for (int i = 0; i < kAverageLetterCount; ++i) {
-    total += Advance(static_cast<uint8_t>(kAverageLetters[i]));
+    total += Advance(static_cast<char32_t>(kAverageLetters[i]));
   }
   m.ave_char_width = std::max(1, (total + kAverageLetterCount / 2) / kAverageLetterCount);
   m.max_char_width = std::max(m.ave_char_width,
@@ -227,32 +234,100 @@ void RealizedFont::ComputeMetrics() {
                                                                 kMaxGlyphSide)));
 }
 
-uint32_t RealizedFont::GlyphIndex(uint8_t byte) const {
+uint32_t RealizedFont::GlyphIndex(char32_t code) const {
   FT_Face face = face_->face_;
   if (symbol_map_) {
-    FT_UInt index = FT_Get_Char_Index(face, 0xF000u | byte);
-    return index != 0 ? index : FT_Get_Char_Index(face, byte);
+    FT_UInt index = FT_Get_Char_Index(face, 0xF000u | code);
+    return index != 0 ? index : FT_Get_Char_Index(face, code);
   }
-  char32_t code = log_font_.lfCharSet == OEM_CHARSET ? FromCodePage437(byte) : FromWindows1252(byte);
+  // A symbol request on a font without a symbol map reads Windows-1252.
+  if (log_font_.lfCharSet == SYMBOL_CHARSET) code = host::FromWindows1252(static_cast<uint8_t>(code));
   return FT_Get_Char_Index(face, code);
 }
 
-void RealizedFont::Load(uint8_t byte) {
-  loaded_.set(byte);
-  Glyph& glyph = glyphs_[byte];
+RealizedFont::Fallback* RealizedFont::FallbackFor(char32_t code, uint32_t* index) {
+  // Controls and the private use of symbol fonts have no fallback.
+  if (symbol_map_ || log_font_.lfCharSet == SYMBOL_CHARSET || code < 0x20 ||
+      (code >= 0x7F && code < 0xA0)) {
+    return nullptr;
+  }
+  for (const std::unique_ptr<Fallback>& fallback : fallbacks_) {
+    if (fallback->face == nullptr) continue;
+    if (FT_UInt found = FT_Get_Char_Index(fallback->face->face_, code); found != 0) {
+      *index = found;
+      return fallback.get();
+    }
+  }
+  std::optional<HostFontChoice> choice = ChooseFallbackFont(log_font_, choice_.family, code);
+  if (!choice) return nullptr;
+  for (const std::unique_ptr<Fallback>& fallback : fallbacks_) {
+    // A face already open that fontconfig says has it, but does not.
+    if (fallback->choice.file == choice->file && fallback->choice.index == choice->index) {
+      return nullptr;
+    }
+  }
+  auto fallback = std::make_unique<Fallback>();
+  fallback->choice = std::move(*choice);
+  fallback->face = OpenFace(fallback->choice);
+  Fallback* made = fallback.get();
+  fallbacks_.push_back(std::move(fallback));
+  if (made->face == nullptr) return nullptr;
+  FT_Face face = made->face->face_;
+  FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+  if (FT_IS_SCALABLE(face)) {
+    FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(em_x_ * 64),
+                     static_cast<FT_F26Dot6>(metrics_.em_pixels * 64), kPointsPerInch,
+                     kPointsPerInch);
+    if (made->choice.slant || choice_.slant) {
+      const HostFontChoice& slant = made->choice.slant ? made->choice : choice_;
+      FT_Matrix matrix{static_cast<FT_Fixed>(slant.xx * 65536), static_cast<FT_Fixed>(slant.xy * 65536),
+                       static_cast<FT_Fixed>(slant.yx * 65536), static_cast<FT_Fixed>(slant.yy * 65536)};
+      FT_Set_Transform(face, &matrix, nullptr);
+    }
+  } else if (face->num_fixed_sizes > 0) {
+    FT_Select_Size(face, 0);
+  }
+  *index = FT_Get_Char_Index(face, code);
+  return *index != 0 ? made : nullptr;
+}
+
+void RealizedFont::Load(char32_t code, Glyph& glyph) {
+  if (code < kDirectGlyphs) loaded_.set(code);
   if (!face_) {
     glyph.advance = metrics_.ave_char_width;
     return;
   }
-  ++rasterizations;
-  FT_Face face = face_->face_;
-  FT_Int32 flags = FT_LOAD_TARGET_LIGHT | (metrics_.outline ? FT_LOAD_NO_BITMAP : 0);
-  // A byte without a glyph gets the font's missing-character glyph (0).
-  if (FT_Load_Glyph(face, GlyphIndex(byte), flags) != 0 && FT_Load_Glyph(face, 0, flags) != 0) {
+  uint32_t index = GlyphIndex(code);
+  if (index != 0) {
+    Render(*face_, index, choice_.embolden, glyph);
     return;
   }
+  uint32_t fallback_index = 0;
+  if (Fallback* fallback = FallbackFor(code, &fallback_index)) {
+    Render(*fallback->face, fallback_index, fallback->choice.embolden || choice_.embolden, glyph);
+    for (size_t i = 0; i < fallbacks_.size(); ++i) {
+      if (fallbacks_[i].get() == fallback) glyph.source = static_cast<int>(i + 1);
+    }
+    if (glyph.advance > 0 || glyph.width > 0) return;
+  }
+  // The font's missing-character glyph (0).
+  Render(*face_, 0, choice_.embolden, glyph);
+  glyph.source = -1;
+}
+
+std::string RealizedFont::SourceFile(int source) const {
+  if (source == 0) return choice_.file;
+  if (source < 0 || static_cast<size_t>(source) > fallbacks_.size()) return {};
+  return fallbacks_[static_cast<size_t>(source) - 1]->choice.file;
+}
+
+void RealizedFont::Render(Face& from, uint32_t index, bool embolden, Glyph& glyph) {
+  ++rasterizations;
+  FT_Face face = from.face_;
+  FT_Int32 flags = FT_LOAD_TARGET_LIGHT | (FT_IS_SCALABLE(face) ? FT_LOAD_NO_BITMAP : 0);
+  if (FT_Load_Glyph(face, index, flags) != 0 && FT_Load_Glyph(face, 0, flags) != 0) return;
   FT_GlyphSlot slot = face->glyph;
-  if (choice_.embolden && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_GlyphSlot_Embolden(slot);
+  if (embolden && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_GlyphSlot_Embolden(slot);
   glyph.advance = static_cast<int>(std::clamp<FT_Pos>((slot->advance.x + 32) >> 6, 0, kMaxGlyphSide));
   if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
     return;

@@ -1,5 +1,5 @@
 // A LOGFONT made real: a FreeType face at the requested size, its metrics
-// in pixels and a cache of the glyphs of its 256 byte values.
+// in pixels and a cache of the glyphs of the characters drawn in it.
 #ifndef WIN16_GDI_TEXT_REALIZED_FONT_H_
 #define WIN16_GDI_TEXT_REALIZED_FONT_H_
 
@@ -9,8 +9,14 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
+#include "gdi/text/code_pages.h"
 #include "gdi/text/font_match.h"
+#include "host/ansi_code_page.h"
 
 namespace win16::gdi::text {
 
@@ -21,7 +27,7 @@ inline constexpr int kMaxFontPixels = 512;
 // glyph is cut to it).
 inline constexpr int kMaxGlyphSide = 4 * kMaxFontPixels;
 
-// One byte's glyph: an 8-bit coverage bitmap placed relative to the pen
+// One character's glyph: an 8-bit coverage bitmap placed relative to the pen
 // (a point on the baseline) and the pen's advance.
 struct Glyph {
   int left = 0;     // pen x to the bitmap's first column
@@ -29,6 +35,7 @@ struct Glyph {
   int width = 0;
   int rows = 0;
   int advance = 0;  // >= 0
+  int source = 0;   // the face: 0 the font's own, n the n-th fallback, -1 the missing glyph
   std::unique_ptr<uint8_t[]> coverage;  // rows * width bytes, 0 (none) to 255 (full)
 };
 
@@ -69,13 +76,33 @@ class RealizedFont {
   const FontMetrics& metrics() const { return metrics_; }
   const HostFontChoice& choice() const { return choice_; }
 
-  // The glyph of `byte`, rasterised on first use and kept; the reference
-  // stays valid for the life of the font.
-  const Glyph& GlyphOf(uint8_t byte) {
-    if (!loaded_[byte]) Load(byte);
-    return glyphs_[byte];
+  // Calls `each(code, offset, length)` for the characters of `text` in
+  // the font's character set: the ANSI character set (host/ansi_code_page.h)
+  // for ANSI_CHARSET and every other but OEM_CHARSET, whose bytes are code
+  // page 437, and SYMBOL_CHARSET, whose bytes are their own codes.
+  template <typename Each>
+  void ForEachCharacter(std::string_view text, Each&& each) const;
+
+  // The glyph of character `code` (as ForEachCharacter gives it),
+  // rasterised on first use and kept; the reference stays valid for the
+  // life of the font.  A character the face lacks comes from the face
+  // fontconfig picks for it at the same size and weight (looked up once);
+  // one no font has is the face's missing-character glyph.
+  const Glyph& GlyphOf(char32_t code) {
+    if (code < kDirectGlyphs) {
+      if (!loaded_[code]) Load(code, glyphs_[code]);
+      return glyphs_[code];
+    }
+    auto found = more_glyphs_.find(code);
+    if (found != more_glyphs_.end()) return found->second;
+    Glyph& glyph = more_glyphs_[code];
+    Load(code, glyph);
+    return glyph;
   }
-  int Advance(uint8_t byte) { return GlyphOf(byte).advance; }
+  int Advance(char32_t code) { return GlyphOf(code).advance; }
+
+  // The file of the face a glyph's `source` names; empty for -1.
+  std::string SourceFile(int source) const;
 
   // Bytes of coverage held by the glyph cache.
   size_t GlyphBytes() const { return glyph_bytes_; }
@@ -85,19 +112,40 @@ class RealizedFont {
   RealizedFont(const LOGFONT& normalized, HostFontChoice choice, std::unique_ptr<Face> face);
   // Opens the chosen file; null when it cannot be read as a font.
   static std::unique_ptr<Face> OpenFace(const HostFontChoice& choice);
+  struct Fallback;
+  static constexpr char32_t kDirectGlyphs = 256;
   void ComputeMetrics();
-  void Load(uint8_t byte);
-  uint32_t GlyphIndex(uint8_t byte) const;
+  void Load(char32_t code, Glyph& glyph);
+  uint32_t GlyphIndex(char32_t code) const;
+  // The fallback face that has `code` and its glyph index there, or null.
+  Fallback* FallbackFor(char32_t code, uint32_t* index);
+  void Render(Face& from, uint32_t index, bool embolden, Glyph& glyph);
 
   LOGFONT log_font_;
   HostFontChoice choice_;
   std::unique_ptr<Face> face_;  // null without a host font
   bool symbol_map_ = false;
   FontMetrics metrics_;
-  std::array<Glyph, 256> glyphs_;
-  std::bitset<256> loaded_;
+  double em_x_ = 0;  // the character width the face is set to
+  std::array<Glyph, kDirectGlyphs> glyphs_;
+  std::bitset<kDirectGlyphs> loaded_;
+  std::unordered_map<char32_t, Glyph> more_glyphs_;
+  std::vector<std::unique_ptr<Fallback>> fallbacks_;
   size_t glyph_bytes_ = 0;
 };
+
+template <typename Each>
+void RealizedFont::ForEachCharacter(std::string_view text, Each&& each) const {
+  if (log_font_.lfCharSet == OEM_CHARSET || log_font_.lfCharSet == SYMBOL_CHARSET) {
+    const bool oem = log_font_.lfCharSet == OEM_CHARSET;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const auto byte = static_cast<uint8_t>(text[i]);
+      each(oem ? FromCodePage437(byte) : char32_t{byte}, i, size_t{1});
+    }
+    return;
+  }
+  host::ForEachAnsiCharacter(text, each);
+}
 
 // Number of glyphs rasterised since the process started (for tests of the
 // glyph cache).

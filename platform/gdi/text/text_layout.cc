@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 namespace win16::gdi::text {
 namespace {
@@ -12,16 +13,16 @@ constexpr int64_t kMaxPen = int64_t{1} << 28;
 
 class LineBuilder {
  public:
-  LineBuilder(RealizedFont& font, const LayoutOptions& options, const std::vector<uint8_t>& bytes,
+  LineBuilder(RealizedFont& font, const LayoutOptions& options, const std::vector<char32_t>& codes,
               const std::vector<uint8_t>& marked, TextLayout& layout)
-      : font_(font), options_(options), bytes_(bytes), marked_(marked), layout_(layout) {
+      : font_(font), options_(options), bytes_(codes), marked_(marked), layout_(layout) {
     tab_ = std::max<int64_t>(1, int64_t{options.tab_chars} * font.metrics().ave_char_width);
   }
 
-  bool IsBlank(uint8_t c) const { return c == ' ' || (c == '\t' && options_.expand_tabs); }
+  bool IsBlank(char32_t c) const { return c == ' ' || (c == '\t' && options_.expand_tabs); }
 
-  // The pen after byte `c` drawn at `x`.
-  int64_t Next(uint8_t c, int64_t x) const {
+  // The pen after character `c` drawn at `x`.
+  int64_t Next(char32_t c, int64_t x) const {
     if (c == '\t' && options_.expand_tabs) return std::min(kMaxPen, (x / tab_ + 1) * tab_);
     return std::min(kMaxPen, x + font_.Advance(c));
   }
@@ -30,7 +31,7 @@ class LineBuilder {
     TextLayout::Line line{layout_.glyphs.size(), 0, layout_.underlines.size(), 0, 0};
     int64_t x = 0;
     for (size_t i = begin; i < end; ++i) {
-      uint8_t c = bytes_[i];
+      char32_t c = bytes_[i];
       int64_t next = Next(c, x);
       if (!(c == '\t' && options_.expand_tabs)) {
         layout_.glyphs.push_back({static_cast<int>(x), c});
@@ -59,7 +60,7 @@ class LineBuilder {
       size_t cut = SIZE_MAX;
       size_t j = start;
       for (; j < end; ++j) {
-        uint8_t c = bytes_[j];
+        char32_t c = bytes_[j];
         int64_t next = Next(c, x);
         if (IsBlank(c)) {
           if (j > start && !IsBlank(bytes_[j - 1])) cut = j;
@@ -81,7 +82,7 @@ class LineBuilder {
  private:
   RealizedFont& font_;
   const LayoutOptions& options_;
-  const std::vector<uint8_t>& bytes_;
+  const std::vector<char32_t>& bytes_;  // the characters
   const std::vector<uint8_t>& marked_;
   TextLayout& layout_;
   int64_t tab_;
@@ -97,26 +98,23 @@ TextLayout LayOutText(RealizedFont& font, const char* text, size_t count,
   if (text == nullptr) return layout;
   count = std::min(count, kMaxTextBytes);
 
-  std::vector<uint8_t> bytes;
+  std::vector<char32_t> bytes;  // the characters
   std::vector<uint8_t> marked;  // empty without prefixes
   bytes.reserve(count);
-  if (options.prefixes) {
-    marked.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-      uint8_t c = static_cast<uint8_t>(text[i]);
-      bool mark = false;
-      if (c == '&') {
-        if (++i == count) break;
-        c = static_cast<uint8_t>(text[i]);
-        mark = c != '&';
-      }
+  bool escape = false;
+  font.ForEachCharacter(std::string_view(text, count), [&](char32_t c, size_t, size_t) {
+    if (!options.prefixes) {
       bytes.push_back(c);
-      marked.push_back(mark);
+      return;
     }
-  } else {
-    bytes.assign(reinterpret_cast<const uint8_t*>(text), reinterpret_cast<const uint8_t*>(text) + count);
-  }
-
+    if (c == '&' && !escape) {
+      escape = true;
+      return;
+    }
+    bytes.push_back(c);
+    marked.push_back(escape && c != '&');
+    escape = false;
+  });
   LineBuilder builder(font, options, bytes, marked, layout);
   auto add = [&](size_t begin, size_t end) {
     if (options.word_break && !options.single_line) {
@@ -146,9 +144,9 @@ int MeasureRun(RealizedFont& font, const char* text, size_t count) {
   if (text == nullptr) return 0;
   count = std::min(count, kMaxTextBytes);
   int64_t width = 0;
-  for (size_t i = 0; i < count; ++i) {
-    width = std::min(kMaxPen, width + font.Advance(static_cast<uint8_t>(text[i])));
-  }
+  font.ForEachCharacter(std::string_view(text, count), [&](char32_t c, size_t, size_t) {
+    width = std::min(kMaxPen, width + font.Advance(c));
+  });
   return static_cast<int>(width);
 }
 

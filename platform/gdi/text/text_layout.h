@@ -27,7 +27,7 @@ struct LayoutOptions {
 struct TextLayout {
   struct Placed {
     int x;         // pen position from the line's left
-    uint8_t byte;
+    char32_t code;  // the character, as RealizedFont::ForEachCharacter gives it
   };
   struct Span {
     int left, right;  // from the line's left
@@ -46,14 +46,17 @@ struct TextLayout {
   long Height() const { return static_cast<long>(lines.size()) * line_height; }
 };
 
-// Lays out `count` bytes of `text` (cut to kMaxTextBytes) in `font`.
+// Lays out `count` bytes of `text` (cut to kMaxTextBytes) in `font`,
+// character by character in the font's character set, so that no break
+// or glyph falls inside a character.
 // Blanks (spaces, and tabs when expanded) at a word-wrap break are left
 // out of both lines; a word wider than max_width stays whole.  Line widths
 // saturate rather than overflow.
 TextLayout LayOutText(RealizedFont& font, const char* text, size_t count,
                       const LayoutOptions& options);
 
-// The width of `count` bytes drawn glyph after glyph, saturating.
+// The width of the characters of `count` bytes drawn glyph after glyph,
+// saturating.
 int MeasureRun(RealizedFont& font, const char* text, size_t count);
 
 }  // namespace win16::gdi::text

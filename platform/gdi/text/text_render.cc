@@ -65,7 +65,7 @@ IntRect DrawLayoutLine(Surface& surface, const IntRect& clip_in, RealizedFont& f
   }
   for (size_t i = line.first_glyph; i < line.end_glyph; ++i) {
     const TextLayout::Placed& placed = layout.glyphs[i];
-    const Glyph& glyph = font.GlyphOf(placed.byte);
+    const Glyph& glyph = font.GlyphOf(placed.code);
     if (glyph.width == 0) continue;
     const int left = x + placed.x + glyph.left;
     if (left >= clip.right) continue;

@@ -37,6 +37,11 @@ BOOL WritePrivateProfileEntries(LPCSTR section, const PROFILEENTRY* entries, UIN
 
 UINT GetWindowsDirectory(LPSTR buffer, UINT size);
 
+// The ANSI code page: CP_UTF8 by default, 1252 when WIN16_CODEPAGE=1252
+// (read once, when first needed).
+#define CP_UTF8 65001
+UINT GetACP(void);
+
 // ---------------------------------------------------------------------------
 // KERNEL: global memory
 

@@ -6,8 +6,28 @@
 // ---------------------------------------------------------------------------
 // USER: strings
 
+// Strings are in the ANSI character set: UTF-8 (code page 65001), or
+// Windows-1252 when WIN16_CODEPAGE=1252.  In UTF-8 mode the case
+// functions convert the letters of valid UTF-8 sequences whose other case
+// has the same encoded length and leave every other byte as it is, so a
+// string never changes its length; a single byte above 0x7F is no
+// character there.
 LPSTR AnsiLower(LPSTR text);
 LPSTR AnsiUpper(LPSTR text);
+// Convert `length` bytes (0: none); return `length`.
+UINT AnsiLowerBuff(LPSTR text, UINT length);
+UINT AnsiUpperBuff(LPSTR text, UINT length);
+BOOL IsCharAlpha(char c);
+BOOL IsCharAlphaNumeric(char c);
+BOOL IsCharUpper(char c);
+BOOL IsCharLower(char c);
+// The next character of a string (itself at the terminator) and the start
+// of the character before `current` (`start` at the start).
+LPSTR AnsiNext(LPCSTR current);
+LPSTR AnsiPrev(LPCSTR start, LPCSTR current);
+// Compares without regard to case, character by character by code point
+// after simple case folding (not by a language's collation).
+INT lstrcmpi(LPCSTR a, LPCSTR b);
 
 // ---------------------------------------------------------------------------
 // USER: registered messages
@@ -337,8 +357,11 @@ BOOL GetMessage(LPMSG message, HWND window, UINT first, UINT last);
 BOOL PeekMessage(LPMSG message, HWND window, UINT first, UINT last, UINT remove);
 void WaitMessage(void);
 // Posts WM_CHAR (WM_SYSCHAR) for a WM_KEYDOWN (WM_SYSKEYDOWN) of a key
-// that types a character: a US keyboard, in Windows-1252; Shift and Caps
-// Lock give capitals, Ctrl with a letter its control code.
+// that types a character: what the display's keyboard layout or input
+// method typed (on X11), in the ANSI character set, a character of several
+// bytes as one message a byte and one 1252 lacks (in 1252 mode) not at
+// all; where the display does not say, a US keyboard.  Shift and Caps Lock
+// give capitals, Ctrl with a letter its control code.
 BOOL TranslateMessage(const MSG FAR* message);
 // Calls the procedure of the message's window (a WM_TIMER with a
 // TIMERPROC in lParam calls the TIMERPROC).  After a WM_PAINT whose

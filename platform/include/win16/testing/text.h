@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace win16::testing {
 
@@ -27,6 +28,33 @@ long GlyphRasterizationCount();
 
 // Fonts realised and kept now.
 size_t RealizedFontCount();
+
+// The layer's ANSI character set (WIN16_CODEPAGE), switched for a test and
+// put back at the end of the scope.
+enum class CodePage { kUtf8, kWindows1252 };
+class ScopedCodePage {
+ public:
+  explicit ScopedCodePage(CodePage code_page);
+  ~ScopedCodePage();
+  ScopedCodePage(const ScopedCodePage&) = delete;
+  ScopedCodePage& operator=(const ScopedCodePage&) = delete;
+
+ private:
+  CodePage previous_;
+};
+
+// One glyph as TextOut places it in the DC's font.
+struct PlacedGlyph {
+  char32_t code = 0;   // the character drawn
+  int x = 0;           // pen position from the start of the text
+  int advance = 0;
+  std::string file;    // the host font file it comes from (a fallback's, perhaps)
+  bool missing = false;  // no font has it: the missing-character glyph
+};
+
+// The glyphs of `count` bytes of `text` (-1: up to the NUL) drawn in the
+// font selected into `dc`; empty for a bad DC.
+std::vector<PlacedGlyph> GlyphRun(HDC dc, const char* text, int count);
 
 }  // namespace win16::testing
 
