@@ -111,7 +111,8 @@ class HeadlessBackend final : public Backend {
   void WriteDueSnapshots(bool ending);
   void WriteSnapshot(const std::string& path);
   [[noreturn]] void EndByTimeout();
-  void SleepUntil(uint32_t ms);
+  // Sleeps (or jumps) to `ms`; true when Wake cut the sleep short.
+  bool SleepUntil(uint32_t ms);
 
   HeadlessOptions options_;
   int width_, height_;

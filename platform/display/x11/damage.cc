@@ -52,4 +52,30 @@ void DamageList::Add(const gdi::IntRect& area, const gdi::IntRect& bounds) {
 
 std::vector<gdi::IntRect> DamageList::Take() { return std::exchange(rects_, {}); }
 
+std::vector<gdi::IntRect> Subtract(const gdi::IntRect& from,
+                                   const std::vector<gdi::IntRect>& holes) {
+  std::vector<gdi::IntRect> parts;
+  if (!from.IsEmpty()) parts.push_back(from);
+  for (const gdi::IntRect& hole : holes) {
+    std::vector<gdi::IntRect> left;
+    for (const gdi::IntRect& part : parts) {
+      gdi::IntRect cut = part.Intersect(hole);
+      if (cut.IsEmpty()) {
+        left.push_back(part);
+        continue;
+      }
+      // Above and below the hole across the whole width, then beside it.
+      gdi::IntRect pieces[] = {{part.left, part.top, part.right, cut.top},
+                               {part.left, cut.bottom, part.right, part.bottom},
+                               {part.left, cut.top, cut.left, cut.bottom},
+                               {cut.right, cut.top, part.right, cut.bottom}};
+      for (const gdi::IntRect& piece : pieces) {
+        if (!piece.IsEmpty()) left.push_back(piece);
+      }
+    }
+    parts = std::move(left);
+  }
+  return parts;
+}
+
 }  // namespace win16::display::x11
