@@ -162,7 +162,7 @@ void ConvertKey(const display::Event& event) {
   if (!down) bits |= 1u << 31;
   UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
   int x = 0, y = 0;
-  Display().CursorPos(&x, &y);
+  Display().EventCursorPos(&x, &y);
   PostInput(InputMessage(target, message, static_cast<WPARAM>(key), static_cast<LPARAM>(bits), x,
                          y));
 }
