@@ -1,13 +1,14 @@
-// Measures the whole saver on an X server: the time from its start to the
-// background on the screen, the CPU time the saver and the X server use
-// over a run, and the saver's peak memory.
+// Measures a screen saver on an X server: the time from its start to the
+// background on the screen, the CPU time it and the X server use over a
+// run, how often it wakes, and its memory.
 //
-//   saver_probe SAVER SECONDS XSERVER_PID [COLOR]
+//   saver_probe [--colour RRGGBB] SECONDS XSERVER_PID PROGRAM [ARGUMENTS...]
 //   saver_probe --peak PROGRAM ARGUMENTS...   (peak memory of a run, kB)
 //
-// DISPLAY names the X server; the saver's settings come from the
-// environment (WIN16_WINDIR).  COLOR is the background colour as RRGGBB
-// (default 000080) that counts as "the background is on the screen".
+// DISPLAY names the X server.  With --colour the start counts as done when
+// both far corners of the root window show that colour (without it the
+// start is not timed); the steady stretch of SECONDS begins half a second
+// later.  The program is ended with SIGTERM.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -52,8 +53,9 @@ int PeakOfRun(char** argv) {
   return 0;
 }
 
-// A field of /proc/PID/status in kB, such as VmHWM.
-long StatusKb(pid_t pid, const std::string& field) {
+// A numeric field of /proc/PID/status, such as VmHWM (kB) or
+// voluntary_ctxt_switches.
+long StatusField(pid_t pid, const std::string& field) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
@@ -62,43 +64,54 @@ long StatusKb(pid_t pid, const std::string& field) {
   return -1;
 }
 
+bool CornersShow(Display* display, unsigned long wanted) {
+  Window root = DefaultRootWindow(display);
+  int width = DisplayWidth(display, DefaultScreen(display));
+  int height = DisplayHeight(display, DefaultScreen(display));
+  XImage* a = XGetImage(display, root, 0, 0, 1, 1, AllPlanes, ZPixmap);
+  XImage* b = XGetImage(display, root, width - 1, height - 1, 1, 1, AllPlanes, ZPixmap);
+  bool shown = a && b && (XGetPixel(a, 0, 0) & 0xFFFFFF) == wanted &&
+               (XGetPixel(b, 0, 0) & 0xFFFFFF) == wanted;
+  if (a) XDestroyImage(a);
+  if (b) XDestroyImage(b);
+  return shown;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string(argv[1]) == "--peak") return PeakOfRun(argv + 2);
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: saver_probe SAVER SECONDS XSERVER_PID [RRGGBB]\n");
+  int next = 1;
+  long wanted = -1;
+  if (argc > 2 && std::string(argv[1]) == "--colour") {
+    wanted = std::strtol(argv[2], nullptr, 16);
+    next = 3;
+  }
+  if (argc - next < 3) {
+    std::fprintf(stderr,
+                 "usage: saver_probe [--colour RRGGBB] SECONDS XSERVER_PID PROGRAM [ARGS...]\n");
     return 2;
   }
-  double seconds = std::atof(argv[2]);
-  pid_t server = static_cast<pid_t>(std::atol(argv[3]));
-  unsigned long wanted = argc > 4 ? std::strtoul(argv[4], nullptr, 16) : 0x000080;
+  double seconds = std::atof(argv[next]);
+  pid_t server = static_cast<pid_t>(std::atol(argv[next + 1]));
+  char** program = argv + next + 2;
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "saver_probe: cannot open the display\n");
     return 2;
   }
-  Window root = DefaultRootWindow(display);
   int width = DisplayWidth(display, DefaultScreen(display));
   int height = DisplayHeight(display, DefaultScreen(display));
 
-  char* saver_argv[] = {argv[1], const_cast<char*>("/s"), nullptr};
   double start = Now();
   pid_t saver;
-  if (posix_spawn(&saver, argv[1], nullptr, nullptr, saver_argv, environ) != 0) {
-    std::fprintf(stderr, "saver_probe: cannot start %s\n", argv[1]);
+  if (posix_spawn(&saver, program[0], nullptr, nullptr, program, environ) != 0) {
+    std::fprintf(stderr, "saver_probe: cannot start %s\n", program[0]);
     return 2;
   }
-  // The background is on the screen when both far corners show its colour.
   double shown = -1;
-  while (Now() - start < 10) {
-    XImage* a = XGetImage(display, root, 0, 0, 1, 1, AllPlanes, ZPixmap);
-    XImage* b = XGetImage(display, root, width - 1, height - 1, 1, 1, AllPlanes, ZPixmap);
-    bool done = a && b && (XGetPixel(a, 0, 0) & 0xFFFFFF) == wanted &&
-                (XGetPixel(b, 0, 0) & 0xFFFFFF) == wanted;
-    if (a) XDestroyImage(a);
-    if (b) XDestroyImage(b);
-    if (done) {
+  while (wanted >= 0 && Now() - start < 10) {
+    if (CornersShow(display, static_cast<unsigned long>(wanted))) {
       shown = Now() - start;
       break;
     }
@@ -107,22 +120,31 @@ int main(int argc, char** argv) {
   // Let it settle, then measure a steady stretch of ticks.
   usleep(500000);
   double saver_cpu = CpuSeconds(saver), server_cpu = CpuSeconds(server), from = Now();
-  long rss_start = StatusKb(saver, "VmRSS");
+  long switches = StatusField(saver, "voluntary_ctxt_switches");
   usleep(static_cast<useconds_t>(seconds * 1e6));
   double elapsed = Now() - from;
   double saver_used = CpuSeconds(saver) - saver_cpu, server_used = CpuSeconds(server) - server_cpu;
-  long rss_end = StatusKb(saver, "VmRSS");
-  long peak = StatusKb(saver, "VmHWM");
+  long woken = StatusField(saver, "voluntary_ctxt_switches") - switches;
+  long resident = StatusField(saver, "VmRSS");
+  long peak = StatusField(saver, "VmHWM");
   kill(saver, SIGTERM);
   int status = 0;
   waitpid(saver, &status, 0);
   XCloseDisplay(display);
 
-  std::printf("screen %dx%d\n", width, height);
-  std::printf("start to background on screen: %.1f ms\n", shown < 0 ? -1.0 : shown * 1000);
-  std::printf("over %.1f s: saver %.2f%% of a core, X server %.2f%% of a core\n", elapsed,
-              100 * saver_used / elapsed, 100 * server_used / elapsed);
-  std::printf("saver memory: peak %ld kB, resident %ld kB at the start and %ld kB at the end\n",
-              peak, rss_start, rss_end);
-  return shown < 0 ? 1 : 0;
+  std::printf("screen %dx%d, %s\n", width, height, program[0]);
+  if (wanted >= 0) {
+    std::printf("start to background on screen: %.1f ms\n", shown < 0 ? -1.0 : shown * 1000);
+  }
+  std::printf("over %.1f s: program %.3f%% of a core, X server %.3f%% of a core, "
+              "%.1f wakeups/s\n",
+              elapsed, 100 * saver_used / elapsed, 100 * server_used / elapsed, woken / elapsed);
+  std::printf("memory: peak %ld kB, resident %ld kB at the end (peak/resident %.2f)\n", peak,
+              resident, resident > 0 ? static_cast<double>(peak) / resident : 0.0);
+  // One line for scripts: start (ms, -1 untimed), CPU %, server CPU %,
+  // wakeups/s, peak kB, resident kB.
+  std::printf("values %.1f %.4f %.4f %.2f %ld %ld\n", shown < 0 ? -1.0 : shown * 1000,
+              100 * saver_used / elapsed, 100 * server_used / elapsed, woken / elapsed, peak,
+              resident);
+  return wanted >= 0 && shown < 0 ? 1 : 0;
 }

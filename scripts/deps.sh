@@ -7,13 +7,13 @@ set -euo pipefail
 # Build and tests: compilers and test frameworks; fonts through fontconfig
 # and FreeType, with metric-compatible faces for the Windows ones and a
 # compact face for Chinese, Japanese and Korean text; PNG
-# snapshots; Xlib with MIT-SHM; XTest, XFixes and Xvfb for the X11 tests;
-# xdpyinfo, by which the run command tells whether there is a screen;
-# desktop-file-validate for the installed menu entry; python3 for the include
-# check; xwd for screenshots of the X11 tests.
+# snapshots; Xlib, and XCB with MIT-SHM for the pixels; XTest, XFixes and Xvfb
+# for the X11 tests; xdpyinfo, by which the run command tells whether there is
+# a screen; desktop-file-validate for the installed menu entry; python3 for
+# the include check; xwd for screenshots of the X11 tests.
 packages=(build-essential cmake pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev
   libfontconfig-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei libpng-dev
-  libx11-dev libxext-dev libxtst-dev libxfixes-dev xvfb x11-utils desktop-file-utils python3
+  libx11-dev libxcb-shm0-dev libxtst-dev libxfixes-dev xvfb x11-utils desktop-file-utils python3
   x11-apps
   "$@")
 

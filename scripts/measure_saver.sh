@@ -1,21 +1,31 @@
 #!/usr/bin/env bash
-# Whole-program measurements of the saver on a 1920x1080 Xvfb screen with
-# Delay 50: start to background on screen, CPU of the saver and of the X
-# server over 20 seconds, peak memory; the same with a stretched 3840x2160
-# picture; and memory over 100,000 ticks on the headless screen.
-#   scripts/measure_saver.sh [SECONDS]
+# Whole-program measurements of the saver on Xvfb, with Delay 50 (20 ticks
+# a second), side by side with two screen savers of xscreensaver (phosphor
+# and fontglide, drawing on the root window) on the same server:
+# - 1920x1080: CPU of each program and of the X server for it, wakeups a
+#   second, peak and resident memory (medians of RUNS runs);
+# - the saver's system calls over 10 s (strace -c) and its X requests that
+#   wait for the server (QueryPointer, GetInputFocus as XSync sends it)
+#   over 5 s through xtrace;
+# - 3840x2160 and 1920x1080: start to background on screen, peak against
+#   resident memory; a stretched 3840x2160 picture on 1920x1080;
+# - memory over 100,000 ticks on the headless screen.
+#   [RUNS=3] [PELORIN_SAVER=path] scripts/measure_saver.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
-scripts/deps.sh
+runs=${RUNS:-3}
+scripts/deps.sh strace xtrace xscreensaver-data-extra
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPELORIN_BENCHMARKS=ON -DPELORIN_TESTS=OFF >/dev/null
 cmake --build build/bench -j "$(nproc)" --target pelorin_scr saver_probe >/dev/null
-saver=$(pwd)/build/bench/saver/pelorin.scr
+saver=${PELORIN_SAVER:-$(pwd)/build/bench/saver/pelorin.scr}
 probe=$(pwd)/build/bench/bench/saver_probe
+hacks=/usr/libexec/xscreensaver
 
 work=$(mktemp -d)
 xvfb=
-cleanup() { [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"; }
+stop_xvfb() { if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; xvfb=; fi; }
+cleanup() { stop_xvfb; rm -rf "$work"; }
 trap cleanup EXIT
 mkdir -p "$work/windows" "$work/quotes" "$work/pictures"
 printf '%s\n' "The quick brown fox jumps over the lazy dog, again and again." \
@@ -30,6 +40,7 @@ QuoteDirectory=$work/quotes
 DisplayPicture=$1
 PictureDirectory=$work/pictures
 PictureDisplayOptions=2
+ClearScreen=Yes
 BackgroundColor=0,0,128
 Font=Times New Roman,-32,0,0,0,700,0,0,0,0,3,2,1,18
 TextColor=255,255,0
@@ -49,20 +60,74 @@ with open(sys.argv[1], "wb") as f:
     f.write(data)
 PY
 
-exec 3< <(Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null)
-xvfb=$!
-read -r number <&3
-export DISPLAY=:$number WIN16_DISPLAY=x11
+start_xvfb() {  # start_xvfb WxH
+  stop_xvfb
+  exec 3< <(exec Xvfb -displayfd 1 -screen 0 "$1"x24 -nolisten tcp -noreset 2>/dev/null)
+  xvfb=$!
+  read -r number <&3
+  export DISPLAY=:$number WIN16_DISPLAY=x11
+}
 
-echo "== colour background, Delay 50"
+# median N...: the middle value
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+
+# measure LABEL PROBE-ARGUMENTS...: RUNS runs of the probe, then medians.
+measure() {
+  local label=$1; shift
+  local start=() cpu=() server=() wake=() peak=() resident=()
+  for _ in $(seq "$runs"); do
+    local line
+    line=$("$probe" "$@" | awk '/^values /')
+    read -r _ s c x w p r <<<"$line"
+    start+=("$s"); cpu+=("$c"); server+=("$x"); wake+=("$w"); peak+=("$p"); resident+=("$r")
+  done
+  local m_peak m_resident
+  m_peak=$(median "${peak[@]}"); m_resident=$(median "${resident[@]}")
+  printf '%-34s start %7s ms | program %6s%% | X server %6s%% | %6s wakeups/s | peak %6s kB, resident %6s kB (%s)\n' \
+    "$label" "$(median "${start[@]}")" "$(median "${cpu[@]}")" "$(median "${server[@]}")" \
+    "$(median "${wake[@]}")" "$m_peak" "$m_resident" \
+    "$(awk -v p="$m_peak" -v r="$m_resident" 'BEGIN {printf "%.2fx", p / r}')"
+}
+
+echo "== 1920x1080, Delay 50, medians of $runs runs of $seconds s (start -1: not timed)"
+start_xvfb 1920x1080
 settings No
-"$probe" "$saver" "$seconds" "$xvfb" 000080
-echo "== stretched 3840x2160 picture, Delay 50"
+measure "pelorin.scr /s (colour)" --colour 000080 "$seconds" "$xvfb" "$saver" /s
+measure "phosphor -root" "$seconds" "$xvfb" "$hacks/phosphor" -root
+measure "fontglide -root" "$seconds" "$xvfb" "$hacks/fontglide" -root
+
+echo "== system calls of pelorin.scr /s over 10 s (200 ticks), after a 1 s start"
+"$saver" /s & pid=$!
+sleep 1
+timeout -s INT 10 strace -c -p "$pid" -o "$work/strace.txt" || true
+kill "$pid"; wait "$pid" || true
+awk 'NR > 2 && $1 ~ /^[0-9.]+$/ { calls = ($4 ~ /^[0-9]+$/) ? $4 : 0; errors = ($5 ~ /^[0-9]+$/) ? $5 : 0;
+     name = $NF; printf "  %-16s %6d calls (%.2f a tick), %d errors\n", name, calls, calls / 200, errors }' \
+  "$work/strace.txt"
+
+echo "== X requests of pelorin.scr /s that wait for the server, over 5 s (100 ticks) after a 1 s start"
+fake=100
+while [ -e "/tmp/.X11-unix/X$fake" ] || [ -e "/tmp/.X$fake-lock" ]; do fake=$((fake + 1)); done
+xtrace -n -d "$DISPLAY" -D ":$fake" -o "$work/xtrace.txt" -- "$saver" /s >/dev/null 2>&1 & tracer=$!
+sleep 1.5
+count() { grep -cE "Request\([0-9]+\): $1" "$work/xtrace.txt" || true; }
+before_qp=$(count QueryPointer); before_sync=$(count GetInputFocus)
+sleep 5
+after_qp=$(count QueryPointer); after_sync=$(count GetInputFocus)
+for child in $(pgrep -P "$tracer"); do kill "$child"; done
+kill "$tracer" 2>/dev/null || true; wait "$tracer" 2>/dev/null || true
+echo "  in 100 ticks: $((after_qp - before_qp)) QueryPointer, $((after_sync - before_sync)) GetInputFocus (XSync)"
+
+echo "== start and memory, ClearScreen=Yes, medians of $runs runs"
+measure "1920x1080 colour" --colour 000080 3 "$xvfb" "$saver" /s
 settings Yes
-"$probe" "$saver" 3 "$xvfb" 336699
+measure "1920x1080 stretched 3840x2160 bmp" --colour 336699 3 "$xvfb" "$saver" /s
+settings No
+start_xvfb 3840x2160
+measure "3840x2160 colour" --colour 000080 3 "$xvfb" "$saver" /s
+stop_xvfb
 
 echo "== 100,000 ticks on the headless screen (virtual clock)"
-settings No
 peak() {  # peak TICKS: the saver's peak resident memory in kB over a run
   WIN16_DISPLAY=headless WIN16_CLOCK=virtual WIN16_SCREEN=1920x1080 \
     WIN16_TIMEOUT_MS=$(($1 * 50 + 100)) "$probe" --peak "$saver" /s

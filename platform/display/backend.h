@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "display/wake_pipe.h"
 #include "pixels/surface.h"
 
 namespace win16::display {
@@ -80,6 +81,18 @@ class TopLevel {
   // Notes that `window_area` of the pixels changed; shown at the next
   // Backend::Flush.
   virtual void Damage(const pixels::IntRect& window_area) = 0;
+  // Notes that `window_area` was drawn with what it held: nothing to show,
+  // but it counts as drawn for CopyScreenUnder.
+  virtual void Redrawn(const pixels::IntRect& /*window_area*/) {}
+  // Makes the pixels show what the screen shows beneath the window, except
+  // where the program draws before the window is first put on the screen;
+  // called while the window is hidden, before SetVisible(true).  A backend
+  // may read the screen only then, and only where nothing was drawn (the
+  // X11 one does; a window drawn all over never reads it).
+  virtual void CopyScreenUnder() = 0;
+  // Before the program reads `window_area` of the pixels: a read that
+  // CopyScreenUnder left for later is done now.
+  virtual void BeforeRead(const pixels::IntRect& /*window_area*/) {}
   // Brings the window to the front and gives it the keyboard.
   virtual void Raise() = 0;
 };
@@ -118,9 +131,18 @@ class Backend {
   // A virtual clock jumps to the deadline when no input is due before it.
   virtual bool WaitEvent(std::optional<uint32_t> deadline_ms, Event* event) = 0;
 
+  // Makes the current or next WaitEvent return false at once.  Safe to
+  // call from a signal handler or another thread (it writes to a pipe), so
+  // that a handler can make the program notice a signal promptly.
+  void Wake() { wake_.Notify(); }
+
   virtual void SetCursorVisible(bool visible) = 0;
   virtual void SetCursorShape(CursorShape shape) = 0;
+  // Where the pointer is now (asks the screen).
   virtual void CursorPos(int* x, int* y) = 0;
+  // Where the pointer was at the last input event the backend saw (the
+  // position messages carry); never waits for the screen.
+  virtual void EventCursorPos(int* x, int* y) { CursorPos(x, y); }
 
   // Finds a visible top-level of another running program of the layer
   // whose class name and title both match exactly; an empty string
@@ -144,6 +166,11 @@ class Backend {
 
   // The program is about to end with `status` (snapshots are written).
   virtual void ProgramEnding(int /*status*/) {}
+
+ protected:
+  // What Wake writes to; WaitEvent watches wake_.fd() with its other
+  // sources and calls wake_.Drain() when it fires.
+  WakePipe wake_;
 };
 
 // The exit status of a program that was told to use X11

@@ -66,6 +66,40 @@ void CopyArea(Surface& dest, const IntRect& to, const Surface& source, const Int
   }
 }
 
+// Whether kSpan pixels from a and b are the same (branch-free, so that
+// it vectorises).
+constexpr int kSpan = 16;
+bool SameSpan(const uint32_t* a, const uint32_t* b) {
+  uint32_t differ = 0;
+  for (int i = 0; i < kSpan; ++i) differ |= a[i] ^ b[i];
+  return differ == 0;
+}
+
+// CopyArea between two surfaces that writes only the pixels that differ;
+// returns the box around them (empty when none did).  A window shows
+// what changed, so a copy that repaints what was there sends nothing.
+IntRect CopyChanged(Surface& dest, const IntRect& to, const Surface& source, const IntRect& from) {
+  IntRect changed{to.right, to.bottom, to.left, to.top};
+  int width = to.Width();
+  for (int row = 0; row < to.Height(); ++row) {
+    uint32_t* out = dest.Row(to.top + row) + to.left;
+    const uint32_t* in = source.Row(from.top + row) + from.left;
+    int first = 0;
+    while (first + kSpan <= width && SameSpan(out + first, in + first)) first += kSpan;
+    while (first < width && out[first] == in[first]) ++first;
+    if (first == width) continue;
+    int end = width;
+    while (end - kSpan > first && SameSpan(out + end - kSpan, in + end - kSpan)) end -= kSpan;
+    while (out[end - 1] == in[end - 1]) --end;
+    std::memcpy(out + first, in + first, static_cast<size_t>(end - first) * sizeof(uint32_t));
+    changed.left = std::min(changed.left, to.left + first);
+    changed.right = std::max(changed.right, to.left + end);
+    changed.top = std::min(changed.top, to.top + row);
+    changed.bottom = to.top + row + 1;
+  }
+  return changed.IsEmpty() ? IntRect{} : changed;
+}
+
 // Fills or inverts `rect` (DC coordinates) of a resolved DC.
 void PaintRect(const ResolvedDc& dc, const IntRect& rect, const Raster& raster, uint32_t pixel) {
   IntRect area = rect.Offset(dc.origin_x, dc.origin_y).Intersect(dc.area);
@@ -160,8 +194,14 @@ BOOL Blit(HDC dest, int x, int y, int width, int height, HDC source, int source_
   if (read.IsEmpty()) return TRUE;
   target = read.Offset(-dx, -dy);
   NoteRead(from, read);
-  CopyArea(*to.surface, target, *from.surface, read);
-  NoteDamage(to, target);
+  if (to.dc->kind == DcKind::kTarget && to.surface != from.surface) {
+    IntRect changed = CopyChanged(*to.surface, target, *from.surface, read);
+    if (changed != target) NoteRedrawn(to, target);
+    NoteDamage(to, changed);
+  } else {
+    CopyArea(*to.surface, target, *from.surface, read);
+    NoteDamage(to, target);
+  }
   return TRUE;
 }
 

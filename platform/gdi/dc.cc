@@ -87,6 +87,12 @@ void NoteDamage(const ResolvedDc& resolved, const IntRect& surface_area) {
   resolved.dc->target->Damaged(surface_area);
 }
 
+void NoteRedrawn(const ResolvedDc& resolved, const IntRect& surface_area) {
+  if (resolved.dc == nullptr || resolved.dc->kind != DcKind::kTarget) return;
+  if (surface_area.IsEmpty()) return;
+  resolved.dc->target->Redrawn(surface_area);
+}
+
 void NoteRead(const ResolvedDc& resolved, const IntRect& surface_area) {
   if (resolved.dc == nullptr || resolved.dc->kind != DcKind::kTarget) return;
   if (surface_area.IsEmpty()) return;

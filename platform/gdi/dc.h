@@ -37,6 +37,9 @@ class DrawTarget {
   virtual void BeforeRead(const IntRect& /*surface_area*/) {}
   // After pixels in `surface_area` changed, so they can be shown.
   virtual void Damaged(const IntRect& surface_area) = 0;
+  // After pixels in `surface_area` were drawn with what they already held:
+  // nothing to show, but the area was drawn on.
+  virtual void Redrawn(const IntRect& /*surface_area*/) {}
   // The window the DC belongs to (0 for the screen).
   virtual HWND Window() const = 0;
 };
@@ -93,6 +96,8 @@ bool ResolveDc(HDC handle, ResolvedDc* resolved);
 // Reports that `surface_area` of the resolved DC's pixels changed; does
 // nothing for memory DCs and empty areas.
 void NoteDamage(const ResolvedDc& resolved, const IntRect& surface_area);
+// Tells a target DC that `surface_area` was drawn without a change.
+void NoteRedrawn(const ResolvedDc& resolved, const IntRect& surface_area);
 
 // Tells the DC's target that `surface_area` is about to be read (the
 // screen DC fetches what the screen shows); nothing for memory DCs.

@@ -327,17 +327,22 @@ TEST_F(GdiBlitTest, TheDcKeepsItsOwnCopyOfTheClipRegion) {
 class FakeTarget : public win16::gdi::DrawTarget {
  public:
   FakeTarget(win16::pixels::Surface* surface, win16::pixels::IntRect area,
-             std::vector<win16::pixels::IntRect>* damage)
-      : surface_(surface), area_(area), damage_(damage) {}
+             std::vector<win16::pixels::IntRect>* damage,
+             std::vector<win16::pixels::IntRect>* redrawn = nullptr)
+      : surface_(surface), area_(area), damage_(damage), redrawn_(redrawn) {}
   win16::pixels::Surface* Pixels() override { return surface_; }
   win16::pixels::IntRect Area() override { return area_; }
   void Damaged(const win16::pixels::IntRect& area) override { damage_->push_back(area); }
+  void Redrawn(const win16::pixels::IntRect& area) override {
+    if (redrawn_ != nullptr) redrawn_->push_back(area);
+  }
   HWND Window() const override { return 0; }
 
  private:
   win16::pixels::Surface* surface_;
   win16::pixels::IntRect area_;
   std::vector<win16::pixels::IntRect>* damage_;
+  std::vector<win16::pixels::IntRect>* redrawn_;
 };
 
 TEST_F(GdiBlitTest, WindowDcDrawsAtItsOriginWithinItsAreaAndReportsDamage) {
@@ -380,6 +385,55 @@ TEST_F(GdiBlitTest, WindowDcDrawsAtItsOriginWithinItsAreaAndReportsDamage) {
   EXPECT_FALSE(DeleteDC(window)) << "window DCs are released, not deleted";
   EXPECT_TRUE(win16::gdi::DestroyDc(window));
   EXPECT_FALSE(win16::gdi::DestroyDc(window));
+}
+
+// A copy onto a window reports as damage only the box of the pixels it
+// changed, so that repainting what is there sends nothing to the screen;
+// the rest still counts as drawn on.
+TEST_F(GdiBlitTest, BitBltOntoAWindowDamagesOnlyWhatChanged) {
+  constexpr int kWidth = 40, kHeight = 6;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> changes;  // pixels of the source unlike the window
+    win16::pixels::IntRect damage;
+  };
+  const Case cases[] = {
+      {"nothing changes", {}, {}},
+      {"one pixel", {{20, 3}}, {20, 3, 21, 4}},
+      {"first and last columns of two rows", {{0, 1}, {39, 4}}, {0, 1, 40, 5}},
+      {"either side of a run of equal pixels", {{17, 2}, {38, 2}}, {17, 2, 39, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = win16::pixels::Surface::Create(kWidth, kHeight);
+    std::vector<win16::pixels::IntRect> damage, redrawn;
+    HDC window = win16::gdi::CreateTargetDc(std::make_unique<FakeTarget>(
+        screen.get(), win16::pixels::IntRect{0, 0, kWidth, kHeight}, &damage, &redrawn));
+    BitmapDc source(kWidth, kHeight);
+    RECT all{0, 0, kWidth, kHeight};
+    FillRect(source.dc(), &all, GetStockObject(BLACK_BRUSH));
+    for (auto [x, y] : c.changes) SetPixel(source.dc(), x, y, RGB(200, 100, 50));
+    ASSERT_TRUE(BitBlt(window, 0, 0, kWidth, kHeight, source.dc(), 0, 0, SRCCOPY));
+    win16::pixels::IntRect whole{0, 0, kWidth, kHeight};
+    if (c.damage.IsEmpty()) {
+      EXPECT_TRUE(damage.empty());
+    } else {
+      ASSERT_EQ(damage.size(), 1u);
+      EXPECT_EQ(damage[0], c.damage);
+    }
+    if (c.damage == whole) {
+      EXPECT_TRUE(redrawn.empty());
+    } else {
+      EXPECT_EQ(redrawn, std::vector<win16::pixels::IntRect>{whole});
+    }
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        ASSERT_EQ(screen->At(x, y), win16::pixels::PixelFromColorRef(GetPixel(source.dc(), x, y)))
+            << x << "," << y;
+      }
+    }
+    EXPECT_TRUE(win16::gdi::DestroyDc(window));
+  }
 }
 
 TEST_F(GdiBlitTest, DcWithoutPixelsDrawsNothingAndFailsNothing) {

@@ -265,6 +265,22 @@ TEST_F(HeadlessRunTest, TypedTextReachesAnEditControlInEitherCodePage) {
   }
 }
 
+// A wait that nothing could end (a real clock, no script, no timeout)
+// ends at once when another thread or a signal handler wakes it.
+TEST(HeadlessWake, WakeEndsAWaitForNothing) {
+  win16::display::HeadlessOptions options;
+  win16::display::HeadlessBackend backend(options);
+  std::thread waker([&backend] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    backend.Wake();
+  });
+  win16::display::Event event;
+  uint32_t start = backend.NowMs();
+  EXPECT_FALSE(backend.WaitEvent(std::nullopt, &event));
+  EXPECT_LT(backend.NowMs() - start, 2000u);
+  waker.join();
+}
+
 TEST_F(HeadlessRunTest, TheTimeoutEndsTheRunWithStatus124AndItsSnapshots) {
   TempDir dir;
   std::string at_end = dir / "end.png", too_late = dir / "late.png";

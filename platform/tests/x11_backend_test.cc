@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,11 +69,11 @@ std::vector<uint32_t> ReadRoot(Display* display, const IntRect& area) {
   return pixels;
 }
 
-// Returns once the server has handled all that `backend` sent: CursorPos
-// is a round trip on its connection.
+// Returns once the server has handled all that `backend` sent: reading a
+// pixel of the screen waits for the pixels it put and is a round trip.
 void RoundTrip(Backend& backend) {
-  int x, y;
-  backend.CursorPos(&x, &y);
+  auto pixel = win16::pixels::Surface::Create(1, 1);
+  backend.ReadScreen({0, 0, 1, 1}, *pixel, 0, 0);
 }
 
 // Compares the screen in `screen_area` with `expected(x, y)` in screen
@@ -326,6 +327,68 @@ TEST_P(X11PixelsTest, ExposedAreasAreRepaintedFromThePixels) {
   XDestroyWindow(peer_, cover);
 }
 
+// A window meant to show the screen beneath it (as a screen saver that
+// does not clear it) reads the screen only where it has not drawn by the
+// time it is first shown, and before it covers it; a window drawn all over
+// never reads it.
+TEST_P(X11PixelsTest, TheScreenBeneathIsReadOnlyWhereNothingWasDrawn) {
+  // The desktop as the root's background, so that it comes back where
+  // one case's window goes away.
+  Window root = DefaultRootWindow(peer_);
+  Pixmap background = XCreatePixmap(peer_, root, 1024, 768, 24);
+  GC gc = XCreateGC(peer_, background, 0, nullptr);
+  XSetForeground(peer_, gc, 0x123456);
+  XFillRectangle(peer_, background, gc, 0, 0, 1024, 768);
+  XSetForeground(peer_, gc, 0xABCDEF);
+  XFillRectangle(peer_, background, gc, 220, 120, 40, 30);
+  XFreeGC(peer_, gc);
+  XSetWindowBackgroundPixmap(peer_, root, background);
+  XClearWindow(peer_, root);
+  XFreePixmap(peer_, background);
+  XSync(peer_, False);
+  auto desktop = [](int x, int y) {
+    return x >= 220 && x < 260 && y >= 120 && y < 150 ? 0xABCDEFu : 0x123456u;
+  };
+  const IntRect rect{200, 100, 400, 250};
+  const struct {
+    const char* name;
+    IntRect drawn;  // window coordinates
+    bool reads;
+  } kCases[] = {
+      {"DrawnAllOver", {0, 0, 200, 150}, false},
+      {"NothingDrawn", {}, true},
+      {"PartDrawn", {50, 40, 150, 100}, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TopLevelSpec request;
+    request.kind = TopLevelKind::kPopup;
+    request.rect = rect;
+    request.client = {0, 0, rect.Width(), rect.Height()};
+    std::unique_ptr<TopLevel> top = backend_->CreateTopLevel(request);
+    ASSERT_NE(top, nullptr);
+    unsigned long reads = X11FactsOf(*backend_).screen_reads;
+    top->CopyScreenUnder();
+    top->SetVisible(true);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(peer_, top->Id(), &attributes);
+    EXPECT_EQ(attributes.map_state, IsUnmapped) << "mapped only once the screen is read";
+    Fill(*top->Pixels(), c.drawn, 0xFF0000);
+    top->Damage(c.drawn);
+    backend_->Flush();
+    IntRect drawn = c.drawn.Offset(rect.left, rect.top);
+    EXPECT_TRUE(ScreenShows(*backend_, peer_, rect, [&](int x, int y) {
+      bool inside = x >= drawn.left && x < drawn.right && y >= drawn.top && y < drawn.bottom;
+      return inside ? 0xFF0000u : desktop(x, y);
+    }));
+    // Beyond the one read of the check above.
+    EXPECT_EQ(X11FactsOf(*backend_).screen_reads - reads > 1, c.reads);
+  }
+  XSetWindowBackground(peer_, root, 0);
+  XClearWindow(peer_, root);
+  XSync(peer_, False);
+}
+
 TEST_P(X11PixelsTest, SetRectKeepsThePixelsThatFit) {
   auto top = Show(TopLevelKind::kPopup, {10, 10, 110, 90}, 0);
   ASSERT_NE(top, nullptr);
@@ -471,6 +534,43 @@ TEST_F(X11Test, PointerInputArrivesInScreenCoordinates) {
     XTestFakeButtonEvent(peer_, wheel, False, CurrentTime);
   }
   EXPECT_TRUE(Drain(*backend_, peer_).empty());
+
+  // Messages carry the pointer of the last event the backend took, never
+  // a fresh question to the server; CursorPos asks.
+  backend_->EventCursorPos(&x, &y);
+  EXPECT_EQ(x, 123);
+  EXPECT_EQ(y, 456);
+  XTestFakeMotionEvent(peer_, -1, 10, 20, CurrentTime);
+  XSync(peer_, False);
+  backend_->CursorPos(&x, &y);
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 20);
+  backend_->EventCursorPos(&x, &y);
+  EXPECT_EQ(x, 123) << "the move is not taken yet";
+  Drain(*backend_, peer_);
+  backend_->EventCursorPos(&x, &y);
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 20);
+}
+
+// A wait with no deadline ends at once when a signal handler wakes it.
+Backend* woken_backend = nullptr;
+void WakeBackend(int) { woken_backend->Wake(); }
+
+TEST_F(X11Test, WakeEndsAWaitFromASignalHandler) {
+  woken_backend = backend_.get();
+  struct sigaction action{}, old{};
+  action.sa_handler = WakeBackend;
+  sigaction(SIGALRM, &action, &old);
+  itimerval once{};
+  once.it_value.tv_usec = 50000;
+  setitimer(ITIMER_REAL, &once, nullptr);
+  uint32_t start = backend_->NowMs();
+  Event event;
+  EXPECT_FALSE(backend_->WaitEvent(std::nullopt, &event));
+  EXPECT_LT(backend_->NowMs() - start, 2000u);
+  sigaction(SIGALRM, &old, nullptr);
+  woken_backend = nullptr;
 }
 
 TEST_F(X11Test, KeysArriveAsVirtualKeys) {

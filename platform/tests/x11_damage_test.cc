@@ -88,5 +88,36 @@ TEST(DamageListTest, CoversEverythingAddedWithinTheLimit) {
   }
 }
 
+// What is left of a rectangle once holes are cut out of it: every pixel
+// outside the holes exactly once, none inside, for any holes.
+TEST(SubtractTest, LeavesEachUncoveredPixelOnce) {
+  constexpr IntRect kFrom{3, 2, 43, 32};
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> coordinate(-5, 48), size(0, 25), count(0, 8);
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<IntRect> holes;
+    for (int i = count(random); i > 0; --i) {
+      int x = coordinate(random), y = coordinate(random);
+      holes.push_back({x, y, x + size(random), y + size(random)});
+    }
+    if (round == 0) holes = {};
+    if (round == 1) holes = {{0, 0, 50, 50}};
+    std::vector<IntRect> parts = Subtract(kFrom, holes);
+    for (int y = -6; y < 50; ++y) {
+      for (int x = -6; x < 50; ++x) {
+        bool in_from = x >= kFrom.left && x < kFrom.right && y >= kFrom.top && y < kFrom.bottom;
+        bool in_hole = false;
+        for (const IntRect& hole : holes)
+          in_hole = in_hole || (x >= hole.left && x < hole.right && y >= hole.top && y < hole.bottom);
+        int times = 0;
+        for (const IntRect& part : parts)
+          times += x >= part.left && x < part.right && y >= part.top && y < part.bottom;
+        ASSERT_EQ(times, in_from && !in_hole ? 1 : 0) << x << "," << y;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace win16::display::x11

@@ -120,14 +120,17 @@ class X11DialogTest : public testsupport::XvfbSuiteTest {
     if (peer_ != nullptr) XCloseDisplay(peer_);
   }
 
-  // Returns once the server has handled all the layer sent: a round trip
-  // on the backend's own connection.
+  // Returns once the server has handled all the layer sent (reading a
+  // pixel of the screen waits for the pixels put and is a round trip),
+  // and the layer what the server answered.
   static void Settle() {
-    win16::testing::PumpUntilIdle();
     win16::display::Backend& backend = win16::display::TheBackend();
-    backend.Flush();
-    int x = 0, y = 0;
-    backend.CursorPos(&x, &y);
+    auto pixel = win16::pixels::Surface::Create(1, 1);
+    for (int pass = 0; pass < 2; ++pass) {
+      win16::testing::PumpUntilIdle();
+      backend.Flush();
+      backend.ReadScreen({0, 0, 1, 1}, *pixel, 0, 0);
+    }
   }
 
   Display* peer_ = nullptr;

@@ -164,7 +164,7 @@ void ConvertKey(const display::Event& event) {
   if (!down) bits |= 1u << 31;
   UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
   int x = 0, y = 0;
-  Display().CursorPos(&x, &y);
+  Display().EventCursorPos(&x, &y);
   std::optional<std::string> typed;
   if (down) typed = event.text;
   PostInput(InputMessage(target, message, static_cast<WPARAM>(key), static_cast<LPARAM>(bits), x,
@@ -179,7 +179,7 @@ void ConvertCharacters(const display::Event& event) {
   HWND target = s.focus;
   if (target == 0 || Find(target) == nullptr || !event.text) return;
   int x = 0, y = 0;
-  Display().CursorPos(&x, &y);
+  Display().EventCursorPos(&x, &y);
   for (char byte : host::AnsiFromUtf8(*event.text)) {
     if (!PostInput(InputMessage(target, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(byte)),
                                 1, x, y))) {

@@ -31,7 +31,7 @@ bool WindowMatches(HWND filter, HWND window) {
 
 DWORD CursorParam() {
   int x = 0, y = 0;
-  Display().CursorPos(&x, &y);
+  Display().EventCursorPos(&x, &y);
   return static_cast<DWORD>(MAKELONG(x, y));
 }
 

@@ -31,10 +31,19 @@ class WindowTarget final : public gdi::DrawTarget {
     return area_;
   }
   void Damaged(const pixels::IntRect& surface_area) override {
-    win16::user::Window* w = Raw(window_);
-    win16::user::Window* top = w != nullptr ? TopLevelOf(w) : nullptr;
-    if (top == nullptr || top->top_level == nullptr) return;
-    top->top_level->Damage(surface_area.Offset(view_rect_.left, view_rect_.top));
+    if (display::TopLevel* top = TopLevel()) {
+      top->Damage(surface_area.Offset(view_rect_.left, view_rect_.top));
+    }
+  }
+  void Redrawn(const pixels::IntRect& surface_area) override {
+    if (display::TopLevel* top = TopLevel()) {
+      top->Redrawn(surface_area.Offset(view_rect_.left, view_rect_.top));
+    }
+  }
+  void BeforeRead(const pixels::IntRect& surface_area) override {
+    if (display::TopLevel* top = TopLevel()) {
+      top->BeforeRead(surface_area.Offset(view_rect_.left, view_rect_.top));
+    }
   }
   HWND Window() const override { return window_; }
 
@@ -43,6 +52,11 @@ class WindowTarget final : public gdi::DrawTarget {
   void SetPaintArea(std::optional<IntRect> client_area) { paint_ = client_area; }
 
  private:
+  display::TopLevel* TopLevel() const {
+    win16::user::Window* w = Raw(window_);
+    win16::user::Window* top = w != nullptr ? TopLevelOf(w) : nullptr;
+    return top != nullptr ? top->top_level.get() : nullptr;
+  }
   void Refresh() {
     win16::user::Window* w = Raw(window_);
     win16::user::Window* top = w != nullptr ? TopLevelOf(w) : nullptr;
@@ -221,13 +235,7 @@ void PaintNow(const WindowPtr& w) {
 }
 
 void CopyScreenUnder(Window& top) {
-  if (top.top_level == nullptr) return;
-  pixels::Surface* pixels = top.top_level->Pixels();
-  if (pixels == nullptr) return;
-  IntRect rect = ScreenRectOf(top);
-  Display().ReadScreen({rect.left, rect.top, rect.left + pixels->width(),
-                        rect.top + pixels->height()},
-                       *pixels, 0, 0);
+  if (top.top_level != nullptr) top.top_level->CopyScreenUnder();
 }
 
 void DestroyOwnDc(Window& w) {

@@ -1,10 +1,11 @@
 #include "display/headless/headless_backend.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "display/headless/screen_files.h"
 #include "host/ansi_code_page.h"
@@ -133,6 +134,10 @@ class HeadlessTopLevel final : public TopLevel {
   void SetVisible(bool visible) override { visible_ = visible; }
   void SetTitle(const std::string& title) override { title_ = title; }
   void Damage(const pixels::IntRect& /*window_area*/) override {}
+  // The screen in memory costs nothing to read: read it at once.
+  void CopyScreenUnder() override {
+    if (backend_ != nullptr) backend_->ReadScreen(rect_, *pixels_, 0, 0);
+  }
   void Raise() override {
     if (backend_ != nullptr) backend_->Raise(this);
   }
@@ -321,12 +326,17 @@ bool HeadlessBackend::NextDue(Event* event) {
   return true;
 }
 
-void HeadlessBackend::SleepUntil(uint32_t ms) {
+bool HeadlessBackend::SleepUntil(uint32_t ms) {
   if (options_.virtual_clock) {
     virtual_now_ = std::max(virtual_now_, ms);
-    return;
+    return wake_.Drain();
   }
-  std::this_thread::sleep_until(start_ + std::chrono::milliseconds(ms));
+  for (;;) {
+    uint32_t now = NowMs();
+    if (static_cast<int32_t>(ms - now) <= 0) return false;
+    pollfd wake{wake_.fd(), POLLIN, 0};
+    if (poll(&wake, 1, static_cast<int>(ms - now)) > 0 && wake_.Drain()) return true;
+  }
 }
 
 bool HeadlessBackend::WaitEvent(std::optional<uint32_t> deadline_ms, Event* event) {
@@ -357,9 +367,12 @@ bool HeadlessBackend::WaitEvent(std::optional<uint32_t> deadline_ms, Event* even
       // Nothing can ever come: wait as an idle program does, for ever.
       std::fprintf(stderr, "headless display: the program waits and nothing is left to come "
                    "(WIN16_TIMEOUT_MS would end it)\n");
-      for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
+      for (;;) {
+        pollfd woken{wake_.fd(), POLLIN, 0};
+        if (poll(&woken, 1, -1) > 0 && wake_.Drain()) return false;
+      }
     }
-    SleepUntil(std::max(*wake, now));
+    if (SleepUntil(std::max(*wake, now))) return false;
   }
 }
 

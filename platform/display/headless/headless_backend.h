@@ -120,7 +120,8 @@ class HeadlessBackend final : public Backend {
   [[noreturn]] void EndByTimeout();
   [[noreturn]] void EndRun();
   bool NothingLeftToCome();
-  void SleepUntil(uint32_t ms);
+  // Sleeps (or jumps) to `ms`; true when Wake cut the sleep short.
+  bool SleepUntil(uint32_t ms);
 
   HeadlessOptions options_;
   int width_, height_;

@@ -52,4 +52,30 @@ void DamageList::Add(const pixels::IntRect& area, const pixels::IntRect& bounds)
 
 std::vector<pixels::IntRect> DamageList::Take() { return std::exchange(rects_, {}); }
 
+std::vector<pixels::IntRect> Subtract(const pixels::IntRect& from,
+                                   const std::vector<pixels::IntRect>& holes) {
+  std::vector<pixels::IntRect> parts;
+  if (!from.IsEmpty()) parts.push_back(from);
+  for (const pixels::IntRect& hole : holes) {
+    std::vector<pixels::IntRect> left;
+    for (const pixels::IntRect& part : parts) {
+      pixels::IntRect cut = part.Intersect(hole);
+      if (cut.IsEmpty()) {
+        left.push_back(part);
+        continue;
+      }
+      // Above and below the hole across the whole width, then beside it.
+      pixels::IntRect pieces[] = {{part.left, part.top, part.right, cut.top},
+                               {part.left, cut.bottom, part.right, part.bottom},
+                               {part.left, cut.top, cut.left, cut.bottom},
+                               {cut.right, cut.top, part.right, cut.bottom}};
+      for (const pixels::IntRect& piece : pieces) {
+        if (!piece.IsEmpty()) left.push_back(piece);
+      }
+    }
+    parts = std::move(left);
+  }
+  return parts;
+}
+
 }  // namespace win16::display::x11

@@ -31,6 +31,11 @@ class DamageList {
   std::vector<pixels::IntRect> rects_;
 };
 
+// The parts of `from` that none of `holes` covers, as rectangles apart
+// from each other (none when the holes cover it all).
+std::vector<pixels::IntRect> Subtract(const pixels::IntRect& from,
+                                   const std::vector<pixels::IntRect>& holes);
+
 }  // namespace win16::display::x11
 
 #endif  // WIN16_DISPLAY_X11_DAMAGE_H_

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <time.h>
 
+#include <algorithm>
 #include <bitset>
 #include <cstring>
 #include <deque>
@@ -30,13 +31,6 @@ using x11::X11TopLevel;
 constexpr long kLongestText = 65536;
 // WM_STATE's state of a window the user minimised.
 constexpr long kIconicState = 3;
-
-bool NativeIsLsbFirst() {
-  constexpr uint32_t kProbe = 1;
-  unsigned char first;
-  std::memcpy(&first, &kProbe, 1);
-  return first == 1;
-}
 
 // A text property of `window` if it has type `type` and fits in
 // kLongestText bytes.
@@ -85,6 +79,8 @@ class X11Backend final : public Backend {
                       [this](Window window) { return connection_->Find(window) != nullptr; }) {
     clock_gettime(CLOCK_MONOTONIC, &start_);
     FindNumLock();
+    // Once: messages carry the pointer of the last event from now on.
+    CursorPos(&event_x_, &event_y_);
   }
 
   const char* Name() const override { return "x11"; }
@@ -111,6 +107,10 @@ class X11Backend final : public Backend {
     connection_->SetCursorState(cursor_visible_, cursor_shape_);
   }
   void CursorPos(int* x, int* y) override;
+  void EventCursorPos(int* x, int* y) override {
+    *x = event_x_;
+    *y = event_y_;
+  }
 
   std::optional<ForeignWindow> FindForeign(const std::string& class_name,
                                            const std::string& title) override;
@@ -125,14 +125,17 @@ class X11Backend final : public Backend {
   const Connection& connection() const { return *connection_; }
 
  private:
-  void ReadEvents();
-  void Translate(XEvent& event, bool* sync);
+  enum class Reading { kQueuedOnly, kRead };
+  // Translates the events Xlib holds, after reading the socket first with
+  // kRead (which costs a system call even when nothing is there).
+  void TakeEvents(Reading reading);
+  void Translate(XEvent& event);
   void Push(Event::Type type, X11TopLevel* top, int x, int y) {
     Event event;
     event.type = type;
     event.window_id = top->Id();
-    event.x = top->ScreenX(x);
-    event.y = top->ScreenY(y);
+    event.x = event_x_ = top->ScreenX(x);
+    event.y = event_y_ = top->ScreenY(y);
     events_.push_back(event);
   }
   void Key(X11TopLevel* top, XKeyEvent& key, bool press, bool filtered);
@@ -157,7 +160,13 @@ class X11Backend final : public Backend {
   unsigned int num_lock_mask_ = 0;
   bool cursor_visible_ = true;
   CursorShape cursor_shape_ = CursorShape::kArrow;
+  // Where CursorPos last found the pointer.
   int last_x_ = 0, last_y_ = 0;
+  // The pointer at the last event that carried it (at first, CursorPos's).
+  int event_x_ = 0, event_y_ = 0;
+  unsigned long seen_through_ = 0;
+  // When the socket was last polled (NowMs).
+  std::optional<uint32_t> looked_at_;
 };
 
 uint32_t X11Backend::NowMs() {
@@ -186,7 +195,7 @@ void X11Backend::FindNumLock() {
 
 bool X11Backend::WaitEvent(std::optional<uint32_t> deadline_ms, Event* event) {
   for (;;) {
-    ReadEvents();
+    TakeEvents(Reading::kQueuedOnly);
     if (connection_->dead()) ConnectionLost();
     if (!events_.empty()) {
       *event = events_.front();
@@ -194,18 +203,15 @@ bool X11Backend::WaitEvent(std::optional<uint32_t> deadline_ms, Event* event) {
       return true;
     }
     int wait_ms = -1;
-    if (deadline_ms) {
-      auto left = static_cast<int32_t>(*deadline_ms - NowMs());
-      if (left <= 0) return false;
-      wait_ms = left;
-    }
+    if (deadline_ms) wait_ms = std::max(0, static_cast<int32_t>(*deadline_ms - NowMs()));
     if (connection_->dead()) {
+      if (wait_ms == 0) return false;
       // Nothing will come any more.  A program that goes on after its
       // windows were closed is reminded every second instead of waiting
       // for ever.
       int pause = wait_ms < 0 ? 1000 : wait_ms;
-      timespec sleep_for{pause / 1000, (pause % 1000) * 1'000'000L};
-      nanosleep(&sleep_for, nullptr);
+      pollfd wake{wake_.fd(), POLLIN, 0};
+      if (poll(&wake, 1, pause) > 0 && wake_.Drain()) return false;
       if (wait_ms < 0) {
         Event reminder;
         reminder.type = Event::Type::kDeactivate;
@@ -213,9 +219,31 @@ bool X11Backend::WaitEvent(std::optional<uint32_t> deadline_ms, Event* event) {
       }
       continue;
     }
-    XFlush(connection_->display());
-    pollfd descriptor{ConnectionNumber(connection_->display()), POLLIN, 0};
-    poll(&descriptor, 1, wait_ms);
+    // Xlib reads while it flushes, and a reply read since the last look
+    // may have brought events along: events the socket no longer
+    // announces.  Look for them before sleeping.
+    bool sent = connection_->FlushIfNeeded();
+    if (sent || LastKnownRequestProcessed(connection_->display()) != seen_through_) {
+      TakeEvents(Reading::kRead);
+      if (!events_.empty() || connection_->dead()) continue;
+    }
+    // A look without waiting is made at most once a millisecond: a program
+    // asks for its messages many times a tick, and input that comes in
+    // meanwhile is seen when it next waits, a moment later.
+    if (wait_ms == 0 && looked_at_ && *looked_at_ == NowMs()) return false;
+    // The sources that can wake the program: add new ones here.
+    pollfd sources[] = {{ConnectionNumber(connection_->display()), POLLIN, 0},
+                        {wake_.fd(), POLLIN, 0}};
+    int ready = poll(sources, 2, wait_ms);
+    looked_at_ = NowMs();
+    if (ready > 0 && sources[1].revents != 0 && wake_.Drain()) return false;
+    if (ready > 0 && sources[0].revents != 0) {
+      TakeEvents(Reading::kRead);
+      continue;
+    }
+    // Woken by nothing (or a signal): the deadline may not have come yet.
+    if (wait_ms == 0 || (deadline_ms && static_cast<int32_t>(*deadline_ms - NowMs()) <= 0))
+      return false;
   }
 }
 
@@ -236,7 +264,7 @@ void X11Backend::ConnectionLost() {
   }
 }
 
-void X11Backend::ReadEvents() {
+void X11Backend::TakeEvents(Reading reading) {
   auto& pending = connection_->pending();
   while (!pending.empty()) {
     Event event = pending.front();
@@ -249,27 +277,22 @@ void X11Backend::ReadEvents() {
   }
   if (connection_->dead()) return;
   Display* display = connection_->display();
-  bool sync = false;
   // Only what is there now, so that a flood of events cannot keep the
-  // program here.
-  // (Translating may take further events off the queue: check it each time.)
-  for (int count = XPending(display);
-       count > 0 && !connection_->dead() && XEventsQueued(display, QueuedAlready) > 0; --count) {
+  // program here.  (Translating may take further events off the queue:
+  // check it each time.)
+  int count = XEventsQueued(display, reading == Reading::kRead ? QueuedAfterReading : QueuedAlready);
+  for (; count > 0 && !connection_->dead() && XEventsQueued(display, QueuedAlready) > 0; --count) {
     XEvent event;
     XNextEvent(display, &event);
-    Translate(event, &sync);
+    Translate(event);
   }
   if (connection_->dead()) return;
-  // Repaints of exposed areas go out now; shared pixels must also be read
-  // before the program draws again.
-  if (sync) {
-    XSync(display, False);
-  } else {
-    XFlush(display);
-  }
+  seen_through_ = LastKnownRequestProcessed(display);
+  // Repaints of exposed areas go out now.
+  connection_->FlushDrawing();
 }
 
-void X11Backend::Translate(XEvent& event, bool* sync) {
+void X11Backend::Translate(XEvent& event) {
   Display* display = connection_->display();
   const bool filtered = input_method_.Filter(event);
   if (filtered && event.type != KeyPress && event.type != KeyRelease) return;
@@ -318,7 +341,7 @@ void X11Backend::Translate(XEvent& event, bool* sync) {
       // The pixels are the window's backing store: paint from them at once.
       pixels::IntRect area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                         event.xexpose.y + event.xexpose.height};
-      if (top->Repaint(area)) *sync = true;
+      top->Repaint(area, event.xexpose.serial);
       Event expose;
       expose.type = Event::Type::kExpose;
       expose.window_id = top->Id();
@@ -326,6 +349,11 @@ void X11Backend::Translate(XEvent& event, bool* sync) {
       events_.push_back(expose);
       break;
     }
+    case EnterNotify:
+    case LeaveNotify:
+      event_x_ = top->ScreenX(event.xcrossing.x);
+      event_y_ = top->ScreenY(event.xcrossing.y);
+      break;
     case FocusIn:
       OnFocusIn(top, event.xfocus);
       break;
@@ -483,43 +511,13 @@ bool X11Backend::CoveredByOthers(X11TopLevel* top) {
 
 void X11Backend::Flush() {
   if (connection_->dead()) return;
-  bool sync = false;
-  for (const auto& [window, top] : connection_->windows()) {
-    if (top->FlushDamage()) sync = true;
-  }
-  // The server reads shared pixels after the requests return; the program
-  // must not draw the next frame into them before it has.
-  if (sync) {
-    XSync(connection_->display(), False);
-  } else {
-    XFlush(connection_->display());
-  }
+  for (const auto& [window, top] : connection_->windows()) top->FlushDamage();
+  connection_->FlushDrawing();
+  connection_->FlushIfNeeded();
 }
 
 void X11Backend::ReadScreen(const pixels::IntRect& screen_area, pixels::Surface& into, int x, int y) {
-  if (connection_->dead()) return;
-  int dx = x - screen_area.left, dy = y - screen_area.top;
-  pixels::IntRect source = screen_area.Intersect(ScreenRect());
-  source = source.Offset(dx, dy).Intersect(into.Bounds()).Offset(-dx, -dy);
-  if (source.IsEmpty()) return;
-  XImage* image = XGetImage(connection_->display(), connection_->root(), source.left, source.top,
-                            static_cast<unsigned>(source.Width()),
-                            static_cast<unsigned>(source.Height()), AllPlanes, ZPixmap);
-  if (image == nullptr) return;
-  bool direct = image->bits_per_pixel == 32 &&
-                (image->byte_order == LSBFirst) == NativeIsLsbFirst();
-  for (int row = 0; row < source.Height(); ++row) {
-    uint32_t* out = into.Row(source.top + dy + row) + (source.left + dx);
-    if (direct) {
-      const auto* in = reinterpret_cast<const uint32_t*>(
-          image->data + static_cast<ptrdiff_t>(row) * image->bytes_per_line);
-      for (int column = 0; column < source.Width(); ++column) out[column] = in[column] & 0xFFFFFF;
-    } else {
-      for (int column = 0; column < source.Width(); ++column)
-        out[column] = static_cast<uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFF;
-    }
-  }
-  XDestroyImage(image);
+  x11::ReadRoot(*connection_, screen_area, into, x, y);
 }
 
 void X11Backend::CursorPos(int* x, int* y) {
@@ -612,6 +610,7 @@ X11Facts X11FactsOf(const Backend& backend) {
   if (const auto* x11_backend = dynamic_cast<const X11Backend*>(&backend)) {
     facts.shared_memory = x11_backend->connection().shared_memory();
     facts.error_count = x11_backend->connection().error_count();
+    facts.screen_reads = x11_backend->connection().screen_reads();
   }
   return facts;
 }

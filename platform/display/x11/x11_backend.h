@@ -5,13 +5,22 @@
 //   32-bit pixels (the layout of pixels::Surface, so pixels go out as they
 //   are).  Any other screen refuses the backend and the program runs
 //   headless.
-// - Pixels: a window's pixels are an XImage in a MIT-SHM segment when the
-//   server has MIT-SHM, runs on this machine and a trial attachment
-//   works; otherwise in ordinary memory.  Flush sends only the damaged
-//   rectangles, then waits for the server (XSync) when shared memory was
-//   used, so that the next frame is never drawn while the server still
-//   reads the last one.  Exposed areas are painted from the pixels at
-//   once (they are the window's backing store).
+// - Pixels: a window's pixels are a MIT-SHM segment when the server has
+//   MIT-SHM, runs on this machine and a trial attachment works; otherwise
+//   an XImage in ordinary memory.  Flush sends only the damaged
+//   rectangles and never waits.  Shared pixels go out on a second (XCB)
+//   connection with a completion event per put, read only when the
+//   program next touches those pixels (TopLevel::Pixels), so that a frame
+//   is never drawn while the server still reads the last one and the
+//   completions never wake the event loop.  Exposed areas are painted
+//   from the pixels at once (they are the window's backing store).
+// - The screen beneath a new window (CopyScreenUnder) is read when the
+//   window is first flushed, before it is mapped, and only where nothing
+//   was drawn: straight into the shared segment for a whole window.
+// - Events: WaitEvent sleeps in poll on the X socket and the wake pipe
+//   until its deadline and reads the socket only when it is readable.
+//   Messages carry the pointer of the last event seen (one query at the
+//   start); CursorPos asks the server.
 // - Windows: framed windows are managed, fixed-size windows showing only
 //   their client area (the window manager draws the frame); popups and
 //   full-screen windows are override-redirect.  A shown full-screen window
@@ -53,6 +62,7 @@ std::unique_ptr<Backend> CreateX11Backend(const X11Options& options);
 struct X11Facts {
   bool shared_memory = false;       // pixels go through MIT-SHM
   unsigned long error_count = 0;    // X errors received and ignored
+  unsigned long screen_reads = 0;   // times the screen was read back
 };
 X11Facts X11FactsOf(const Backend& backend);
 

@@ -4,9 +4,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
-#include <X11/extensions/XShm.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <time.h>
+#include <xcb/shm.h>
+
+#include <cstdlib>
 
 #include <algorithm>
 #include <string>
@@ -44,27 +48,22 @@ bool IsLocalDisplay(const char* name) {
 }
 
 // Shared memory helps only when the server can attach our segments: it
-// must run on this machine and be allowed to.  One 1x1 attachment tells.
-bool SharedMemoryWorks(Connection& connection) {
-  Display* display = connection.display();
-  if (!IsLocalDisplay(DisplayString(display)) || !XShmQueryExtension(display)) return false;
+// must run on this machine and be allowed to.  One small attachment tells.
+bool SharedMemoryWorks(xcb_connection_t* drawing) {
+  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(drawing, &xcb_shm_id);
+  if (shm == nullptr || !shm->present) return false;
   int id = shmget(IPC_PRIVATE, 4, IPC_CREAT | 0600);
   if (id < 0) return false;
   void* address = shmat(id, nullptr, 0);
   shmctl(id, IPC_RMID, nullptr);
   if (address == reinterpret_cast<void*>(-1)) return false;
-  XShmSegmentInfo info{};
-  info.shmid = id;
-  info.shmaddr = static_cast<char*>(address);
-  info.readOnly = False;
-  unsigned long serial = NextRequest(display);
-  bool attached = XShmAttach(display, &info);
-  XSync(display, False);
-  bool works = attached && !connection.ErrorSince(serial);
-  if (attached) {
-    XShmDetach(display, &info);
-    XSync(display, False);
-  }
+  xcb_shm_seg_t segment = xcb_generate_id(drawing);
+  xcb_generic_error_t* error =
+      xcb_request_check(drawing, xcb_shm_attach_checked(drawing, segment,
+                                                        static_cast<uint32_t>(id), 0));
+  bool works = error == nullptr && !xcb_connection_has_error(drawing);
+  free(error);
+  if (works) free(xcb_request_check(drawing, xcb_shm_detach_checked(drawing, segment)));
   shmdt(address);
   return works;
 }
@@ -181,8 +180,54 @@ std::shared_ptr<Connection> Connection::Open(const char* display_name, SharedMem
   Bool supported = False;
   XkbSetDetectableAutoRepeat(display, True, &supported);
   connection->detectable_repeat_ = supported;
-  connection->shared_memory_ = shm == SharedMemory::kAllow && SharedMemoryWorks(*connection);
+  connection->shared_memory_ = shm == SharedMemory::kAllow &&
+                               IsLocalDisplay(DisplayString(display)) &&
+                               connection->OpenDrawing();
+  connection->flushed_before_ = NextRequest(display);
   return connection;
+}
+
+bool Connection::OpenDrawing() {
+  xcb_connection_t* drawing = xcb_connect(DisplayString(display_), nullptr);
+  if (xcb_connection_has_error(drawing) || !SharedMemoryWorks(drawing)) {
+    xcb_disconnect(drawing);
+    return false;
+  }
+  drawing_ = drawing;
+  drawing_gc_ = xcb_generate_id(drawing);
+  uint32_t no_exposures = 0;
+  xcb_create_gc(drawing, drawing_gc_, static_cast<xcb_drawable_t>(root_),
+                XCB_GC_GRAPHICS_EXPOSURES, &no_exposures);
+  return true;
+}
+
+void Connection::AwaitDrawn(uint32_t sequence) {
+  if (drawing_ == nullptr) return;
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  while (!dead_ && !Drawn(sequence)) {
+    if (xcb_generic_event_t* event = xcb_poll_for_event(drawing_)) {
+      // Completions, and errors of puts to windows that went away: either
+      // way the server is past that request.
+      if (event->response_type == 0) ++error_count_;
+      if (static_cast<int32_t>(event->full_sequence - drawn_) > 0) drawn_ = event->full_sequence;
+      free(event);
+      continue;
+    }
+    if (xcb_connection_has_error(drawing_)) {
+      dead_ = true;
+      break;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long waited_ms = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+    // A server that does not answer for a second is not waited for: the
+    // worst then is a frame drawn over while it is read.
+    if (waited_ms >= 1000) break;
+    pollfd descriptor{xcb_get_file_descriptor(drawing_), POLLIN, 0};
+    poll(&descriptor, 1, static_cast<int>(1000 - waited_ms));
+  }
+  if (Drawn(last_put_)) puts_pending_ = false;
 }
 
 Connection::~Connection() {
@@ -191,6 +236,7 @@ Connection::~Connection() {
     if (cursor != None) XFreeCursor(display_, cursor);
   }
   if (gc_ != nullptr) XFreeGC(display_, gc_);
+  if (drawing_ != nullptr) xcb_disconnect(drawing_);
   XCloseDisplay(display_);
   auto& open = OpenConnections();
   open.erase(std::remove(open.begin(), open.end(), this), open.end());

@@ -9,6 +9,9 @@
 
 #include "display/x11/xlib.h"
 
+#include <xcb/xcb.h>
+
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <unordered_map>
@@ -53,6 +56,45 @@ class Connection {
   bool shared_memory() const { return shared_memory_; }
   // A shared segment failed: later images use ordinary memory.
   void DisableSharedMemory() { shared_memory_ = false; }
+
+  // Shared pixels go to the server on a connection of their own, with a
+  // completion event for each put.  Those events arrive there while the
+  // program sleeps on the event connection, so they never wake it; the
+  // program reads them only when it must wait for one.  Null without
+  // shared memory.
+  xcb_connection_t* drawing() const { return drawing_; }
+  xcb_gcontext_t drawing_gc() const { return drawing_gc_; }
+  // Records a put of shared pixels sent on drawing() as request `sequence`.
+  void NotePut(uint32_t sequence) {
+    last_put_ = sequence;
+    puts_pending_ = true;
+  }
+  // Returns once the server has handled drawing request `sequence` (so it
+  // has read the pixels it put), or the connection died, or a second
+  // passed without an answer.
+  void AwaitDrawn(uint32_t sequence);
+  // The same for every put sent so far.
+  void AwaitAllDrawn() {
+    if (puts_pending_) AwaitDrawn(last_put_);
+  }
+  // Sends what is buffered for drawing() (never reads).
+  void FlushDrawing() {
+    if (drawing_ != nullptr && !dead_) xcb_flush(drawing_);
+  }
+  // Flushes the event connection when requests were made since the last
+  // flush.  (Xlib's flush also tries to read, so it is kept for when
+  // there is something to send.)
+  // Returns whether it flushed.
+  bool FlushIfNeeded() {
+    if (dead_ || NextRequest(display_) == flushed_before_) return false;
+    Flush();
+    return true;
+  }
+  void Flush() {
+    if (dead_) return;
+    XFlush(display_);
+    flushed_before_ = NextRequest(display_);
+  }
   // The server detected autorepeat itself: repeats come without releases.
   bool detectable_repeat() const { return detectable_repeat_; }
 
@@ -64,6 +106,9 @@ class Connection {
   // counted and otherwise ignored: a request on a window that vanished
   // must not end the program.
   unsigned long error_count() const { return error_count_; }
+  // Times the screen was read back (for tests).
+  unsigned long screen_reads() const { return screen_reads_; }
+  void NoteScreenRead() { ++screen_reads_; }
   // True when an error answered a request made at or after `serial`
   // (NextRequest(display()) taken before the requests).  Call XSync first.
   bool ErrorSince(unsigned long serial) const {
@@ -104,6 +149,11 @@ class Connection {
   friend int OnXError(Display*, XErrorEvent*);
   friend void OnXIoError(Display*, void*);
 
+  bool OpenDrawing();
+  bool Drawn(uint32_t sequence) const {
+    return static_cast<int32_t>(drawn_ - sequence) >= 0;
+  }
+
   Cursor invisible_cursor_ = None, arrow_cursor_ = None, wait_cursor_ = None;
   Display* display_ = nullptr;
   Window root_ = None;
@@ -113,10 +163,17 @@ class Connection {
   GC gc_ = nullptr;
   Atoms atoms_{};
   bool shared_memory_ = false;
+  xcb_connection_t* drawing_ = nullptr;
+  xcb_gcontext_t drawing_gc_ = 0;
+  uint32_t last_put_ = 0;
+  bool puts_pending_ = false;
+  uint32_t drawn_ = 0;  // the latest drawing request known handled
+  unsigned long flushed_before_ = 0;
   bool detectable_repeat_ = false;
   bool dead_ = false;
   unsigned long error_count_ = 0;
   unsigned long last_error_serial_ = 0;
+  unsigned long screen_reads_ = 0;
   std::unordered_map<Window, X11TopLevel*> windows_;
   std::deque<Event> pending_;
   Window grab_window_ = None;

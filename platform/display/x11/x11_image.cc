@@ -1,60 +1,57 @@
 #include "display/x11/x11_image.h"
 
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shm.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 namespace win16::display::x11 {
 namespace {
 
+// The most a band of ReadRoot asks the server for at once.
+constexpr int kReadBandBytes = 1 << 20;
+
+bool NativeIsLsbFirst() {
+  constexpr uint32_t kProbe = 1;
+  unsigned char first;
+  std::memcpy(&first, &kProbe, 1);
+  return first == 1;
+}
+
 WindowImage CreateSharedImage(const std::shared_ptr<Connection>& connection, int width,
                               int height) {
-  Display* display = connection->display();
-  auto* info = new (std::nothrow) XShmSegmentInfo{};
-  if (info == nullptr) return {};
-  XImage* image = XShmCreateImage(display, connection->visual(), connection->depth(), ZPixmap,
-                                  nullptr, info, width, height);
-  if (image == nullptr || image->bits_per_pixel != 32 ||
-      image->bytes_per_line != width * 4) {
-    if (image != nullptr) XDestroyImage(image);
-    delete info;
-    return {};
-  }
-  size_t bytes = static_cast<size_t>(image->bytes_per_line) * height;
-  info->shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  void* address = info->shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(info->shmid, nullptr, 0);
+  xcb_connection_t* drawing = connection->drawing();
+  if (drawing == nullptr) return {};
+  size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (id < 0) return {};
+  void* address = shmat(id, nullptr, 0);
   // Marked for removal at once: the segment goes with the last detach,
   // even if the process dies.
-  if (info->shmid >= 0) shmctl(info->shmid, IPC_RMID, nullptr);
-  if (address == reinterpret_cast<void*>(-1)) {
-    XDestroyImage(image);
-    delete info;
-    return {};
-  }
-  info->shmaddr = image->data = static_cast<char*>(address);
-  info->readOnly = True;
-  unsigned long serial = NextRequest(display);
-  bool attached = XShmAttach(display, info);
-  XSync(display, False);
-  if (!attached || connection->ErrorSince(serial)) {
-    if (attached && !connection->dead()) XShmDetach(display, info);
-    image->data = nullptr;
-    XDestroyImage(image);
+  shmctl(id, IPC_RMID, nullptr);
+  if (address == reinterpret_cast<void*>(-1)) return {};
+  xcb_shm_seg_t segment = xcb_generate_id(drawing);
+  // Writable by the server: it may read the screen into it.
+  xcb_generic_error_t* error = xcb_request_check(
+      drawing, xcb_shm_attach_checked(drawing, segment, static_cast<uint32_t>(id), 0));
+  if (error != nullptr || xcb_connection_has_error(drawing)) {
+    free(error);
     shmdt(address);
-    delete info;
     return {};
   }
-  std::memset(address, 0, bytes);
-  auto release = [connection, image, info] {
-    if (!connection->dead()) XShmDetach(connection->display(), info);
-    shmdt(info->shmaddr);
-    image->data = nullptr;
-    XDestroyImage(image);
-    delete info;
+  // New segments are zeroed: the pixels start black.
+  auto release = [connection, segment, address] {
+    if (!connection->dead()) {
+      // After every put of them on the same connection.
+      xcb_shm_detach(connection->drawing(), segment);
+      connection->FlushDrawing();
+    }
+    shmdt(address);
   };
   WindowImage result;
   result.surface = pixels::Surface::Wrap(width, height, width,
@@ -63,8 +60,8 @@ WindowImage CreateSharedImage(const std::shared_ptr<Connection>& connection, int
     release();
     return {};
   }
-  result.image = image;
   result.shared = true;
+  result.segment = segment;
   return result;
 }
 
@@ -87,10 +84,7 @@ WindowImage CreatePlainImage(const std::shared_ptr<Connection>& connection, int 
   }
   // The pixels are in this machine's order; Xlib swaps them for a server
   // of the other order.
-  constexpr uint32_t kProbe = 1;
-  unsigned char first_byte;
-  std::memcpy(&first_byte, &kProbe, 1);
-  image->byte_order = first_byte == 1 ? LSBFirst : MSBFirst;
+  image->byte_order = NativeIsLsbFirst() ? LSBFirst : MSBFirst;
   auto release = [image, pixels] {
     image->data = nullptr;
     XDestroyImage(image);
@@ -120,7 +114,7 @@ WindowImage CreateWindowImage(const std::shared_ptr<Connection>& connection, int
   return CreatePlainImage(connection, width, height);
 }
 
-void PutWindowImage(Connection& connection, const WindowImage& image, Drawable drawable,
+void PutWindowImage(Connection& connection, WindowImage& image, Drawable drawable,
                     const pixels::IntRect& area, int dst_x, int dst_y) {
   if (image.surface == nullptr || connection.dead()) return;
   pixels::IntRect cut = area.Intersect(image.surface->Bounds());
@@ -128,14 +122,96 @@ void PutWindowImage(Connection& connection, const WindowImage& image, Drawable d
   dst_x += cut.left - area.left;
   dst_y += cut.top - area.top;
   if (image.shared) {
-    XShmPutImage(connection.display(), drawable, connection.gc(), image.image, cut.left, cut.top,
-                 dst_x, dst_y, static_cast<unsigned>(cut.Width()),
-                 static_cast<unsigned>(cut.Height()), False);
+    xcb_void_cookie_t put = xcb_shm_put_image(
+        connection.drawing(), static_cast<xcb_drawable_t>(drawable), connection.drawing_gc(),
+        static_cast<uint16_t>(image.surface->width()),
+        static_cast<uint16_t>(image.surface->height()), static_cast<uint16_t>(cut.left),
+        static_cast<uint16_t>(cut.top), static_cast<uint16_t>(cut.Width()),
+        static_cast<uint16_t>(cut.Height()), static_cast<int16_t>(dst_x),
+        static_cast<int16_t>(dst_y), static_cast<uint8_t>(connection.depth()),
+        XCB_IMAGE_FORMAT_Z_PIXMAP, 1, image.segment, 0);
+    image.put_pending = true;
+    image.last_put = put.sequence;
+    connection.NotePut(put.sequence);
   } else {
     XPutImage(connection.display(), drawable, connection.gc(), image.image, cut.left, cut.top,
               dst_x, dst_y, static_cast<unsigned>(cut.Width()),
               static_cast<unsigned>(cut.Height()));
   }
+}
+
+void ReadRoot(Connection& connection, const pixels::IntRect& screen_area, pixels::Surface& into, int x,
+              int y) {
+  if (connection.dead()) return;
+  int dx = x - screen_area.left, dy = y - screen_area.top;
+  pixels::IntRect screen{0, 0, connection.screen_width(), connection.screen_height()};
+  pixels::IntRect source = screen_area.Intersect(screen);
+  source = source.Offset(dx, dy).Intersect(into.Bounds()).Offset(-dx, -dy);
+  if (source.IsEmpty()) return;
+  // What this process put is on the screen first.
+  connection.AwaitAllDrawn();
+  connection.NoteScreenRead();
+  Display* display = connection.display();
+  bool native = (ImageByteOrder(display) == LSBFirst) == NativeIsLsbFirst();
+  int band = std::max(1, kReadBandBytes / (source.Width() * 4));
+  for (int top = source.top; top < source.bottom; top += band) {
+    int rows = std::min(band, source.bottom - top);
+    XImage* image = XGetImage(display, connection.root(), source.left, top,
+                              static_cast<unsigned>(source.Width()), static_cast<unsigned>(rows),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) return;
+    bool direct = native && image->bits_per_pixel == 32;
+    for (int row = 0; row < rows; ++row) {
+      uint32_t* out = into.Row(top + dy + row) + (source.left + dx);
+      if (direct) {
+        const auto* in = reinterpret_cast<const uint32_t*>(
+            image->data + static_cast<ptrdiff_t>(row) * image->bytes_per_line);
+        for (int column = 0; column < source.Width(); ++column)
+          out[column] = in[column] & 0xFFFFFF;
+      } else {
+        for (int column = 0; column < source.Width(); ++column)
+          out[column] = static_cast<uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFF;
+      }
+    }
+    XDestroyImage(image);
+  }
+}
+
+void ReadScreenInto(Connection& connection, WindowImage& image, const pixels::IntRect& area,
+                    int screen_x, int screen_y) {
+  if (image.surface == nullptr || connection.dead()) return;
+  pixels::Surface& pixels = *image.surface;
+  pixels::IntRect whole = pixels.Bounds();
+  pixels::IntRect on_screen = whole.Offset(screen_x, screen_y);
+  pixels::IntRect screen{0, 0, connection.screen_width(), connection.screen_height()};
+  Display* display = connection.display();
+  if (image.shared && area.Intersect(whole) == whole && on_screen.Intersect(screen) == on_screen &&
+      (ImageByteOrder(display) == LSBFirst) == NativeIsLsbFirst()) {
+    AwaitImageRead(connection, image);
+    // The other connection's requests (windows just unmapped) first.
+    XSync(display, False);
+    xcb_connection_t* drawing = connection.drawing();
+    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(
+        drawing,
+        xcb_shm_get_image(drawing, static_cast<xcb_drawable_t>(connection.root()),
+                          static_cast<int16_t>(screen_x), static_cast<int16_t>(screen_y),
+                          static_cast<uint16_t>(whole.Width()),
+                          static_cast<uint16_t>(whole.Height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                          image.segment, 0),
+        nullptr);
+    connection.NoteScreenRead();
+    if (reply != nullptr) {
+      free(reply);
+      // Depth 24 leaves the top byte to the server.
+      for (int row = 0; row < whole.Height(); ++row) {
+        uint32_t* line = pixels.Row(row);
+        for (int column = 0; column < whole.Width(); ++column) line[column] &= 0xFFFFFF;
+      }
+      return;
+    }
+  }
+  pixels::IntRect cut = area.Intersect(whole);
+  ReadRoot(connection, cut.Offset(screen_x, screen_y), pixels, cut.left, cut.top);
 }
 
 }  // namespace win16::display::x11

@@ -1,10 +1,12 @@
 // The pixels of one X window: a pixels::Surface over the memory of an
-// XImage, in a shared memory segment when the connection allows it.
+// XImage, or of a MIT-SHM segment when the connection allows it; and the
+// reading of the screen into pixels.
 #ifndef WIN16_DISPLAY_X11_X11_IMAGE_H_
 #define WIN16_DISPLAY_X11_X11_IMAGE_H_
 
 #include "display/x11/xlib.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "display/x11/x11_connection.h"
@@ -13,10 +15,14 @@
 namespace win16::display::x11 {
 
 struct WindowImage {
-  // Releasing the surface destroys `image` and detaches its segment.
+  // Releasing the surface destroys `image` or detaches the segment.
   std::unique_ptr<pixels::Surface> surface;
-  XImage* image = nullptr;  // owned through `surface`
+  XImage* image = nullptr;   // ordinary memory: owned through `surface`
   bool shared = false;
+  uint32_t segment = 0;      // shared: the segment on Connection::drawing()
+  // Shared: the server may still be reading what was last put.
+  bool put_pending = false;
+  uint32_t last_put = 0;
 };
 
 // Makes zeroed (black) pixels of width x height for windows of
@@ -29,10 +35,32 @@ WindowImage CreateWindowImage(const std::shared_ptr<Connection>& connection, int
                               int height);
 
 // Sends `area` of the pixels (cut to them) to `drawable` with its top left
-// at (dst_x, dst_y).  With shared memory the server reads the pixels
-// after this returns: XSync before they are written again.
-void PutWindowImage(Connection& connection, const WindowImage& image, Drawable drawable,
+// at (dst_x, dst_y); goes out at the next flush of the drawing connection
+// (shared) or of the event connection.  Shared pixels must not be written
+// before AwaitImageRead.
+void PutWindowImage(Connection& connection, WindowImage& image, Drawable drawable,
                     const pixels::IntRect& area, int dst_x, int dst_y);
+
+// Returns once the server has read every put of the pixels, so that they
+// may be written.  Costs nothing when it has been seen to.
+inline void AwaitImageRead(Connection& connection, WindowImage& image) {
+  if (!image.put_pending) return;
+  connection.AwaitDrawn(image.last_put);
+  image.put_pending = false;
+}
+
+// Copies what the screen shows in `screen_area` into `into` at (x, y),
+// cut to both, a band of rows at a time (so that no second copy of a
+// large area is held); after every earlier request of the connection.
+void ReadRoot(Connection& connection, const pixels::IntRect& screen_area, pixels::Surface& into, int x,
+              int y);
+
+// Fills `area` of the pixels with what the screen shows there when the
+// pixels' top left lies at (screen_x, screen_y): straight into the shared
+// segment when that is the whole image and lies on the screen, else as
+// ReadRoot.
+void ReadScreenInto(Connection& connection, WindowImage& image, const pixels::IntRect& area,
+                    int screen_x, int screen_y);
 
 }  // namespace win16::display::x11
 

@@ -19,6 +19,8 @@ namespace {
 // saver starting): try for about half a second.
 constexpr int kGrabTries = 25;
 constexpr long kGrabRetryNs = 20'000'000;
+// Separate drawings noted before the screen beneath is read anyway.
+constexpr size_t kMostDrawnAreas = 32;
 
 void SetUtf8Property(Connection& connection, Window window, Atom property,
                      const std::string& utf8) {
@@ -67,8 +69,8 @@ std::unique_ptr<X11TopLevel> X11TopLevel::Create(std::shared_ptr<Connection> con
   attributes.override_redirect = request.kind != TopLevelKind::kFramed;
   attributes.cursor = connection->CurrentCursor();
   attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                          ButtonReleaseMask | PointerMotionMask | FocusChangeMask |
-                          StructureNotifyMask;
+                          ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                          LeaveWindowMask | FocusChangeMask | StructureNotifyMask;
   if (request.kind == TopLevelKind::kFullScreen) attributes.event_mask |= VisibilityChangeMask;
   unsigned long serial = NextRequest(display);
   top->window_ = XCreateWindow(
@@ -194,11 +196,27 @@ void X11TopLevel::SetRect(const pixels::IntRect& screen_rect) {
   // Areas damaged before stay damaged where they still exist.
   std::vector<pixels::IntRect> damaged = damage_.Take();
   for (const pixels::IntRect& area : damaged) damage_.Add(area, shown_);
+  if (screen_pending_) {
+    std::vector<pixels::IntRect> kept;
+    for (const pixels::IntRect& area : drawn_) {
+      if (!area.Intersect(shown_).IsEmpty()) kept.push_back(area.Intersect(shown_));
+    }
+    drawn_ = std::move(kept);
+  }
   Place();
-  if (was_shown && !Shown()) XUnmapWindow(connection_->display(), window_);
-  if (!was_shown && Shown()) XMapRaised(connection_->display(), window_);
+  if (was_shown && !Shown()) {
+    map_pending_ = false;
+    XUnmapWindow(connection_->display(), window_);
+  }
+  if (!was_shown && Shown()) {
+    if (screen_pending_) {
+      map_pending_ = true;
+    } else {
+      MapNow();
+    }
+  }
   ShownChanged(was_shown);
-  XFlush(connection_->display());
+  connection_->Flush();
 }
 
 void X11TopLevel::SetVisible(bool visible) {
@@ -207,6 +225,7 @@ void X11TopLevel::SetVisible(bool visible) {
   bool was_shown = Shown();
   if (!visible) {
     visible_ = false;
+    map_pending_ = raise_pending_ = false;
     ShownChanged(was_shown);
     if (connection_->grab_window() == window_) {
       connection_->set_grab_window(None);
@@ -219,17 +238,38 @@ void X11TopLevel::SetVisible(bool visible) {
     } else {
       XUnmapWindow(display, window_);
     }
-    XFlush(display);
+    connection_->Flush();
     return;
   }
   visible_ = true;
   if (!Shown()) return;
   ShownChanged(was_shown);
+  if (screen_pending_) {
+    map_pending_ = true;
+    return;
+  }
+  MapNow();
+  connection_->Flush();
+}
+
+void X11TopLevel::MapNow() {
+  map_pending_ = false;
+  Display* display = connection_->display();
   XMapRaised(display, window_);
   if (kind_ == TopLevelKind::kFullScreen) {
     TakeKeyboardAndPointer();
+  } else {
+    XSync(display, False);
   }
-  XFlush(display);
+  // The pixels go out whole at the next flush, on the other connection
+  // but after the map: the exposures the server reported until now are
+  // painted by that.
+  exposed_through_ = LastKnownRequestProcessed(display);
+  damage_.Add(shown_, shown_);
+  if (raise_pending_) {
+    raise_pending_ = false;
+    Raise();
+  }
 }
 
 void X11TopLevel::ShownChanged(bool was_shown) {
@@ -262,7 +302,8 @@ void X11TopLevel::TakeKeyboardAndPointer() {
   for (int attempt = 0; attempt < kGrabTries && !connection_->dead(); ++attempt) {
     if (attempt > 0) SleepBriefly();
     int pointer = XGrabPointer(display, window_, True,
-                               ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                               ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                                   EnterWindowMask | LeaveWindowMask,
                                GrabModeAsync, GrabModeAsync, None,
                                connection_->CurrentCursor(), CurrentTime);
     if (pointer == GrabSuccess) break;
@@ -277,13 +318,54 @@ void X11TopLevel::SetTitle(const std::string& title) {
                   reinterpret_cast<const unsigned char*>(latin1.data()),
                   static_cast<int>(latin1.size()));
   SetUtf8Property(*connection_, window_, connection_->atoms().net_wm_name, Utf8FromAnsi(title));
-  XFlush(display);
+  connection_->Flush();
 }
 
-void X11TopLevel::Damage(const pixels::IntRect& window_area) { damage_.Add(window_area, shown_); }
+void X11TopLevel::Damage(const pixels::IntRect& window_area) {
+  damage_.Add(window_area, shown_);
+  Redrawn(window_area);
+}
+
+void X11TopLevel::Redrawn(const pixels::IntRect& window_area) {
+  if (!screen_pending_) return;
+  pixels::IntRect drawn = window_area.Intersect(shown_);
+  if (drawn.IsEmpty()) return;
+  if (drawn == shown_) {
+    // Drawn all over: the screen beneath is never needed.
+    screen_pending_ = false;
+    drawn_.clear();
+    return;
+  }
+  drawn_.push_back(drawn);
+  if (drawn_.size() > kMostDrawnAreas) ReadScreenUnder();
+}
+
+void X11TopLevel::CopyScreenUnder() {
+  screen_pending_ = true;
+  drawn_.clear();
+  // Already on the screen, it would read itself: read now what it shows.
+  if (Shown() && !map_pending_) ReadScreenUnder();
+}
+
+void X11TopLevel::BeforeRead(const pixels::IntRect& /*window_area*/) {
+  if (screen_pending_) ReadScreenUnder();
+}
+
+void X11TopLevel::ReadScreenUnder() {
+  screen_pending_ = false;
+  if (connection_->dead()) return;
+  for (const pixels::IntRect& area : Subtract(shown_, drawn_)) {
+    ReadScreenInto(*connection_, image_, area, rect_.left, rect_.top);
+  }
+  drawn_.clear();
+}
 
 void X11TopLevel::Raise() {
   if (connection_->dead() || !Shown()) return;
+  if (map_pending_) {
+    raise_pending_ = true;
+    return;
+  }
   if (kind_ == TopLevelKind::kFramed) {
     connection_->Activate(window_);
     return;
@@ -294,28 +376,29 @@ void X11TopLevel::Raise() {
   XFlush(connection_->display());
 }
 
-bool X11TopLevel::FlushDamage() {
+void X11TopLevel::FlushDamage() {
   if (!Shown() || connection_->dead()) {
     // Mapping exposes the whole window, which is painted then.
     damage_.Clear();
-    return false;
+    return;
   }
-  bool sent = false;
+  if (map_pending_) {
+    if (screen_pending_) ReadScreenUnder();
+    MapNow();
+  }
   for (const pixels::IntRect& area : damage_.Take()) {
     PutWindowImage(*connection_, image_, window_, area, area.left - shown_.left,
                    area.top - shown_.top);
-    sent = true;
   }
-  return sent && image_.shared;
 }
 
-bool X11TopLevel::Repaint(const pixels::IntRect& x_area) {
-  if (!Shown() || connection_->dead()) return false;
+void X11TopLevel::Repaint(const pixels::IntRect& x_area, unsigned long serial) {
+  if (!Shown() || connection_->dead() || map_pending_) return;
+  if (static_cast<long>(serial - exposed_through_) <= 0) return;
   pixels::IntRect area = x_area.Offset(shown_.left, shown_.top).Intersect(shown_);
-  if (area.IsEmpty()) return false;
+  if (area.IsEmpty()) return;
   PutWindowImage(*connection_, image_, window_, area, area.left - shown_.left,
                  area.top - shown_.top);
-  return image_.shared;
 }
 
 }  // namespace win16::display::x11

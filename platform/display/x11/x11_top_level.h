@@ -6,12 +6,17 @@
 // pixels.  Popups and full-screen windows are override-redirect and show
 // all of them; a full-screen window also takes the keyboard and the
 // pointer while it is shown.
+//
+// A window that is to show the screen beneath it (CopyScreenUnder) is
+// mapped only at the next flush: the screen is read then, before the
+// window covers it, and only where nothing was drawn.
 #ifndef WIN16_DISPLAY_X11_X11_TOP_LEVEL_H_
 #define WIN16_DISPLAY_X11_X11_TOP_LEVEL_H_
 
 #include "display/x11/xlib.h"
 
 #include <memory>
+#include <vector>
 
 #include "display/backend.h"
 #include "display/x11/damage.h"
@@ -30,11 +35,18 @@ class X11TopLevel final : public TopLevel {
   ~X11TopLevel() override;
 
   uint32_t Id() const override { return static_cast<uint32_t>(window_); }
-  pixels::Surface* Pixels() override { return image_.surface.get(); }
+  // Waits first, when the server may still be reading a put of them.
+  pixels::Surface* Pixels() override {
+    AwaitImageRead(*connection_, image_);
+    return image_.surface.get();
+  }
   void SetRect(const pixels::IntRect& screen_rect) override;
   void SetVisible(bool visible) override;
   void SetTitle(const std::string& title) override;
   void Damage(const pixels::IntRect& window_area) override;
+  void Redrawn(const pixels::IntRect& window_area) override;
+  void CopyScreenUnder() override;
+  void BeforeRead(const pixels::IntRect& window_area) override;
   void Raise() override;
 
   Window window() const { return window_; }
@@ -49,13 +61,13 @@ class X11TopLevel final : public TopLevel {
   // Shown on the screen (visible and not empty).
   bool Shown() const { return visible_ && !shown_.IsEmpty(); }
 
-  // Sends the damaged areas to the X window (dropping them when it is not
-  // shown).  Returns true when it sent shared-memory pixels, which the
-  // caller must let the server finish reading (XSync) before they change.
-  bool FlushDamage();
-  // Paints `x_area` (X window coordinates) again from the pixels; returns
-  // true as FlushDamage does.
-  bool Repaint(const pixels::IntRect& x_area);
+  // Maps a window whose map waits for the flush (reading the screen
+  // beneath it first) and sends the damaged areas to the X window
+  // (dropping them when it is not shown).  The caller flushes.
+  void FlushDamage();
+  // Paints `x_area` (X window coordinates) again from the pixels, for an
+  // exposure the server reported after request `serial`.
+  void Repaint(const pixels::IntRect& x_area, unsigned long serial);
 
  private:
   X11TopLevel(std::shared_ptr<Connection> connection, TopLevelKind kind)
@@ -63,6 +75,11 @@ class X11TopLevel final : public TopLevel {
   void Place();
   void SetFixedSizeHints();
   void TakeKeyboardAndPointer();
+  // Maps the window (and raises, grabs, focuses as asked meanwhile).
+  void MapNow();
+  // Reads the screen into the parts of the shown area nothing was drawn on
+  // since CopyScreenUnder.
+  void ReadScreenUnder();
   // Called whenever Shown() may have changed.
   void ShownChanged(bool was_shown);
 
@@ -76,6 +93,16 @@ class X11TopLevel final : public TopLevel {
   bool visible_ = false;
   WindowImage image_;
   DamageList damage_;
+  // CopyScreenUnder's read is still to do; `drawn_` (window coordinates,
+  // exact, unlike the damage list) is what was drawn since.
+  bool screen_pending_ = false;
+  std::vector<pixels::IntRect> drawn_;
+  // Shown, but mapped only at the next flush; Raise was called meanwhile.
+  bool map_pending_ = false;
+  bool raise_pending_ = false;
+  // Exposures reported up to this request come before the whole window
+  // that the last map sent.
+  unsigned long exposed_through_ = 0;
 };
 
 }  // namespace win16::display::x11
