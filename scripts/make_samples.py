@@ -40,16 +40,20 @@ def mix(a, b, t):
 
 
 def sunset(x, y, w, h):
-    """A sky fading from deep blue to orange over a dark sea, with a sun."""
-    horizon = int(h * 0.62)
+    """A sky fading from deep blue to orange over a dark sea, with a sun.
+
+    The saver draws its lines across the middle of the screen, so the
+    middle of the picture is the dark sea and the sun stands aside.
+    """
+    horizon = int(h * 0.38)
     if y < horizon:
         color = mix((20, 30, 90), (250, 150, 60), y / horizon)
     else:
         color = mix((30, 40, 70), (5, 10, 30), (y - horizon) / (h - horizon))
         if (x * 7 + y * 13) % 23 == 0:
             color = mix(color, (250, 170, 90), 0.5)
-    dx, dy = x - w * 0.5, y - horizon * 0.85
-    if dx * dx + dy * dy < (h * 0.12) ** 2:
+    dx, dy = x - w * 0.78, y - horizon * 0.7
+    if dx * dx + dy * dy < (h * 0.09) ** 2:
         color = (255, 210, 110)
     return color
 
@@ -62,17 +66,18 @@ def main():
     # Centred: a 24-bit picture smaller than the screen.
     bmp(os.path.join(pictures, "centred", "sunset.bmp"), 320, 200, 24, lambda x, y: sunset(x, y, 320, 200))
 
-    # Stretched: a 24-bit picture of other proportions than the screen.
+    # Stretched: a 24-bit picture of other proportions than the screen; the
+    # aurora keeps to the upper part, away from the text.
     def aurora(x, y):
-        wave = math.sin(x / 17.0) * 12 + math.sin(x / 41.0) * 20
-        band = abs(y - 70 - wave)
+        wave = math.sin(x / 17.0) * 8 + math.sin(x / 41.0) * 12
+        band = abs(y - 34 - wave)
         glow = max(0.0, 1.0 - band / 30.0)
         base = mix((4, 8, 24), (10, 20, 50), y / 160)
         return mix(base, (60, 230, 140), glow)
     bmp(os.path.join(pictures, "stretched", "aurora.bmp"), 256, 160, 24, aurora)
 
-    # Tiled: an 8-bit, 16-colour tile of diamonds.
-    palette = [mix((20, 60, 110), (120, 190, 230), i / 15) for i in range(16)] + [(0, 0, 0)] * 240
+    # Tiled: an 8-bit, 16-colour tile of diamonds, dark enough for white text.
+    palette = [mix((8, 20, 50), (40, 80, 130), i / 15) for i in range(16)] + [(0, 0, 0)] * 240
 
     def diamonds(x, y):
         d = abs(x - 24) + abs(y - 24)

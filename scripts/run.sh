@@ -1,14 +1,33 @@
 #!/usr/bin/env bash
-# Builds everything and runs the saver on the bundled sample messages and
+# Builds the saver and runs it on the bundled sample messages and
 # pictures: on the real screen when there is one (touch the mouse or the
 # keyboard to end it), otherwise on the headless screen, writing
 # screenshots of a centred, a stretched and a tiled background to out/.
+# The first run builds for a minute or two and shows how far it is; later
+# runs build nothing and say nothing about it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 scripts/deps.sh
-scripts/build.sh build/plain >/dev/null
-saver=build/plain/saver/pelorin.scr
+
+build=build/plain
+log=$build/run-build.log
+mkdir -p "$build"
+if ! cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$log" 2>&1 ||
+   ! cmake --build "$build" -j "$(nproc)" --target pelorin_scr 2>&1 | tee -a "$log" |
+       awk -v terminal="$([ -t 1 ] && echo true)" '
+         /^\[ *[0-9]+%\] (Building|Linking)/ {
+           if (!said) { print "Building the saver in '"$build"' (the first time takes a minute or two)"; said = 1 }
+           if (terminal == "true") printf "\r\033[K  %s", substr($0, 1, 100)
+           else print "  " $0
+           fflush()
+         }
+         END { if (said && terminal == "true") printf "\r\033[K  built\n" }'; then
+  echo "The build failed; its errors (all of it is in $log):" >&2
+  grep -E 'error|Error' "$log" | head -40 >&2 || tail -40 "$log" >&2
+  exit 1
+fi
+saver=$build/saver/pelorin.scr
 
 # A Windows directory of its own, so the user's settings are not touched;
 # drive S: reaches the samples whatever the checkout's path length.
@@ -20,7 +39,7 @@ export WIN16_DRIVES="C=${HOME:-/};S=$repo/samples"
 write_settings() {  # write_settings PICTURE_OPTION PICTURE_FOLDER
   cat >"$windir/control.ini" <<INI
 [Screen Saver.Pelorin]
-Delay=50
+Delay=2000
 QuoteDirectory=s:\\messages
 DisplayPicture=Yes
 PictureDirectory=s:\\pictures\\$2
@@ -31,7 +50,7 @@ BackgroundColor=0,0,64
 RandomBackgroundColor=No
 WrapLines=Yes
 Font=Times New Roman,-36,0,0,0,700,1,0,0,0,3,2,1,18
-TextColor=255,255,160
+TextColor=255,255,255
 RandomTextColor=No
 INI
 }
@@ -43,16 +62,17 @@ if [ "${WIN16_DISPLAY:-}" != headless ] && [ -n "${DISPLAY:-}" ] && command -v x
   exit 0
 fi
 
+echo "No X display: running the saver three times on the headless screen."
 mkdir -p out
 export WIN16_DISPLAY=headless WIN16_CLOCK=virtual WIN16_SCREEN=1024x768
-status=0
 for option in 1:centred 2:stretched 3:tiled; do
   name=${option#*:}
   write_settings "${option%%:*}" "$name"
   # The message is picked at random (the seed comes from the clock), so
-  # runs differ as real ones do.
-  WIN16_SNAPSHOT="out/saver-$name-background.png@30,out/saver-$name-text.png@1030" \
-  WIN16_TIMEOUT_MS=1100 "$saver" /s || status=$?
-  [ "$status" -eq 124 ] || { echo "pelorin.scr ended with status $status" >&2; exit 1; }
+  # runs differ as real ones do.  The first line shows from 2 s to 4 s.
+  status=0
+  WIN16_SNAPSHOT="out/saver-$name-background.png@30,out/saver-$name-text.png@2500" \
+  WIN16_TIMEOUT_MS=2600 "$saver" /s || status=$?
+  [ "$status" -eq 124 ] || { echo "pelorin.scr ended with status $status (124 expected)" >&2; exit 1; }
   echo "Wrote out/saver-$name-background.png and out/saver-$name-text.png"
 done

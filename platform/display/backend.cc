@@ -34,10 +34,23 @@ std::unique_ptr<Backend> Choose() {
                  "display\n", forced);
   }
   if (std::unique_ptr<Backend> x11 = TryX11()) return x11;
+#ifdef WIN16_HAVE_X11
+  const char* display = std::getenv("DISPLAY");
+  std::string where = display != nullptr && *display != '\0'
+                          ? "DISPLAY=" + std::string(display) + " does not answer"
+                          : "DISPLAY is not set";
+#else
+  std::string where = "this build has no X11 support";
+#endif
   if (choice == "x11") {
-    std::fprintf(stderr, "WIN16_DISPLAY=x11: no X display can be opened; using the headless "
-                 "display\n");
+    // Asked for a screen: falling back to one nobody sees would hide it.
+    std::fprintf(stderr, "WIN16_DISPLAY=x11: no X display can be opened (%s); ending with "
+                 "status %d\n", where.c_str(), kNoDisplayStatus);
+    std::fflush(nullptr);
+    std::_Exit(kNoDisplayStatus);
   }
+  std::fprintf(stderr, "No X display (%s): running on the headless screen, which nobody sees; "
+               "WIN16_DISPLAY=headless chooses it without this notice\n", where.c_str());
   return CreateHeadlessBackend();
 }
 

@@ -125,7 +125,9 @@ class Backend {
   // Shows and raises a window that FindForeign found.
   virtual void ActivateForeign(const ForeignWindow& window) = 0;
 
-  // A backend that cannot show a modal box (headless) reports it here and
+  // A backend that cannot show a modal box (headless) reports it here (on
+  // standard error: "---- Message box: CAPTION ----", the text's lines,
+  // "---- End of message box ----") and
   // the box counts as answered with its default button (OK for MB_OK);
   // false means USER shows the box.
   virtual bool ReportMessageBox(const std::string& /*caption*/, const std::string& /*text*/) {
@@ -139,9 +141,15 @@ class Backend {
   virtual void ProgramEnding(int /*status*/) {}
 };
 
-// The backend of this process, chosen on first use: WIN16_DISPLAY=x11 or
-// headless forces one; otherwise X11 when a display can be opened, else
-// headless.  Never null.
+// The exit status of a program that was told to use X11
+// (WIN16_DISPLAY=x11) and cannot open a display: EX_UNAVAILABLE.
+inline constexpr int kNoDisplayStatus = 69;
+
+// The backend of this process, chosen on first use: WIN16_DISPLAY=headless
+// forces the headless screen; WIN16_DISPLAY=x11 forces X11 and ends the
+// program with kNoDisplayStatus (after a message on standard error) when
+// no display opens; otherwise X11 when a display can be opened, else
+// headless, which standard error is told of once.  Never null.
 Backend& TheBackend();
 
 // For tests: replaces the backend of this process (null: choose again on

@@ -3,6 +3,8 @@
 #include "user_test_fixture.h"
 
 #include <cstdio>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "display/backend.h"
@@ -104,6 +106,25 @@ TEST(HeadlessScript, JunkInTheFileIsSkippedAndReportedInBounds) {
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot read"), std::string::npos);
 }
 
+// The example a reader copies from the README is a script the parser takes.
+TEST(HeadlessScript, TheReadmeExampleParsesLineByLine) {
+  std::istringstream readme(TempDir::ReadFile(WIN16_README));
+  std::string line;
+  while (std::getline(readme, line) && line != "<!-- input-script-example -->") {
+  }
+  ASSERT_TRUE(readme) << "no <!-- input-script-example --> in " << WIN16_README;
+  std::set<ScriptEvent::Kind> kinds;
+  while (std::getline(readme, line) && (line.empty() || line.rfind("    ", 0) == 0)) {
+    if (line.empty()) continue;
+    ScriptEvent event;
+    std::string error;
+    LineResult result = ParseScriptLine(line.substr(4), &event, &error);
+    EXPECT_NE(result, LineResult::kBad) << line << ": " << error;
+    if (result == LineResult::kEvent) kinds.insert(event.kind);
+  }
+  EXPECT_EQ(kinds.size(), 6u) << "the example shows every verb";
+}
+
 TEST(HeadlessOptions, TheEnvironmentSetsTheScreen) {
   struct Case {
     const char* screen;
@@ -163,6 +184,7 @@ TEST_F(HeadlessRunTest, ScriptedInputArrivesOnTimeAndSnapshotsAreWritten) {
   std::string early = dir / "early.png", last = dir / "last.png";
   ScopedEnv screen("WIN16_SCREEN", "320x200");
   ScopedEnv clock("WIN16_CLOCK", "virtual");
+  ScopedEnv timeout("WIN16_TIMEOUT_MS", "100000");  // the run goes on after its input
   ScopedEnv input_file("WIN16_INPUT", input.c_str());
   std::string snapshots = early + "@150," + last;
   ScopedEnv snapshot("WIN16_SNAPSHOT", snapshots.c_str());
@@ -210,6 +232,54 @@ TEST_F(HeadlessRunTest, TheTimeoutEndsTheRunWithStatus124AndItsSnapshots) {
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(124), "");
   EXPECT_EQ(TempDir::ReadFile(at_end).substr(1, 3), "PNG");
   EXPECT_EQ(TempDir::ReadFile(too_late), "") << "its time never came";
+}
+
+// Without a timeout a run ends once nothing it was given is left to come.
+// Under the virtual clock a timer of the program does not keep it going
+// (it would spin a core); its last tick is the one at the last snapshot.
+std::string& TickFile() {
+  static std::string path;
+  return path;
+}
+void CALLBACK WriteTickTime(HWND, UINT, UINT, DWORD time) {
+  if (FILE* file = std::fopen(TickFile().c_str(), "w")) {
+    std::fprintf(file, "%lu", static_cast<unsigned long>(time));
+    std::fclose(file);
+  }
+}
+
+TEST_F(HeadlessRunTest, WithoutATimeoutTheRunEndsWhenNothingIsLeftToCome) {
+  struct Case {
+    const char* clock;
+    bool timer;
+    const char* ticks;  // the time of the last tick written
+  };
+  const Case cases[] = {
+      {"virtual", true, "250"},
+      {"virtual", false, ""},
+      {"real", false, ""},  // nothing can ever come: no wait for ever
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.clock) + (c.timer ? " with a timer" : ""));
+    TempDir dir;
+    std::string input = dir.Write("input.txt", "100 move 5 5\n");
+    std::string snapshots = dir / "mid.png" + "@250," + dir / "end.png";
+    TickFile() = dir / "ticks.txt";
+    auto run = [&] {
+      ScopedEnv clock("WIN16_CLOCK", c.clock);
+      ScopedEnv timeout("WIN16_TIMEOUT_MS", nullptr);
+      ScopedEnv input_file("WIN16_INPUT", input.c_str());
+      ScopedEnv snapshot("WIN16_SNAPSHOT", snapshots.c_str());
+      win16::display::SetBackendForTesting(win16::display::CreateHeadlessBackend());
+      if (c.timer) SetTimer(0, 1, 10, WriteTickTime);
+      MSG message;
+      while (GetMessage(&message, 0, 0, 0)) DispatchMessage(&message);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(124), "is left to come");
+    EXPECT_EQ(TempDir::ReadFile(dir / "ticks.txt"), c.ticks);
+    EXPECT_EQ(TempDir::ReadFile(dir / "mid.png").substr(1, 3), "PNG");
+    EXPECT_EQ(TempDir::ReadFile(dir / "end.png").substr(1, 3), "PNG");
+  }
 }
 
 }  // namespace

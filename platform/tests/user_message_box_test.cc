@@ -42,9 +42,10 @@ TEST_F(MessageBoxTest, TheHeadlessDisplayWritesTheBoxAndAnswersIt) {
   };
   const Case cases[] = {
       {"Caption", "Line one\r\nLine two\nthree", MB_OK | MB_ICONSTOP, IDOK,
-       "Caption: Line one\\nLine two\\nthree\n"},
-      {"Ask", "Sure?", MB_YESNO | MB_DEFBUTTON2, IDNO, "Ask: Sure?\n"},
-      {nullptr, "", MB_OKCANCEL, IDOK, "Error: \n"},
+       "---- Message box: Caption ----\nLine one\nLine two\nthree\n---- End of message box ----\n"},
+      {"Ask", "Sure?", MB_YESNO | MB_DEFBUTTON2, IDNO,
+       "---- Message box: Ask ----\nSure?\n---- End of message box ----\n"},
+      {nullptr, "", MB_OKCANCEL, IDOK, "---- Message box: Error ----\n---- End of message box ----\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

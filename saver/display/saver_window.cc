@@ -2,6 +2,8 @@
 // background and the message when it starts, and closes on any input.
 #include "saver/display/saver_window.h"
 
+#include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "saver/app/globals.h"
@@ -11,6 +13,7 @@
 #include "saver/display/message.h"
 #include "saver/resources/ids.h"
 #include "saver/settings/settings.h"
+#include "saver/setup/path_checks.h"
 
 namespace {
 
@@ -23,6 +26,17 @@ void Capitalise(LPSTR text) {
   for (; *text != '\0'; ++text) {
     if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
   }
+}
+
+// A missing directory that fills its whole buffer was most likely cut
+// from a longer entry; the box cannot say so, standard error can.
+void HintAtCutDirectory(LPCSTR key, LPCSTR directory) {
+  if (std::strlen(directory) < static_cast<size_t>(kPathBufferSize - 1) || IsDirectory(directory)) {
+    return;
+  }
+  std::fprintf(stderr, "Pelorin: %s in control.ini fills all %d characters a path may have, so a "
+               "longer one was cut; reach a long directory through a drive letter\n", key,
+               kPathBufferSize - 1);
 }
 
 }  // namespace
@@ -73,6 +87,11 @@ void TSaverWindow::GetWindowClass(WNDCLASS& windowClass) {
 void TSaverWindow::SetupWindow() {
   TWindow::SetupWindow();
   if (!Settings->DirectoriesExist()) {
+    HintAtCutDirectory("QuoteDirectory", Settings->QuoteDirectory);
+    if (Settings->BackgroundSettings->DisplayPicture &&
+        !Settings->BackgroundSettings->UseDesktopWallpaper) {
+      HintAtCutDirectory("PictureDirectory", Settings->BackgroundSettings->PictureDirectory);
+    }
     ResourceMessageBox(HWindow, kBoxCaption, MB_ICONSTOP, IDS_DIRECTORIES_MISSING);
     Close();
     return;

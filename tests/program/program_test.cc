@@ -39,10 +39,19 @@ class ProgramTest : public ::testing::Test {
   }
 
   Outcome Run(const std::vector<std::string>& arguments, const std::vector<std::string>& env) {
-    std::vector<std::string> variables = {"WIN16_DISPLAY=headless", "WIN16_CLOCK=virtual",
-                                          "WIN16_WINDIR=" + dir_.path() + "/windows",
-                                          "WIN16_TIMEOUT_MS=3000", "HOME=" + dir_.path()};
-    variables.insert(variables.end(), env.begin(), env.end());
+    // `env` replaces a default of the same name.
+    std::vector<std::string> variables = env;
+    std::vector<std::string> defaults = {"WIN16_DISPLAY=headless", "WIN16_CLOCK=virtual",
+                                         "WIN16_WINDIR=" + dir_.path() + "/windows",
+                                         "WIN16_TIMEOUT_MS=3000", "HOME=" + dir_.path()};
+    std::vector<std::string> launcher = testsupport::LauncherEnvironment();
+    defaults.insert(defaults.end(), launcher.begin(), launcher.end());
+    for (const std::string& variable : defaults) {
+      std::string name = variable.substr(0, variable.find('=') + 1);
+      bool replaced = false;
+      for (const std::string& given : env) replaced |= given.compare(0, name.size(), name) == 0;
+      if (!replaced) variables.push_back(variable);
+    }
     std::vector<char*> envp;
     for (std::string& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);
@@ -110,14 +119,62 @@ TEST_F(ProgramTest, InputEndsTheProgramWithStatusZero) {
   EXPECT_EQ(end.width, 640) << "the default screen";
 }
 
-TEST_F(ProgramTest, MissingDirectoryIsReportedAsBox590) {
-  WriteSettings("", "nowhere");
-  Outcome outcome = Run({"/s"}, {});
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_NE(outcome.errors.find("Pelorin: One or more of the directories from where Pelorin reads "
-                                "files does not exist or is not defined."),
-            std::string::npos)
-      << outcome.errors;
+// WIN16_DISPLAY=x11 without a display fails instead of hiding the run on
+// the headless screen; choosing headless for want of a display is said.
+TEST_F(ProgramTest, TheDisplayChoiceIsForcedOrSaid) {
+  dir_.Write("quotes/hello.txt", "Hello\n");
+  struct Case {
+    std::vector<std::string> env;
+    int status;
+    const char* said;  // on standard error; null: no word of the display
+  };
+  const Case cases[] = {
+      {{"WIN16_DISPLAY=x11"}, 69,
+       "WIN16_DISPLAY=x11: no X display can be opened (DISPLAY is not set); ending with status 69"},
+      {{"WIN16_DISPLAY=x11", "DISPLAY=:65000"}, 69, "(DISPLAY=:65000 does not answer)"},
+      {{"WIN16_DISPLAY="}, 124, "No X display (DISPLAY is not set): running on the headless screen"},
+      {{"WIN16_DISPLAY=headless"}, 124, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env.back());
+    Outcome outcome = Run({"/s"}, c.env);
+    EXPECT_EQ(outcome.status, c.status) << outcome.errors;
+    if (c.said != nullptr) {
+      EXPECT_NE(outcome.errors.find(c.said), std::string::npos) << outcome.errors;
+    } else {
+      EXPECT_EQ(outcome.errors.find("display"), std::string::npos) << outcome.errors;
+    }
+  }
+}
+
+// A path longer than the 79 characters a path may have is cut and so
+// missing too; a line on standard error says why.
+TEST_F(ProgramTest, MissingDirectoryIsReportedAsBox590WithAHintForLongPaths) {
+  const std::string deep = "quotes/" + std::string(60, 'd') + "/" + std::string(60, 'e');
+  dir_.MakeDir("quotes/" + std::string(60, 'd'));
+  dir_.MakeDir(deep);
+  dir_.Write(deep + "/hello.txt", "Hello\n");
+  struct Case {
+    std::string quotes;
+    bool hinted;
+  };
+  const Case cases[] = {{"nowhere", false}, {deep, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quotes);
+    WriteSettings("", c.quotes);
+    Outcome outcome = Run({"/s"}, {});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.errors.find("---- Message box: Pelorin ----\nOne or more of the directories "
+                                  "from where Pelorin reads files does not exist or is not "
+                                  "defined. Please run Pelorin Setup to correct this.\n"
+                                  "---- End of message box ----\n"),
+              std::string::npos)
+        << outcome.errors;
+    EXPECT_EQ(outcome.errors.find("Pelorin: QuoteDirectory in control.ini fills all 79 characters "
+                                  "a path may have") != std::string::npos,
+              c.hinted)
+        << outcome.errors;
+  }
 }
 
 TEST_F(ProgramTest, FrozenDesktopShowsThroughWithoutClearing) {
@@ -136,8 +193,9 @@ TEST_F(ProgramTest, SetupModeWithoutItsDialogEndsThroughTheFatalErrorAndStillWri
   std::string snapshot = "WIN16_SNAPSHOT=" + dir_ / "fatal.png";
   Outcome outcome = Run({"/c"}, {snapshot});
   EXPECT_EQ(outcome.status, 253) << "-3 as the OS keeps it";
-  EXPECT_NE(outcome.errors.find("Pelorin: A serious error has occured.\\nError Code = -3.\\n"
-                                "Pelorin will terminate now."),
+  EXPECT_NE(outcome.errors.find("---- Message box: Pelorin ----\nA serious error has occured.\n"
+                                "Error Code = -3.\nPelorin will terminate now.\n"
+                                "---- End of message box ----\n"),
             std::string::npos)
       << outcome.errors;
   EXPECT_EQ(Snapshot("fatal.png").width, 640);

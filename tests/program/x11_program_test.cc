@@ -57,6 +57,8 @@ class X11ProgramTest : public testsupport::XvfbSuiteTest {
     std::vector<std::string> variables = {"DISPLAY=" + server_->display(), "WIN16_DISPLAY=x11",
                                           "WIN16_WINDIR=" + dir_.path() + "/windows",
                                           "HOME=" + dir_.path()};
+    std::vector<std::string> launcher = testsupport::LauncherEnvironment();
+    variables.insert(variables.end(), launcher.begin(), launcher.end());
     std::vector<char*> envp;
     for (std::string& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -90,6 +91,16 @@ class ScopedEnv {
   std::string old_;
   bool had_ = false;
 };
+
+// The variables of the test launcher that a program started by a test
+// needs to see the tests' fonts, locale and time zone, as "NAME=value".
+inline std::vector<std::string> LauncherEnvironment() {
+  std::vector<std::string> variables;
+  for (const char* name : {"FONTCONFIG_FILE", "XDG_CACHE_HOME", "LC_ALL", "TZ"}) {
+    if (const char* value = getenv(name)) variables.push_back(std::string(name) + "=" + value);
+  }
+  return variables;
+}
 
 // Root may write where permission bits forbid it; tests of those bits skip.
 inline bool RunningAsRoot() { return geteuid() == 0; }

@@ -97,6 +97,7 @@ HeadlessOptions HeadlessOptionsFromEnvironment() {
                    timeout);
     }
   }
+  options.end_when_nothing_left = !options.timeout_ms;
   return options;
 }
 
@@ -337,6 +338,13 @@ bool HeadlessBackend::WaitEvent(std::optional<uint32_t> deadline_ms, Event* even
       if (!snapshot.written && snapshot.at_ms && *snapshot.at_ms > now) earliest(snapshot.at_ms);
     }
     earliest(options_.timeout_ms);
+    if (options_.end_when_nothing_left && (options_.virtual_clock || !wake) &&
+        NothingLeftToCome()) {
+      std::fprintf(stderr, "headless display: the program waits and no scripted input or timed "
+                   "snapshot is left to come, so the run ends (status 124); WIN16_TIMEOUT_MS=N "
+                   "lets it run N ms\n");
+      EndRun();
+    }
     if (!wake) {
       // Nothing can ever come: wait as an idle program does, for ever.
       std::fprintf(stderr, "headless display: the program waits and nothing is left to come "
@@ -366,9 +374,21 @@ void HeadlessBackend::WriteDueSnapshots(bool ending) {
   }
 }
 
+bool HeadlessBackend::NothingLeftToCome() {
+  if (!injected_.empty() || NextScriptTime()) return false;
+  for (const HeadlessSnapshot& snapshot : options_.snapshots) {
+    if (!snapshot.written && snapshot.at_ms) return false;
+  }
+  return true;
+}
+
 void HeadlessBackend::EndByTimeout() {
-  ended_ = true;
   if (options_.virtual_clock) virtual_now_ = *options_.timeout_ms;
+  EndRun();
+}
+
+void HeadlessBackend::EndRun() {
+  ended_ = true;
   WriteDueSnapshots(true);
   std::fflush(nullptr);
   std::_Exit(124);
@@ -413,16 +433,20 @@ int HeadlessBackend::ForeignActivations(uint64_t id) const {
 
 bool HeadlessBackend::ReportMessageBox(const std::string& caption, const std::string& text) {
   if (!options_.answer_message_boxes) return false;
-  std::string line = caption + ": ";
+  // One line of the box a line of the report, between a first and a last
+  // line that a person and a test can both find.
+  std::string report = "---- Message box: " + caption + " ----\n";
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' || text[i] == '\n') {
-      line += "\\n";
+      report += '\n';
       if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     } else {
-      line += text[i];
+      report += text[i];
     }
   }
-  std::fprintf(stderr, "%s\n", line.c_str());
+  if (!text.empty()) report += '\n';
+  report += "---- End of message box ----\n";
+  std::fputs(report.c_str(), stderr);
   std::fflush(stderr);
   return true;
 }

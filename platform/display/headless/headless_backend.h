@@ -39,6 +39,12 @@ struct HeadlessOptions {
   std::string input_path;  // empty: no scripted input
   std::vector<HeadlessSnapshot> snapshots;
   std::optional<uint32_t> timeout_ms;
+  // Without a timeout, the run ends (status 124, as a timeout ends it)
+  // when the program waits and nothing it was given is left to come: no
+  // scripted input, no timed snapshot.  Under the virtual clock its own
+  // timers do not keep it going (they would only spin); under the real
+  // clock they do, as on a screen.
+  bool end_when_nothing_left = false;
   // Message boxes are written to standard error and answered at once;
   // false lets USER show them on the screen.
   bool answer_message_boxes = true;
@@ -47,8 +53,9 @@ struct HeadlessOptions {
 // WIN16_SCREEN=WxH (each 1 to 16384; default 640x480), WIN16_DESKTOP=FILE,
 // WIN16_CLOCK=virtual|real, WIN16_INPUT=FILE,
 // WIN16_SNAPSHOT=PATH[@MS],... (a comma separates snapshots, so a path
-// cannot hold one), WIN16_TIMEOUT_MS=N.  A bad value is reported on
-// standard error and the default is used.
+// cannot hold one), WIN16_TIMEOUT_MS=N; end_when_nothing_left unless a
+// timeout is given.  A bad value is reported on standard error and the
+// default is used.
 HeadlessOptions HeadlessOptionsFromEnvironment();
 
 class HeadlessTopLevel;
@@ -111,6 +118,8 @@ class HeadlessBackend final : public Backend {
   void WriteDueSnapshots(bool ending);
   void WriteSnapshot(const std::string& path);
   [[noreturn]] void EndByTimeout();
+  [[noreturn]] void EndRun();
+  bool NothingLeftToCome();
   void SleepUntil(uint32_t ms);
 
   HeadlessOptions options_;

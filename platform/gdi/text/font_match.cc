@@ -40,6 +40,27 @@ constexpr RasterFace kRasterFaces[] = {
     {"Courier", "monospace"},  {"Fixedsys", "monospace"}, {"Terminal", "monospace"},
 };
 
+// The layer's own host faces for Windows faces and generic families, as
+// Windows itself substitutes Helvetica with Arial: the first of them that
+// is installed wins over whatever the machine's fontconfig would alias,
+// so a face draws the same on every machine with these fonts.  Metric
+// twins come first, so that text measures as on Windows; the generic
+// families keep the faces Debian's fontconfig gives them.
+struct Substitute {
+  const char* face;
+  const char* hosts[2];
+};
+constexpr Substitute kSubstitutes[] = {
+    {"Arial", {"Liberation Sans", "Arimo"}},
+    {"Helvetica", {"Liberation Sans", "Arimo"}},
+    {"Times New Roman", {"Liberation Serif", "Tinos"}},
+    {"Times", {"Liberation Serif", "Tinos"}},
+    {"Courier New", {"Liberation Mono", "Cousine"}},
+    {"sans-serif", {"DejaVu Sans", "Liberation Sans"}},
+    {"serif", {"DejaVu Serif", "Liberation Serif"}},
+    {"monospace", {"DejaVu Sans Mono", "Liberation Mono"}},
+};
+
 // Family names compare as fontconfig compares them: blanks and ASCII case
 // do not count.
 bool SameName(const std::string& a, const char* b) {
@@ -117,6 +138,22 @@ bool SameFont(const FcPattern* a, const FcPattern* b) {
   return FileOf(a) == FileOf(b) && IndexOf(a) == IndexOf(b);
 }
 
+// The style a font file lacks is made up as fontconfig's usual
+// configuration does, so that it does not depend on that configuration.
+void AddSyntheticStyle(const FcPattern* font, int weight, int slant, HostFontChoice* choice) {
+  int font_weight = FC_WEIGHT_REGULAR;
+  if (FcPatternGetInteger(font, FC_WEIGHT, 0, &font_weight) == FcResultMatch &&
+      weight >= FC_WEIGHT_BOLD && font_weight <= FC_WEIGHT_MEDIUM) {
+    choice->embolden = true;
+  }
+  int font_slant = FC_SLANT_ROMAN;
+  if (FcPatternGetInteger(font, FC_SLANT, 0, &font_slant) == FcResultMatch &&
+      slant != FC_SLANT_ROMAN && font_slant == FC_SLANT_ROMAN && !choice->slant) {
+    choice->slant = true;
+    choice->xy = 0.2;
+  }
+}
+
 HostFontChoice Describe(const FcPattern* font) {
   HostFontChoice choice;
   choice.file = FileOf(font);
@@ -137,6 +174,25 @@ HostFontChoice Describe(const FcPattern* font) {
     choice.yx = matrix->yx;
     choice.yy = matrix->yy;
   }
+  return choice;
+}
+
+// The first installed host face the layer substitutes for `name`, in
+// the given style; null when `name` has none or none is installed.
+UniquePattern MatchSubstitute(const std::string& name, int weight, int slant) {
+  for (const Substitute& substitute : kSubstitutes) {
+    if (!SameName(name, substitute.face)) continue;
+    for (const char* host : substitute.hosts) {
+      UniquePattern font = Match(host, weight, slant);
+      if (font && HasFamily(font.get(), host)) return font;
+    }
+  }
+  return nullptr;
+}
+
+HostFontChoice Chosen(const FcPattern* font, int weight, int slant) {
+  HostFontChoice choice = Describe(font);
+  AddSyntheticStyle(font, weight, slant, &choice);
   return choice;
 }
 
@@ -168,22 +224,23 @@ HostFontChoice ChooseHostFont(const LOGFONT& log_font) {
   }
 
   if (try_name) {
-    UniquePattern font = Match(name.c_str(), weight, slant);
-    if (font) {
-      bool found = HasFamily(font.get(), name);
-      if (!found) {
+    UniquePattern font = MatchSubstitute(name, weight, slant);
+    if (!font) {
+      font = Match(name.c_str(), weight, slant);
+      if (font && !HasFamily(font.get(), name)) {
         UniquePattern fallback = Match(nullptr, weight, slant);
-        found = !fallback || !SameFont(font.get(), fallback.get());
-      }
-      if (found) {
-        HostFontChoice choice = Describe(font.get());
-        choice.face_found = true;
-        return choice;
+        if (fallback && SameFont(font.get(), fallback.get())) font.reset();
       }
     }
+    if (font) {
+      HostFontChoice choice = Chosen(font.get(), weight, slant);
+      choice.face_found = true;
+      return choice;
+    }
   }
-  UniquePattern font = Match(generic, weight, slant);
-  HostFontChoice choice = font ? Describe(font.get()) : HostFontChoice{};
+  UniquePattern font = MatchSubstitute(generic, weight, slant);
+  if (!font) font = Match(generic, weight, slant);
+  HostFontChoice choice = font ? Chosen(font.get(), weight, slant) : HostFontChoice{};
   choice.generic = generic;
   return choice;
 }

@@ -12,7 +12,7 @@ struct HostFontChoice {
   std::string file;          // empty when fontconfig knows no font at all
   int index = 0;             // the face within the file
   std::string family;        // the chosen font's (first) family name
-  bool face_found = false;   // lfFaceName, or fontconfig's alias of it, was found
+  bool face_found = false;   // lfFaceName, its substitute or fontconfig's alias was found
   std::string generic;       // the generic family used when it was not
   bool embolden = false;     // fontconfig asks for synthetic bold
   bool slant = false;        // fontconfig asks for a synthetic slant (matrix below)
@@ -25,11 +25,15 @@ struct HostFontChoice {
 const char* GenericFamilyFor(BYTE pitch_and_family);
 
 // Chooses the host font for `log_font` (face name, weight, italic, pitch
-// and family).  The face name is taken as Windows-1252.  A Windows 3.1
-// raster face or a name fontconfig does not have gives the generic family
-// of lfPitchAndFamily.  A name counts as found when the chosen font has
-// that family name or differs from the font fontconfig falls back to for
-// an unknown name (so its own aliases, "Arial" -> Liberation Sans, count).
+// and family).  The face name is taken as Windows-1252.  The layer's own
+// substitutes come first ("Arial" and "Helvetica" -> Liberation Sans,
+// "Times New Roman" -> Liberation Serif, "Courier New" -> Liberation
+// Mono; the generic families -> DejaVu), then fontconfig's matching.  A
+// Windows 3.1 raster face or a name neither knows gives the generic
+// family of lfPitchAndFamily.  A name counts as found when it has a
+// substitute, the chosen font has that family name, or it differs from
+// the font fontconfig falls back to for an unknown name (its aliases).
+// A bold or italic the file lacks is synthesised.
 HostFontChoice ChooseHostFont(const LOGFONT& log_font);
 
 }  // namespace win16::gdi::text

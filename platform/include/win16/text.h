@@ -59,13 +59,16 @@ typedef struct tagTEXTMETRIC {
 // Makes a font object from `log_font` (copied); returns its handle, or 0
 // for a null pointer.  Realising it to a host font waits until it is used.
 //
-// lfFaceName is looked up through fontconfig (fontconfig's own
-// metric-compatible aliases count as found: "Times New Roman" gives
-// Liberation Serif).  The Windows 3.1 raster faces ("System", "Helv",
-// "MS Sans Serif", "Tms Rmn", "MS Serif", "Courier", "Fixedsys",
-// "Terminal") and faces fontconfig does not have are given the generic
-// family of lfPitchAndFamily: FIXED_PITCH or FF_MODERN a monospace,
-// FF_ROMAN a serif, anything else a sans-serif.
+// lfFaceName is looked up first in the layer's own substitutes, the same
+// on every machine: "Arial" and "Helvetica" give Liberation Sans, "Times
+// New Roman" and "Times" Liberation Serif, "Courier New" Liberation Mono;
+// then through fontconfig (its aliases count as found).  The Windows 3.1
+// raster faces ("System", "Helv", "MS Sans Serif", "Tms Rmn", "MS Serif",
+// "Courier", "Fixedsys", "Terminal") and faces nothing knows are given
+// the generic family of lfPitchAndFamily: FIXED_PITCH or FF_MODERN a
+// monospace (DejaVu Sans Mono), FF_ROMAN a serif (DejaVu Serif), anything
+// else a sans-serif (DejaVu Sans).  A bold or italic that the host face
+// has no file for is synthesised.
 //
 // lfHeight < 0 is the character (em) height in pixels, > 0 the cell height
 // (ascent + descent), 0 the system font's height; its magnitude is at most

@@ -12,7 +12,7 @@ namespace win16::testing {
 struct FontRealization {
   std::string file;         // the host font file drawn with
   std::string family;       // its family name
-  bool face_found = false;  // lfFaceName (or fontconfig's alias of it) was found
+  bool face_found = false;  // lfFaceName (its substitute or fontconfig's alias) was found
   std::string generic;      // else the generic family used ("serif", ...)
   double em_pixels = 0;     // the character height the face is set to
   int cell_height = 0;      // ascent + descent in pixels

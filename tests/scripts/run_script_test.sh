@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# scripts/run.sh with a stand-in build tool and saver: a build is shown
+# and an up-to-date one is not, a failed build stops it, and each of the
+# three headless runs must end as expected, whatever the others did.
+# Usage: run_script_test.sh SOURCE_DIR
+set -euo pipefail
+source_dir=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/scripts" "$work/bin" "$work/build/plain/saver" "$work/samples"
+cp "$source_dir/scripts/run.sh" "$work/scripts/"
+printf '#!/bin/sh\nexit 0\n' >"$work/scripts/deps.sh"
+cat >"$work/bin/cmake" <<'TOOL'
+#!/bin/sh
+# Configures silently; a build prints $BUILD_OUTPUT and ends with $BUILD_STATUS.
+case " $* " in
+  *" --build "*) [ -n "${BUILD_OUTPUT:-}" ] && printf '%s\n' "$BUILD_OUTPUT"; exit "${BUILD_STATUS:-0}" ;;
+esac
+exit 0
+TOOL
+cat >"$work/build/plain/saver/pelorin.scr" <<'TOOL'
+#!/bin/sh
+# Ends with the next status of $STATUSES.
+n=$(($(cat "$COUNTER" 2>/dev/null || echo 0) + 1))
+echo "$n" >"$COUNTER"
+set -- $STATUSES
+shift $((n - 1))
+exit "$1"
+TOOL
+chmod +x "$work/scripts/"*.sh "$work/bin/cmake" "$work/build/plain/saver/pelorin.scr"
+
+failures=0
+# check NAME STATUSES BUILD_OUTPUT BUILD_STATUS EXPECTED_EXIT WANTED UNWANTED
+check() {
+  local name=$1 output status=0
+  rm -f "$work/counter"
+  output=$(env -u DISPLAY -u WIN16_DISPLAY PATH="$work/bin:$PATH" COUNTER="$work/counter" \
+             STATUSES="$2" BUILD_OUTPUT="$3" BUILD_STATUS="$4" "$work/scripts/run.sh" 2>&1) ||
+    status=$?
+  local why=""
+  if [ "$5" = 0 ] && [ "$status" -ne 0 ]; then why="ended with $status, not 0"; fi
+  if [ "$5" != 0 ] && [ "$status" -eq 0 ]; then why="ended with 0 although it should fail"; fi
+  if ! grep -q -- "$6" <<<"$output"; then why+=" no \"$6\" in the output;"; fi
+  if [ -n "$7" ] && grep -q -- "$7" <<<"$output"; then why+=" \"$7\" in the output;"; fi
+  if [ -n "$why" ]; then
+    echo "FAILED $name: $why"
+    echo "$output" | sed 's/^/    /'
+    failures=$((failures + 1))
+  else
+    echo "ok $name"
+  fi
+}
+
+progress="[ 50%] Building CXX object saver/CMakeFiles/pelorin_scr.dir/app/main.cc.o"
+check "a first run shows the build" "124 124 124" "$progress" 0 0 "Building the saver" ""
+check "a built saver builds quietly" "124 124 124" "" 0 0 "and out/saver-tiled-text.png" "Building"
+check "a failed build stops the run" "124 124 124" "main.cc:1: error: no" 2 1 "The build failed" "Wrote"
+check "a failure between successes counts" "124 0 124" "" 0 1 "ended with status 0" "saver-tiled"
+check "the last run's failure counts" "124 124 3" "" 0 1 "ended with status 3" "saver-tiled-text"
+[ "$failures" -eq 0 ]
