@@ -16,7 +16,9 @@
 //
 // Files larger than 64 MB read as unreadable, and no write makes one.
 //
-// String values are cut at a NUL byte.  The default is copied as given.
+// String values are cut at a NUL byte and lose one pair of surrounding
+// quotes, single or double; values are written as given.  The default is
+// copied as given.
 // With a null key, the key names of the section are listed, each followed
 // by a NUL, with one more NUL at the end; a missing file or section gives
 // an empty list (the default is not used).  A list too long for the
@@ -72,9 +74,16 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// What a program sees of a stored value: up to the first NUL byte.
+// What a program sees of a stored value: up to the first NUL byte,
+// without one pair of single or double quotes around it, as Windows reads
+// it (so QuoteDirectory="c:\quotes" names the directory, not "c:\quotes").
 std::string_view Visible(std::string_view value) {
-  return Trim(value.substr(0, value.find('\0')));
+  value = Trim(value.substr(0, value.find('\0')));
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return value;
 }
 
 enum class LineKind { kBlank, kSection, kComment, kKey, kOther };

@@ -88,6 +88,13 @@ TEST_F(ProfileTest, ReadingRules) {
       {"junk lines around", junk + "\n[a]\n" + junk + "\n" + junk + "[b]\nx=7\n" + junk, "a", "x",
        "7"},
       {"header after junk on its line is none", junk + "[a]\nx=7\n", "a", "x", kDefault},
+      {"double quotes dropped", "[a]\nx=\"/home/anna/Quotes\"\n", "a", "x", "/home/anna/Quotes"},
+      {"single quotes dropped", "[a]\nx = 'two words' \n", "a", "x", "two words"},
+      {"only one pair dropped", "[a]\nx=\"\"a\"\"\n", "a", "x", "\"a\""},
+      {"quoted blanks kept", "[a]\nx=\" a \"\n", "a", "x", " a "},
+      {"empty quotes", "[a]\nx=''\n", "a", "x", ""},
+      {"unpaired quotes kept", "[a]\nx=\"a'\n", "a", "x", "\"a'"},
+      {"a lone quote kept", "[a]\nx=\"\n", "a", "x", "\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -179,6 +186,7 @@ TEST_F(ProfileTest, IntegerReader) {
       {"", 99},         {nullptr, 99},     {"32767", 32767}, {"-32768", -32768},
       {"65535", -1},    {"-1", -1},        {"32768", -32768}, {"70000", -1},
       {"-40000", -32768}, {"99999999999999999999999", -1}, {"-99999999999999999999", -32768},
+      {"\"50\"", 50},   {"'-3'", -3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(missing)");

@@ -102,6 +102,7 @@ TEST_F(SettingsTest, YesNoAndColourValues) {
       {"", 1, "1,2,3,4", 0x00030201},
       {"True", 1, "-1,0,300", 0x002C00FF},
       {"No ", 0, "garbage", 0x00FFFFFF},
+      {"\"No\"", 0, "'1,2,3'", 0x00030201},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.clear_screen) + " / " + c.text_color);
@@ -112,6 +113,16 @@ TEST_F(SettingsTest, YesNoAndColourValues) {
     EXPECT_EQ(settings.BackgroundSettings->ClearScreen, c.expected_clear);
     EXPECT_EQ(settings.TextSettings->TextColor, c.expected_color);
   }
+}
+
+TEST_F(SettingsTest, AQuotedDirectoryNamesTheDirectoryWithoutItsQuotes) {
+  std::string quotes = dir_.MakeDir("Quotes");
+  WriteSection("QuoteDirectory=\"" + quotes + "\"\r\nDisplayPicture=Yes\r\n"
+               "PictureDirectory='" + quotes + "'\r\n");
+  auto settings = LoadedSettings();
+  EXPECT_EQ(settings->QuoteDirectory, quotes);
+  EXPECT_EQ(settings->BackgroundSettings->PictureDirectory, quotes);
+  EXPECT_TRUE(settings->DirectoriesExist()) << "no box 590 for a quoted directory";
 }
 
 TEST_F(SettingsTest, FontEntryMustBeCompleteElseSystemFont) {
