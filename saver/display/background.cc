@@ -40,7 +40,11 @@ void TBackgroundSettings::ChoosePictureFile(LPSTR path) {
       desktop.ReadString("Wallpaper", "", name, kPathBufferSize);
     }
     // On this platform a forward slash names a directory as a backslash does.
-    if (!HasSeparator(name) && WindowsDirectory != nullptr) {
+    // A bare name is in the Windows directory and nowhere else: without one
+    // (too long for its buffer) it names no picture, never a file of the
+    // current directory.
+    if (!HasSeparator(name)) {
+      if (WindowsDirectory == nullptr || WindowsDirectory[0] == '\0') return;
       std::strncpy(directory, WindowsDirectory, kPathBufferSize - 1);
     }
   } else if (PictureDirectory[0] != '\0') {

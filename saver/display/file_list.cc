@@ -60,8 +60,11 @@ INT TFileList::Scan() {
 }
 
 void TFileList::AddName(LPCSTR name) {
-  // A name that long can never be joined into a path the callers can hold.
-  if (std::strlen(name) > static_cast<size_t>(kLongestListedName)) return;
+  // The callers join the directory and the name into one path buffer: a
+  // name that makes the path too long for it would be picked and then
+  // found missing.  The search path is that directory, joined, and "*.*".
+  size_t directoryPart = std::strlen(SearchPath) - (sizeof kAllFiles - 1);
+  if (directoryPart + std::strlen(name) > static_cast<size_t>(kLongestPickedPath)) return;
   if (WantedExtensions != nullptr) {
     char extension[kExtensionSize];
     GetExtension(name, extension, sizeof extension);

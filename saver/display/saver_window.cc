@@ -43,6 +43,7 @@ void HintAtCutDirectory(LPCSTR key, LPCSTR directory) {
 
 DEFINE_RESPONSE_TABLE(TSaverWindow, TWindow)
   EV_MESSAGE(UM_START, WMStart)
+  EV_MESSAGE(WM_DESTROY, WMDestroy)
   EV_MESSAGE(WM_SYSCOMMAND, WMSysCommand)
   EV_MESSAGE(WM_TIMER, WMTimer)
 END_RESPONSE_TABLE;
@@ -59,19 +60,34 @@ TSaverWindow::TSaverWindow(PTWindowsObject parent, PTModule module)
   SeedRandom();
 }
 
-TSaverWindow::~TSaverWindow() {
+TSaverWindow::~TSaverWindow() { ReleaseWindowResources(); }
+
+// The timer and the DC belong to the window: they are given back while
+// its handle is still valid (the framework's destruction of the object
+// comes after the handle is gone).  Runs once; a second call finds nothing.
+void TSaverWindow::ReleaseWindowResources() {
   if (Message != nullptr) {
     if (!Message->IsEmpty()) KillTimer(HWindow, kTimerId);
     delete Message;
+    Message = nullptr;
   }
   delete Background;
+  Background = nullptr;
   if (DC != 0) {
     HFONT font = static_cast<HFONT>(SelectObject(DC, OldFont));
     DeleteObject(font);
     ReleaseDC(HWindow, DC);
+    DC = 0;
   }
   delete StartCursorPos;
+  StartCursorPos = nullptr;
   if (Active == 1) ShowCursor(TRUE);
+  Active = 0;
+}
+
+void TSaverWindow::WMDestroy(TMessage& msg) {
+  ReleaseWindowResources();
+  TWindow::WMDestroy(msg);
 }
 
 LPCSTR TSaverWindow::GetClassName() { return kSaverClassName; }

@@ -2,6 +2,8 @@
 
 #include <rtl.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "saver/display/random_color.h"
@@ -161,6 +163,36 @@ TEST_F(PictureChoiceTest, WallpaperOrRandomPictureOrNothing) {
   dir_.Write("win.ini", "[Desktop]\r\nWallpaper=missing.bmp\r\n");
   background.ChoosePictureFile(path);
   EXPECT_STREQ(path, "") << "a wallpaper that names no readable file";
+
+  // No Windows directory (it was too long): the bare name is not looked
+  // for in the current directory, which here holds such a file.
+  dir_.Write("win.ini", "[Desktop]\r\nWallpaper=sky.bmp\r\n");
+  windows_directory_[0] = '\0';
+  std::string previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
+  background.ChoosePictureFile(path);
+  std::filesystem::current_path(previous);
+  EXPECT_STREQ(path, "");
+}
+
+TEST_F(PictureChoiceTest, UnderALongDirectoryOnlyNamesThatFitTheJoinedPathArePicked) {
+  // 70 characters of directory: "\\a.txt" fits in 79, the longer name not.
+  std::string deep = dir_.MakeDir(std::string(70 - dir_.path().size() - 1, 'd'));
+  ASSERT_EQ(deep.size(), 70u);
+  for (const char* name : {"a.txt", "a-long-file-name.txt", "a.bmp", "a-long-file-name.bmp"}) {
+    dir_.Write(deep.substr(dir_.path().size() + 1) + "/" + name, PictureBmp(2, 2));
+  }
+  std::strcpy(Settings->QuoteDirectory, deep.c_str());
+  TBackgroundSettings& background = *Settings->BackgroundSettings;
+  background.DisplayPicture = 1;
+  std::strcpy(background.PictureDirectory, deep.c_str());
+  for (int i = 0; i < 40; ++i) {
+    char path[80];
+    Settings->ChooseMessageFile(path);
+    EXPECT_EQ(std::string(path), deep + "\\a.txt");
+    background.ChoosePictureFile(path);
+    EXPECT_EQ(std::string(path), deep + "\\a.bmp");
+  }
 }
 
 }  // namespace

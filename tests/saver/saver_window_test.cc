@@ -145,6 +145,21 @@ TEST_F(SaverWindowTest, BadPictureShowsBox580WithThePathInCapitals) {
       << boxes[0].text;
 }
 
+TEST_F(SaverWindowTest, ClosingReleasesTheDcAndEveryObjectWhileTheWindowIsThere) {
+  dir_.Write("Quotes/one.txt", "Hello\n");
+  int dcs = wt::LiveDcs(), objects = wt::LiveGdiObjects(), blocks = wt::LiveGlobalBlocks();
+  Start();
+  wt::RunFor(200);
+  ASSERT_TRUE(Open());
+  wt::InjectKey(VK_SPACE, wt::Press::kDown);
+  wt::RunFor(20);
+  ASSERT_FALSE(Open());
+  EXPECT_EQ(wt::LiveDcs(), dcs) << "the window's DC is released with its window";
+  EXPECT_EQ(wt::LiveGdiObjects(), objects);
+  EXPECT_EQ(wt::LiveGlobalBlocks(), blocks);
+  EXPECT_TRUE(wt::CursorVisible());
+}
+
 TEST_F(SaverWindowTest, NoMessageShowsTheBackgroundAloneAndStillCloses) {
   Start();
   ASSERT_TRUE(Open());
