@@ -2,8 +2,10 @@
 
 #include <rtl.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "saver/display/random_color.h"
@@ -96,6 +98,41 @@ TEST_F(BackgroundTest, PicturesAreCentredStretchedOrTiled) {
     background_->PictureDisplayOptions = c.option;
     ASSERT_EQ(Prepare(c.file), kBackgroundReady);
     for (const Probe& p : c.probes) EXPECT_EQ(At(p.x, p.y), p.expected) << p.x << "," << p.y;
+  }
+}
+
+TEST_F(BackgroundTest, PalettePicturesDrawInTheirTableColoursAndShowTheirPalette) {
+  using testsupport::BmpSpec;
+  // Rows bottom first: index 1 at the bottom left, 2 at the top right.
+  for (auto [bits, pixels] : {std::pair<uint16_t, std::vector<uint8_t>>{8, {1, 0, 0, 0, 0, 2, 0, 0}},
+                              {4, {0x10, 0, 0, 0, 0x02, 0, 0, 0}},
+                              {1, {0x80, 0, 0, 0, 0x40, 0, 0, 0}}}) {
+    SCOPED_TRACE(bits);
+    dir_.Write("palette.bmp", testsupport::BuildBmp(BmpSpec{.width = 2, .height = 2, .bits = bits,
+                                                            .pixels = pixels}));
+    auto colour = [](int i) {
+      uint32_t rgb = testsupport::PaletteRgb(i);
+      return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    };
+    int objects = win16::testing::LiveGdiObjects();
+    {
+      TBackground background(window_, dc_, background_, (dir_ / "palette.bmp").c_str());
+      ASSERT_EQ(background.Prepare(), kBackgroundReady);
+      int w = 0, h = 0;
+      ASSERT_TRUE(win16::testing::ReadDcPixels(background.MemoryDC(), &pixels_, &w, &h));
+      EXPECT_EQ(At(319, 240), colour(1));
+      EXPECT_EQ(At(320, 239), bits == 1 ? colour(1) : colour(2));
+      EXPECT_EQ(At(319, 239), colour(0));
+      background.ShowBackground();
+      HPALETTE shown = SelectPalette(dc_, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)),
+                                     TRUE);
+      ASSERT_NE(shown, GetStockObject(DEFAULT_PALETTE)) << "the picture's palette is on the window";
+      PALETTEENTRY entry{};
+      ASSERT_EQ(GetPaletteEntries(shown, 1, 1, &entry), 1u);
+      EXPECT_EQ(RGB(entry.peRed, entry.peGreen, entry.peBlue), colour(1));
+      SelectPalette(dc_, shown, TRUE);
+    }
+    EXPECT_EQ(win16::testing::LiveGdiObjects(), objects) << "palette and bitmaps deleted";
   }
 }
 

@@ -1,7 +1,12 @@
 #include "saver/display/saver_window.h"
 
+#include <rtl.h>
+
 #include <algorithm>
 #include <string>
+#include <vector>
+
+#include "saver/display/random_color.h"
 
 #include "saver_fixture.h"
 
@@ -158,6 +163,24 @@ TEST_F(SaverWindowTest, ClosingReleasesTheDcAndEveryObjectWhileTheWindowIsThere)
   EXPECT_EQ(wt::LiveGdiObjects(), objects);
   EXPECT_EQ(wt::LiveGlobalBlocks(), blocks);
   EXPECT_TRUE(wt::CursorVisible());
+}
+
+TEST_F(SaverWindowTest, RandomTextColourGivesEveryTickANewColourFromTheSharedSource) {
+  dir_.Write("Quotes/one.txt", "Hello\n");
+  Settings->TextSettings->RandomTextColor = 1;
+  auto* saver = new TSaverWindow(nullptr);
+  ASSERT_TRUE(saver->Create());
+  window_ = saver->HWindow;
+  ShowWindow(window_, SW_SHOWNORMAL);
+  wt::PumpUntilIdle();
+  rtl::srand(321);
+  std::vector<COLORREF> expected;
+  for (int i = 0; i < 5; ++i) expected.push_back(RandomColor());
+  rtl::srand(321);
+  for (COLORREF colour : expected) {
+    wt::RunFor(50);
+    EXPECT_EQ(GetTextColor(saver->DC), colour);
+  }
 }
 
 TEST_F(SaverWindowTest, NoMessageShowsTheBackgroundAloneAndStillCloses) {
