@@ -287,6 +287,27 @@ TEST_F(DibTest, LargePicturesAreReadInOnePiece) {
   ReleaseDib(dib);
 }
 
+TEST_F(DibTest, AReadThatFailsOrEndsEarlyGivesNoBlockExceptInTheUncheckedColourTable) {
+  namespace wt = win16::testing;
+  std::string bytes = BuildBmp({.width = 8, .height = 8, .bits = 8});
+  // The reads: file header, info header, colour table, pixels.  The count
+  // the colour table read gives is not checked: its entries stay black.
+  const bool loads[] = {false, false, true, false};
+  for (auto fault : {wt::IoFault::kFail, wt::IoFault::kEndEarly}) {
+    for (int n = 1; n <= 4; ++n) {
+      SCOPED_TRACE(n);
+      wt::FailNthIo(wt::IoStep::kRead, n, fault);
+      HGLOBAL dib = Load(bytes);
+      wt::ClearIoFaults();
+      EXPECT_EQ(dib != 0, loads[n - 1]);
+      if (dib != 0) {
+        EXPECT_EQ(PixelOf(dib, 1, 7), RGB(0, 0, 0));
+      }
+      ReleaseDib(dib);
+    }
+  }
+}
+
 TEST_F(DibTest, OutOfMemoryAtEitherAllocationGivesNoBlock) {
   std::string bytes = BuildBmp({.width = 8, .height = 8, .bits = 8});
   for (int n : {1, 2}) {

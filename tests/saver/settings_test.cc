@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <win16/testing.h>
 
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "saver/app/window_helpers.h"
 #include "temp_dir.h"
@@ -248,6 +252,69 @@ TEST_F(SettingsTest, SaveToAnUnwritableWindowsDirectoryChangesNothing) {
   settings.Save();
   EXPECT_STREQ(settings.QuoteDirectory, "C:\\Mixed") << "a failed write changes nothing in memory";
   EXPECT_EQ(ControlIni(), before);
+}
+
+// Save changes one key at a time: a write that fails at any step of any
+// key leaves that key as it was and every other key saved; the file is
+// never torn and no replacement file is left.
+TEST_F(SettingsTest, SaveWithAWriteFailingAtEachStepOfEachKeyLosesOnlyThatKey) {
+  namespace wt = win16::testing;
+  const char* keys[] = {"Delay", "QuoteDirectory", "DisplayPicture", "PictureDirectory",
+                        "PictureDisplayOptions", "UseDesktopWallpaper", "ClearScreen",
+                        "BackgroundColor", "RandomBackgroundColor", "WrapLines", "Font",
+                        "TextColor", "RandomTextColor"};
+  auto values = [&] {
+    std::vector<std::string> read;
+    for (const char* key : keys) {
+      char buffer[200];
+      GetPrivateProfileString("Screen Saver.Pelorin", key, "(none)", buffer, sizeof buffer,
+                              "control.ini");
+      read.push_back(buffer);
+    }
+    return read;
+  };
+  auto change = [](TSettings& s, int v) {  // every key differs between v = 0 and v = 1
+    s.Delay = static_cast<INT>(10 + v);
+    std::strcpy(s.QuoteDirectory, v ? "c:\\new" : "c:\\old");
+    s.BackgroundSettings->DisplayPicture = v;
+    std::strcpy(s.BackgroundSettings->PictureDirectory, v ? "c:\\newpics" : "c:\\pics");
+    s.BackgroundSettings->PictureDisplayOptions = static_cast<INT>(1 + v);
+    s.BackgroundSettings->UseDesktopWallpaper = v;
+    s.BackgroundSettings->ClearScreen = 1 - v;
+    s.BackgroundSettings->BackgroundColor = RGB(v, 0, 0);
+    s.BackgroundSettings->RandomBackgroundColor = v;
+    s.TextSettings->WrapLines = 1 - v;
+    std::strcpy(s.TextSettings->Font->lfFaceName, v ? "Arial" : "Courier New");
+    s.TextSettings->TextColor = RGB(0, v, 0);
+    s.TextSettings->RandomTextColor = v;
+  };
+  TSettings settings;
+  change(settings, 1);
+  settings.Save();
+  const std::vector<std::string> saved = values();
+  change(settings, 0);
+  settings.Save();
+  const std::string old_file = ControlIni();
+  const std::vector<std::string> old_values = values();
+  for (size_t k = 0; k < 13; ++k) ASSERT_NE(saved[k], old_values[k]) << keys[k];
+
+  for (wt::IoStep step : {wt::IoStep::kCreate, wt::IoStep::kWrite, wt::IoStep::kFlush,
+                          wt::IoStep::kRename}) {
+    for (int n = 1; n <= 13; ++n) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(step)) + " of key " + keys[n - 1]);
+      dir_.Write("control.ini", old_file);
+      change(settings, 1);
+      wt::FailNthIo(step, n);
+      settings.Save();
+      wt::ClearIoFaults();
+      std::vector<std::string> now = values();
+      for (int k = 0; k < 13; ++k) {
+        EXPECT_EQ(now[k], k == n - 1 ? old_values[k] : saved[k]) << keys[k];
+      }
+      auto entries = std::filesystem::directory_iterator(dir_.path());
+      EXPECT_EQ(std::distance(begin(entries), end(entries)), 1) << "only control.ini";
+    }
+  }
 }
 
 TEST_F(SettingsTest, GroupsCopyDeeply) {
