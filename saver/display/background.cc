@@ -61,9 +61,9 @@ void TBackgroundSettings::ChoosePictureFile(LPSTR path) {
 
 TBackground::TBackground(HWND window, HDC windowDC_, TBackgroundSettings* settings_, LPCSTR path_)
     : pictureBlock(0), windowDC(windowDC_), memoryDC(0), oldBitmap(0), palette(0),
-      oldWindowPalette(0), clientRect(new RECT), path(CopyText(path_)), pictureWidth(0),
-      pictureHeight(0), settings(settings_), paletteShown(false) {
-  GetClientRect(window, clientRect);
+      oldWindowPalette(0), clientRect(new (std::nothrow) RECT), path(CopyText(path_)),
+      pictureWidth(0), pictureHeight(0), settings(settings_), paletteShown(false) {
+  if (clientRect != nullptr) GetClientRect(window, clientRect);
 }
 
 TBackground::~TBackground() {
@@ -82,8 +82,9 @@ TBackground::~TBackground() {
 }
 
 INT TBackground::Prepare() {
+  if (clientRect == nullptr || path == nullptr) return kBackgroundNoResources;
   CreateMemoryBitmap();
-  if (memoryDC == 0 || path == nullptr) return kBackgroundNoResources;
+  if (memoryDC == 0) return kBackgroundNoResources;
   INT options = settings->PictureDisplayOptions;
   bool covered = path[0] != '\0' && (options == kStretch || options == kTile);
   if (settings->ClearScreen && !covered) ClearBackground();

@@ -112,14 +112,23 @@ void TSaverWindow::SetupWindow() {
     Close();
     return;
   }
-  StartCursorPos = new POINT;
+  StartCursorPos = new (std::nothrow) POINT;
+  if (StartCursorPos == nullptr) {
+    ResourceMessageBox(HWindow, kBoxCaption, MB_ICONSTOP, IDS_NO_RESOURCES);
+    Close();
+    return;
+  }
   GetCursorPos(StartCursorPos);
   RECT desktop;
   GetWindowRect(GetDesktopWindow(), &desktop);
   MoveWindow(HWindow, desktop.left, desktop.top, static_cast<INT>(desktop.right - desktop.left),
              static_cast<INT>(desktop.bottom - desktop.top), TRUE);
   CreateTextFont();
-  SetUpMessage();
+  if (!SetUpMessage()) {
+    ResourceMessageBox(HWindow, kBoxCaption, MB_ICONSTOP, IDS_NO_RESOURCES);
+    Close();
+    return;
+  }
   PostMessage(HWindow, SetUpBackground() ? UM_START : WM_CLOSE, 0, 0);
 }
 
@@ -131,20 +140,22 @@ void TSaverWindow::CreateTextFont() {
   SetTextColor(DC, Settings->TextSettings->TextColor);
 }
 
-void TSaverWindow::SetUpMessage() {
+BOOL TSaverWindow::SetUpMessage() {
   RECT client;
   GetClientRect(HWindow, &client);
   char name[kPathBufferSize];
   Settings->ChooseMessageFile(name);
-  Message = new TMessageText;
+  Message = new (std::nothrow) TMessageText;
+  if (Message == nullptr) return FALSE;
   if (name[0] != '\0') Message->ReadMessageFile(name, DC, client);
+  return TRUE;
 }
 
 BOOL TSaverWindow::SetUpBackground() {
   char name[kPathBufferSize];
   Settings->BackgroundSettings->ChoosePictureFile(name);
-  Background = new TBackground(HWindow, DC, Settings->BackgroundSettings, name);
-  INT result = Background->Prepare();
+  Background = new (std::nothrow) TBackground(HWindow, DC, Settings->BackgroundSettings, name);
+  INT result = Background != nullptr ? Background->Prepare() : kBackgroundNoResources;
   if (result != kBackgroundReady) {
     delete Background;
     Background = nullptr;

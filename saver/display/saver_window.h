@@ -36,7 +36,7 @@ class TSaverWindow : public TWindow {
  private:
   void ReleaseWindowResources();
   void CreateTextFont();
-  void SetUpMessage();
+  BOOL SetUpMessage();
   BOOL SetUpBackground();
   void Close();
 

@@ -51,6 +51,10 @@ class TSettings : public TProfile {
   TSettings();
   ~TSettings() override;
 
+  // False when memory ran out for one of the buffers or groups; such an
+  // object must not be loaded or used, only destroyed.
+  BOOL IsComplete() const;
+
   void Load() override;
   void Save() override;
 
