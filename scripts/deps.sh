@@ -9,7 +9,9 @@ set -euo pipefail
 # snapshots; Xlib with MIT-SHM; XTest, XFixes and Xvfb for the X11 tests;
 # xdpyinfo, by which the run command tells whether there is a screen;
 # python3 for the include check.
+# clang with its libFuzzer runtime builds the fuzz targets.
 packages=(build-essential cmake pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   libfontconfig-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core libpng-dev
   libx11-dev libxext-dev libxtst-dev libxfixes-dev xvfb x11-utils python3
   "$@")
