@@ -87,9 +87,11 @@ bool ReadRest(HFILE file, HGLOBAL& block, const BITMAPFILEHEADER& fileHeader,
 
     DWORD tableStart = static_cast<DWORD>(sizeof(BITMAPFILEHEADER)) + storedHeaderSize +
                        (storedHeaderSize < kHeaderWithMasks ? maskBytes : 0);
-    LONG start = fileHeader.bfOffBits != 0 ? static_cast<LONG>(fileHeader.bfOffBits)
-                                           : static_cast<LONG>(tableStart + colors * sizeof(RGBQUAD));
-    uint64_t available = fileSize > start ? static_cast<uint64_t>(fileSize - start) : 0;
+    // Unsigned and 64 bits: an offset past 2^31 is no negative start.
+    uint64_t start = fileHeader.bfOffBits != 0 ? fileHeader.bfOffBits
+                                               : tableStart + uint64_t{colors} * sizeof(RGBQUAD);
+    uint64_t size = static_cast<uint64_t>(fileSize);
+    uint64_t available = size > start ? size - start : 0;
     if (info.biCompression == BI_RLE8 || info.biCompression == BI_RLE4) {
       // Compressed data is as long as the header says, but never longer
       // than what the file holds after its start.

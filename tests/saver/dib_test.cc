@@ -168,6 +168,12 @@ TEST_F(DibTest, BadFilesGiveNoBlockAndLeaveNothingBehind) {
   uint32_t far = 1u << 30;
   std::memcpy(&beyond[10], &far, 4);
   EXPECT_EQ(Load(beyond), 0);
+  // An offset past 2^31 is no negative start (a compressed picture once
+  // took it for one and overflowed).
+  std::string rle = BuildBmp({.bits = 8, .compression = BI_RLE8, .pixels = {2, 1, 0, 1}});
+  uint32_t huge = 0x80000036u;
+  std::memcpy(&rle[10], &huge, 4);
+  EXPECT_EQ(Load(rle), 0);
   EXPECT_EQ(LoadDibFile((dir_ / "missing.bmp").c_str()), 0);
 }
 
