@@ -18,6 +18,8 @@
 #include <fstream>
 #include <string>
 
+#include <owl/window.h>
+
 #include "saver/app/globals.h"
 #include "saver/display/saver_window.h"
 #include "saver/settings/settings.h"
@@ -42,6 +44,23 @@ Counts Now() {
           win16::testing::LiveGlobalBlocks()};
 }
 
+// The saver window, counting its ticks.
+class TSoakWindow : public TSaverWindow {
+ public:
+  TSoakWindow() : TSaverWindow(nullptr) {}
+  void WMTimer(TMessage& msg) {
+    ++Ticks;
+    TSaverWindow::WMTimer(msg);
+  }
+  long Ticks = 0;
+
+  DECLARE_RESPONSE_TABLE(TSoakWindow);
+};
+
+DEFINE_RESPONSE_TABLE(TSoakWindow, TSaverWindow)
+  EV_MESSAGE(WM_TIMER, WMTimer)
+END_RESPONSE_TABLE;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,24 +80,23 @@ int main(int argc, char** argv) {
   settings.Delay = 0;
   settings.TextSettings->RandomTextColor = 1;
 
-  auto* saver = new TSaverWindow(nullptr);
+  auto* saver = new TSoakWindow;
   if (!saver->Create()) return 2;
   ShowWindow(saver->HWindow, SW_SHOWNORMAL);
   win16::testing::PumpUntilIdle();
 
-  // Delay 0 runs at the layer's fastest timer period, 10 ms a tick.
+  // Delay 0 runs at the layer's fastest timer period, 10 ms a tick; the
+  // virtual clock moves one period at a time so that no tick is dropped.
   const uint32_t period = 10;
   const long step = ticks / 10 > 0 ? ticks / 10 : 1;
   Counts first{};
   bool changed = false;
   std::printf("%10s %10s %8s %5s %7s\n", "ticks", "rss kB", "objects", "DCs", "blocks");
-  for (long done = 0; done < ticks;) {
-    long chunk = std::min(step, ticks - done);
-    win16::testing::RunFor(static_cast<uint32_t>(chunk) * period);
-    done += chunk;
+  for (long mark = step; saver->Ticks < ticks; mark += step) {
+    while (saver->Ticks < std::min(mark, ticks)) win16::testing::RunFor(period);
     Counts c = Now();
-    std::printf("%10ld %10ld %8d %5d %7d\n", done, c.rss_kb, c.objects, c.dcs, c.blocks);
-    if (done == chunk) {
+    std::printf("%10ld %10ld %8d %5d %7d\n", saver->Ticks, c.rss_kb, c.objects, c.dcs, c.blocks);
+    if (mark == step) {
       first = c;
     } else if (c.objects != first.objects || c.dcs != first.dcs || c.blocks != first.blocks ||
                c.rss_kb > first.rss_kb + 1024) {
