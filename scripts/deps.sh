@@ -10,8 +10,10 @@ set -euo pipefail
 # snapshots; Xlib, and XCB with MIT-SHM for the pixels; XTest, XFixes and Xvfb
 # for the X11 tests; xdpyinfo, by which the run command tells whether there is
 # a screen; desktop-file-validate for the installed menu entry; python3 for
-# the include check; xwd for screenshots of the X11 tests.
+# the include check; xwd for screenshots of the X11 tests; clang with its
+# libFuzzer runtime for the fuzz targets.
 packages=(build-essential cmake pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   libfontconfig-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei libpng-dev
   libx11-dev libxcb-shm0-dev libxtst-dev libxfixes-dev xvfb x11-utils desktop-file-utils python3
   x11-apps

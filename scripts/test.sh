@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test, in a plain build and under AddressSanitizer
-# and UndefinedBehaviorSanitizer.  The two configurations build side by
-# side and each runs its tests in parallel.  It prints what a person
+# and UndefinedBehaviorSanitizer, and a second of each fuzz target.  The
+# configurations build side by side and each runs its tests in parallel.  It prints what a person
 # reads: the progress, every failure with its output, why a test was
 # skipped, a summary per configuration and, last, "N passed, N failed"
 # alone on a line; it exits non-zero when anything failed.
@@ -12,7 +12,8 @@ scripts/check_includes.py
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-configs=(plain asan)
+# fuzz: the fuzz targets (clang, libFuzzer), each with a short smoke run.
+configs=(plain asan fuzz)
 jobs=$(nproc)
 start=$SECONDS
 terminal=false
@@ -20,6 +21,7 @@ terminal=false
 
 options_of() {  # options_of CONFIG: its cmake options
   [ "$1" = asan ] && echo -DPELORIN_SANITIZE=ON
+  [ "$1" = fuzz ] && echo -DPELORIN_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
   return 0
 }
 

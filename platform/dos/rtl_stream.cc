@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "host/io_faults.h"
 #include "host/path_map.h"
 #include "host/unique_fd.h"
 
@@ -84,7 +85,7 @@ bool ifstream::State::Fill() {
       if (!bad) eof = true;
       return false;
     }
-    ssize_t got = read(fd.Get(), buffer.get(), kBufferSize);
+    ssize_t got = win16::host::Read(fd.Get(), buffer.get(), kBufferSize);
     if (got < 0 && errno == EINTR) continue;
     pos = 0;
     end = 0;

@@ -10,6 +10,7 @@
 
 #include "gdi/objects.h"
 #include "host/handles.h"
+#include "host/memory.h"
 
 namespace win16::gdi {
 namespace {
@@ -27,6 +28,7 @@ std::vector<HDC>& LiveDcList() {
 }
 
 HDC InsertDc(std::unique_ptr<DeviceContext> dc) {
+  if (host::AllocationRefused()) return 0;
   dc->font = GetStockObject(SYSTEM_FONT);
   dc->brush = GetStockObject(WHITE_BRUSH);
   dc->pen = GetStockObject(BLACK_PEN);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gdi/dc.h"
+#include "host/memory.h"
 #include "gdi/objects.h"
 
 using win16::pixels::IntRect;
@@ -16,11 +17,13 @@ using win16::gdi::Objects;
 using win16::gdi::Ownership;
 
 HBRUSH CreateSolidBrush(COLORREF color) {
+  if (win16::host::AllocationRefused()) return 0;
   return Objects().Insert(
       std::make_unique<win16::gdi::BrushObject>(Ownership::kProgram, LOGBRUSH{BS_SOLID, color, 0}));
 }
 
 HRGN CreateRectRgn(INT left, INT top, INT right, INT bottom) {
+  if (win16::host::AllocationRefused()) return 0;
   IntRect rect{left, top, right, bottom};
   if (rect.IsEmpty()) rect = {};
   return Objects().Insert(std::make_unique<win16::gdi::RegionObject>(Ownership::kProgram, rect));
@@ -37,6 +40,7 @@ HPALETTE CreatePalette(const LOGPALETTE FAR* palette) {
       palette->palNumEntries > kLargestPalette) {
     return 0;
   }
+  if (win16::host::AllocationRefused()) return 0;
   // The entries run past the declared one-element array, as in Windows.
   std::vector<PALETTEENTRY> entries(palette->palNumEntries);
   const BYTE* first = reinterpret_cast<const BYTE*>(palette) + offsetof(LOGPALETTE, palPalEntry);

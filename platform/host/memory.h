@@ -7,6 +7,23 @@
 
 namespace win16::host {
 
+// The allocation seam of the tests' powers: memory blocks (global memory,
+// bitmaps and screen pixels), GDI objects and DCs, and the programs'
+// nothrow allocations all ask it first.  While nothing is armed that is
+// one test of a flag.
+namespace allocation_detail {
+extern bool armed;
+bool Refuse();
+}  // namespace allocation_detail
+
+// The n-th allocation from now on (1: the next) is refused, once; n <= 0
+// disarms.
+void RefuseNthAllocation(int n);
+// True when the coming allocation must fail.
+inline bool AllocationRefused() { return allocation_detail::armed && allocation_detail::Refuse(); }
+// Whether an armed refusal is still to come.
+bool AllocationRefusalPending();
+
 // Owns `size` zeroed bytes, never cleared by hand when the system hands
 // them out zeroed already (screen bitmaps and pictures are large).
 class ZeroedMemory {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "host/io_faults.h"
 #include "host/path_map.h"
 #include "host/unique_fd.h"
 
@@ -158,7 +159,7 @@ long ReadFully(HFILE file, void* buffer, size_t count) {
   if (fd < 0 || (buffer == nullptr && count > 0)) return -1;
   size_t done = 0;
   while (done < count) {
-    ssize_t got = read(fd, static_cast<char*>(buffer) + done, count - done);
+    ssize_t got = host::Read(fd, static_cast<char*>(buffer) + done, count - done);
     if (got > 0) {
       done += static_cast<size_t>(got);
     } else if (got == 0) {

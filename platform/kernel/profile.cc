@@ -16,7 +16,9 @@
 //
 // Files larger than 64 MB read as unreadable, and no write makes one.
 //
-// String values are cut at a NUL byte.  The default is copied as given.
+// String values are cut at a NUL byte and lose one pair of surrounding
+// quotes, single or double; values are written as given.  The default is
+// copied as given.
 // With a null key, the key names of the section are listed, each followed
 // by a NUL, with one more NUL at the end; a missing file or section gives
 // an empty list (the default is not used).  A list too long for the
@@ -27,6 +29,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <windows.h>
@@ -38,6 +41,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "host/io_faults.h"
 #include "host/path_map.h"
 #include "host/unique_fd.h"
 #include "kernel/windows_directory.h"
@@ -72,9 +76,16 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// What a program sees of a stored value: up to the first NUL byte.
+// What a program sees of a stored value: up to the first NUL byte,
+// without one pair of single or double quotes around it, as Windows reads
+// it (so QuoteDirectory="c:\quotes" names the directory, not "c:\quotes").
 std::string_view Visible(std::string_view value) {
-  return Trim(value.substr(0, value.find('\0')));
+  value = Trim(value.substr(0, value.find('\0')));
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return value;
 }
 
 enum class LineKind { kBlank, kSection, kComment, kKey, kOther };
@@ -440,6 +451,7 @@ mode_t CurrentUmask() {
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
+    if (host::TakeIoFault(host::IoStep::kWrite) != host::IoFault::kNone) return false;
     ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
@@ -457,7 +469,9 @@ class ReplacementFile {
   // Creates the file in `directory`; check Created() before use.
   explicit ReplacementFile(const std::string& directory)
       : directory_(directory), path_(Join(directory, ".profile-XXXXXX")) {
-    fd_.Reset(mkostemp(path_.data(), O_CLOEXEC));
+    if (host::TakeIoFault(host::IoStep::kCreate) == host::IoFault::kNone) {
+      fd_.Reset(mkostemp(path_.data(), O_CLOEXEC));
+    }
     if (!fd_) path_.clear();
   }
   ReplacementFile(const ReplacementFile&) = delete;
@@ -483,7 +497,9 @@ class ReplacementFile {
   // Writes `bytes`, sets permission bits `mode` and forces both to disk;
   // false when any step fails.
   bool Fill(std::string_view bytes, mode_t mode) {
-    return WriteAll(fd_.Get(), bytes) && fchmod(fd_.Get(), mode) == 0 && fsync(fd_.Get()) == 0;
+    return WriteAll(fd_.Get(), bytes) && fchmod(fd_.Get(), mode) == 0 &&
+           host::TakeIoFault(host::IoStep::kFlush) == host::IoFault::kNone &&
+           fsync(fd_.Get()) == 0;
   }
 
   // Closes the file, renames it over `target` (which must be in the same
@@ -492,7 +508,10 @@ class ReplacementFile {
   // directory that cannot be synced at all (EINVAL) counts as synced.
   bool Commit(const std::string& target) {
     if (!fd_.Reset()) return false;
-    if (rename(path_.c_str(), target.c_str()) != 0) return false;
+    if (host::TakeIoFault(host::IoStep::kRename) != host::IoFault::kNone ||
+        rename(path_.c_str(), target.c_str()) != 0) {
+      return false;
+    }
     path_.clear();
     host::UniqueFd directory(open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!directory) return false;
@@ -503,6 +522,27 @@ class ReplacementFile {
   std::string directory_;
   std::string path_;
   host::UniqueFd fd_;
+};
+
+// An exclusive lock on the directory of a profile, held from the read of
+// the file to its replacement, so that two programs changing it at once
+// take turns: each reads what the other wrote, and no change is lost.  The
+// directory, not the file, is locked because the replacement gives the
+// file a new inode.  Where the directory cannot be opened the change goes
+// ahead unlocked, as before.  A change of several keys at once holds one
+// lock over its one read and one replacement.
+class DirectoryLock {
+ public:
+  explicit DirectoryLock(const std::string& directory)
+      : fd_(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_) {
+      while (flock(fd_.Get(), LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+
+ private:
+  host::UniqueFd fd_;  // closing it releases the lock
 };
 
 bool HasLineBreak(std::string_view text) {
@@ -530,6 +570,7 @@ BOOL ReplaceProfile(LPCSTR file, const ProfileEdit& edit) {
   std::optional<std::string> target = WriteTarget(*path);
   if (!target) return FALSE;
 
+  DirectoryLock lock(DirectoryOf(*target));
   std::string bytes;
   struct stat info;
   ReadStatus status = ReadWholeFile(*target, bytes, info);

@@ -12,10 +12,14 @@
 #include <new>
 #include <vector>
 
+#include <win16/dib_rules.h>
+
 #include "host/unique_fd.h"
 
 namespace win16::pixels {
 namespace {
+
+static_assert(kLargestDibSide == kLargestSide && kLargestDibPixels == kLargestBitmapPixels);
 
 uint32_t Load16(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
 uint32_t Load32(const uint8_t* p) {
@@ -30,21 +34,19 @@ uint32_t PixelOf(const RGBQUAD& q) {
 // (or fewer) bits of the mask in its low bits; scale_ widens those to 8.
 class Channel {
  public:
-  // False for a mask whose bits are not contiguous.
-  bool Set(uint32_t mask) {
+  // Requires a contiguous mask (IsContiguousDibMask).
+  void Set(uint32_t mask) {
     if (mask == 0) {
       shift_ = 0;
       bits_ = 0;
     } else {
       int low = std::countr_zero(mask);
       int width = std::popcount(mask);
-      if ((mask >> low) != (width == 32 ? 0xFFFFFFFFu : (1u << width) - 1)) return false;
       bits_ = std::min(width, 8);
       shift_ = low + width - bits_;
     }
     uint32_t top = (1u << bits_) - 1;
     for (uint32_t v = 0; v <= top; ++v) scale_[v] = top == 0 ? 0 : (v * 255 + top / 2) / top;
-    return true;
   }
   uint32_t Of(uint32_t pixel) const { return scale_[(pixel >> shift_) & ((1u << bits_) - 1)]; }
 
@@ -55,7 +57,11 @@ class Channel {
 
 struct Channels {
   Channel red, green, blue;
-  bool Set(uint32_t r, uint32_t g, uint32_t b) { return red.Set(r) && green.Set(g) && blue.Set(b); }
+  void Set(uint32_t r, uint32_t g, uint32_t b) {
+    red.Set(r);
+    green.Set(g);
+    blue.Set(b);
+  }
   uint32_t Of(uint32_t pixel) const {
     return red.Of(pixel) << 16 | green.Of(pixel) << 8 | blue.Of(pixel);
   }
@@ -167,9 +173,7 @@ bool ReadDibHeader(const void* data, size_t available, DibHeader* header) {
   if (data == nullptr || available < 4) return false;
   const auto* bytes = static_cast<const uint8_t*>(data);
   uint32_t size = Load32(bytes);
-  if (size != 12 && size != 40 && size != 52 && size != 56 && size != 108 && size != 124) {
-    return false;
-  }
+  if (size != 12 && !IsDibInfoHeaderSize(size)) return false;
   if (size > available) return false;
   DibHeader result;
   result.header_size = size;
@@ -198,34 +202,19 @@ size_t DibColorCount(const BITMAPINFOHEADER& info) {
 
 std::unique_ptr<Surface> DecodeDib(const BITMAPINFOHEADER& header, const RGBQUAD* colors,
                                    int color_count, const uint8_t* bits, size_t bits_size) {
-  const int64_t width = header.biWidth;
-  const int64_t signed_height = header.biHeight;
-  const bool top_down = signed_height < 0;
-  const int64_t height = top_down ? -signed_height : signed_height;
-  if (width < 1 || width > kLargestSide || height < 1 || height > kLargestSide ||
-      width * height > kLargestBitmapPixels || bits == nullptr || color_count < 0 ||
-      (color_count > 0 && colors == nullptr)) {
-    return nullptr;
-  }
+  const bool top_down = header.biHeight < 0;
   const int bit_count = header.biBitCount;
   const DWORD compression = header.biCompression;
-  switch (compression) {
-    case BI_RGB:
-      if (bit_count != 1 && bit_count != 4 && bit_count != 8 && bit_count != 16 &&
-          bit_count != 24 && bit_count != 32) {
-        return nullptr;
-      }
-      break;
-    case BI_RLE8:
-    case BI_RLE4:
-      if (bit_count != (compression == BI_RLE8 ? 8 : 4) || top_down) return nullptr;
-      break;
-    case BI_BITFIELDS:
-      if ((bit_count != 16 && bit_count != 32) || color_count < 3) return nullptr;
-      break;
-    default:
-      return nullptr;
+  uint32_t masks[3] = {};
+  if (compression == BI_BITFIELDS && color_count >= 3 && colors != nullptr) {
+    std::memcpy(masks, colors, sizeof masks);
   }
+  if (!IsConvertibleDib(header, compression == BI_BITFIELDS && color_count >= 3 ? masks : nullptr) ||
+      bits == nullptr || color_count < 0 || (color_count > 0 && colors == nullptr)) {
+    return nullptr;
+  }
+  const int64_t width = header.biWidth;
+  const int64_t height = top_down ? -int64_t{header.biHeight} : header.biHeight;
 
   RowConverter converter;
   converter.bit_count = bit_count;
@@ -233,16 +222,12 @@ std::unique_ptr<Surface> DecodeDib(const BITMAPINFOHEADER& header, const RGBQUAD
     size_t usable = std::min(DibColorCount(header), static_cast<size_t>(color_count));
     for (size_t i = 0; i < usable; ++i) converter.palette[i] = PixelOf(colors[i]);
   } else if (bit_count != 24) {
-    uint32_t masks[3];
-    if (compression == BI_BITFIELDS) {
-      std::memcpy(masks, colors, sizeof masks);
-    } else if (bit_count == 16) {
+    if (compression != BI_BITFIELDS && bit_count == 16) {
       masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
-    } else {
+    } else if (compression != BI_BITFIELDS) {
       masks[0] = 0xFF0000, masks[1] = 0x00FF00, masks[2] = 0x0000FF;
     }
-    if (bit_count == 16 && ((masks[0] | masks[1] | masks[2]) >> 16) != 0) return nullptr;
-    if (!converter.channels.Set(masks[0], masks[1], masks[2])) return nullptr;
+    converter.channels.Set(masks[0], masks[1], masks[2]);
     converter.plain32 = masks[0] == 0xFF0000 && masks[1] == 0x00FF00 && masks[2] == 0x0000FF;
     if (bit_count == 16) {
       converter.table16.resize(65536);
@@ -320,8 +305,20 @@ std::unique_ptr<Surface> LoadBmpFile(const std::string& host_path) {
       colors[i] = RGBQUAD{e[0], e[1], e[2], 0};
     }
   }
-  return DecodeDib(bi, colors.data(), static_cast<int>(colors.size()), file + offset,
-                   size - offset);
+  const uint8_t* bits = file + offset;
+  size_t bits_size = size - offset;
+  std::vector<uint8_t> padded;
+  if (bi.biCompression != BI_RLE8 && bi.biCompression != BI_RLE4) {
+    uint64_t needed = DibPixelBytes(bi);
+    if (needed > bits_size) {
+      if (needed - bits_size > kDibShortfallAllowance) return nullptr;
+      padded.assign(bits, bits + bits_size);
+      padded.resize(static_cast<size_t>(needed));  // the missing bytes read as zeros
+      bits = padded.data();
+      bits_size = padded.size();
+    }
+  }
+  return DecodeDib(bi, colors.data(), static_cast<int>(colors.size()), bits, bits_size);
 }
 
 }  // namespace win16::pixels

@@ -1,20 +1,16 @@
 // Conversion of device-independent bitmaps (the pixels of a .bmp file or
 // of CreateDIBitmap) into 32-bit surfaces.
 //
-// What is accepted, and what every other input gives:
-// - headers of 12 (BITMAPCOREHEADER), 40 (BITMAPINFOHEADER), 52, 56, 108
-//   and 124 bytes; any other size is refused;
-// - a width of 1 to 32767, a height of 1 to 32767 either way (negative:
-//   top-down), at most 2^28 pixels in all; else refused;
-// - 1, 4, 8, 16, 24 and 32 bits per pixel with BI_RGB; BI_RLE8 (8 bits)
-//   and BI_RLE4 (4 bits) bottom-up only; BI_BITFIELDS for 16 and 32 bits
-//   with contiguous masks (a zero mask gives 0 in that channel); anything
-//   else is refused.  biPlanes is not looked at.
-// - Uncompressed pixels must all be there: fewer bytes than the rows need
-//   is refused, so a truncated file never yields a half picture.
-// - Colour tables: biClrUsed 0 means all the bit depth allows, a larger
+// What is accepted is what IsConvertibleDib (win16/dib_rules.h) accepts;
+// besides that:
+// - headers of 12 (BITMAPCOREHEADER) bytes or of a size
+//   IsDibInfoHeaderSize accepts; any other size is refused;
+// - DecodeDib needs uncompressed pixels all there; LoadBmpFile reads a
+//   file short of them by at most kDibShortfallAllowance bytes with the
+//   missing bytes as zeros, and refuses one short by more;
+// - colour tables: biClrUsed 0 means all the bit depth allows, a larger
 //   value is cut to that; entries the table lacks, and pixel values
-//   beyond it, are black.
+//   beyond it, are black;
 // - RLE streams are decoded until the end-of-bitmap code, the end of the
 //   data or the last row, whichever comes first; runs past the end of a
 //   row are cut, and pixels the stream skips or never reaches are black.

@@ -2,6 +2,9 @@
 // input, snapshots, the timeout; bad input files.
 #include "user_test_fixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -343,6 +346,45 @@ TEST_F(HeadlessRunTest, WithoutATimeoutTheRunEndsWhenNothingIsLeftToCome) {
     EXPECT_EQ(TempDir::ReadFile(dir / "ticks.txt"), c.ticks);
     EXPECT_EQ(TempDir::ReadFile(dir / "mid.png").substr(1, 3), "PNG");
     EXPECT_EQ(TempDir::ReadFile(dir / "end.png").substr(1, 3), "PNG");
+  }
+}
+
+// Runs that once never ended.  Each child has an alarm, so a hang fails
+// the test (killed by SIGALRM) instead of stopping the whole run.
+void CALLBACK IgnoreTick(HWND, UINT, UINT, DWORD) {}
+
+TEST_F(HeadlessRunTest, ATimeoutNearTheEndOfTheClockStillEndsTheRun) {
+  TempDir dir;
+  std::string input = dir.Write("input.txt", "4294967200 move 5 5\n");
+  auto run = [&] {
+    alarm(20);
+    ScopedEnv clock("WIN16_CLOCK", "virtual");
+    ScopedEnv timeout("WIN16_TIMEOUT_MS", "4294967295");
+    ScopedEnv input_file("WIN16_INPUT", input.c_str());
+    win16::display::SetBackendForTesting(win16::display::CreateHeadlessBackend());
+    SetTimer(0, 1, 60000, IgnoreTick);
+    MSG message;
+    while (GetMessage(&message, 0, 0, 0)) DispatchMessage(&message);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(124), "");
+}
+
+TEST_F(HeadlessRunTest, AnInputScriptThatIsNoRegularFileIsRefusedAtOnce) {
+  TempDir dir;
+  std::string fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    auto run = [&] {
+      alarm(20);
+      ScopedEnv clock("WIN16_CLOCK", "virtual");
+      ScopedEnv timeout("WIN16_TIMEOUT_MS", nullptr);
+      ScopedEnv input_file("WIN16_INPUT", path.c_str());
+      win16::display::SetBackendForTesting(win16::display::CreateHeadlessBackend());
+      MSG message;
+      while (GetMessage(&message, 0, 0, 0)) DispatchMessage(&message);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(124), "is not a regular file; no scripted input");
   }
 }
 

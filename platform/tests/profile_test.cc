@@ -5,8 +5,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <sys/wait.h>
+#include <win16/testing.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -88,6 +91,13 @@ TEST_F(ProfileTest, ReadingRules) {
       {"junk lines around", junk + "\n[a]\n" + junk + "\n" + junk + "[b]\nx=7\n" + junk, "a", "x",
        "7"},
       {"header after junk on its line is none", junk + "[a]\nx=7\n", "a", "x", kDefault},
+      {"double quotes dropped", "[a]\nx=\"/home/anna/Quotes\"\n", "a", "x", "/home/anna/Quotes"},
+      {"single quotes dropped", "[a]\nx = 'two words' \n", "a", "x", "two words"},
+      {"only one pair dropped", "[a]\nx=\"\"a\"\"\n", "a", "x", "\"a\""},
+      {"quoted blanks kept", "[a]\nx=\" a \"\n", "a", "x", " a "},
+      {"empty quotes", "[a]\nx=''\n", "a", "x", ""},
+      {"unpaired quotes kept", "[a]\nx=\"a'\n", "a", "x", "\"a'"},
+      {"a lone quote kept", "[a]\nx=\"\n", "a", "x", "\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -179,6 +189,7 @@ TEST_F(ProfileTest, IntegerReader) {
       {"", 99},         {nullptr, 99},     {"32767", 32767}, {"-32768", -32768},
       {"65535", -1},    {"-1", -1},        {"32768", -32768}, {"70000", -1},
       {"-40000", -32768}, {"99999999999999999999999", -1}, {"-99999999999999999999", -32768},
+      {"\"50\"", 50},   {"'-3'", -3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(missing)");
@@ -384,6 +395,58 @@ TEST_F(ProfileTest, FailedWritesLeaveEverythingAsItWas) {
   EXPECT_EQ(written, FALSE);
   EXPECT_EQ(dir_.Read("test.ini"), base);
   EXPECT_EQ(Listing(dir_.path()), before);
+}
+
+TEST_F(ProfileTest, AWriteThatFailsAtAnyStepLeavesTheOldFileAndSaysSo) {
+  namespace wt = win16::testing;
+  const std::string base = "[s]\r\nk=old\r\n; kept\r\n";
+  dir_.Write("test.ini", base);
+  std::set<std::string> before = Listing(dir_.path());
+  for (wt::IoStep step : {wt::IoStep::kCreate, wt::IoStep::kWrite, wt::IoStep::kFlush,
+                          wt::IoStep::kRename}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    wt::FailNthIo(step, 1);
+    EXPECT_EQ(WritePrivateProfileString("s", "k", "new", "test.ini"), FALSE);
+    wt::ClearIoFaults();
+    EXPECT_EQ(dir_.Read("test.ini"), base);
+    EXPECT_EQ(Listing(dir_.path()), before) << "no replacement file is left";
+  }
+  EXPECT_EQ(WritePrivateProfileString("s", "k", "new", "test.ini"), TRUE);
+  EXPECT_EQ(Read("s", "k"), "new");
+}
+
+TEST_F(ProfileTest, TwoProgramsWritingAtOnceLoseNothing) {
+  // Each writes its own key 150 times and a shared one; without taking
+  // turns one would replace the file with a copy read before the other's
+  // change, and that change would be lost.
+  dir_.Write("test.ini", "[s]\n");
+  constexpr int kWrites = 150;
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      std::string key = c == 0 ? "first" : "second";
+      bool ok = true;
+      for (int i = 1; i <= kWrites; ++i) {
+        std::string value = std::to_string(i);
+        ok &= WritePrivateProfileString("s", key.c_str(), value.c_str(), "test.ini") == TRUE;
+        ok &= WritePrivateProfileString("s", "shared", (key + value).c_str(), "test.ini") == TRUE;
+      }
+      _exit(ok ? 0 : 1);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every write succeeded";
+  }
+  EXPECT_EQ(Read("s", "first"), std::to_string(kWrites));
+  EXPECT_EQ(Read("s", "second"), std::to_string(kWrites));
+  std::string shared = Read("s", "shared");
+  EXPECT_TRUE(shared == "first150" || shared == "second150") << shared;
+  std::string text = dir_.Read("test.ini");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
 }
 
 // Unreadable files, read-only files and directories the writer may not

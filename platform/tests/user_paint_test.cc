@@ -69,6 +69,20 @@ class PaintTest : public UserTest {
   HBRUSH red_ = 0, blue_ = 0;
 };
 
+TEST_F(PaintTest, ADcIsReleasedOnlyWithTheWindowItWasTakenFor) {
+  HWND window = Popup(0, 0, 50, 50);
+  HWND other = Popup(60, 0, 50, 50);
+  int dcs = win16::testing::LiveDcs();
+  HDC dc = GetDC(window);
+  EXPECT_EQ(ReleaseDC(0, dc), 0);
+  EXPECT_EQ(ReleaseDC(other, dc), 0);
+  EXPECT_EQ(win16::testing::LiveDcs(), dcs + 1) << "still held";
+  EXPECT_EQ(ReleaseDC(window, dc), 1);
+  HDC screen = GetDC(0);
+  EXPECT_EQ(ReleaseDC(GetDesktopWindow(), screen), 1) << "the screen's DC goes with the desktop";
+  EXPECT_EQ(win16::testing::LiveDcs(), dcs);
+}
+
 TEST_F(PaintTest, TheClassBackgroundErasesOrNot) {
   HWND under = CreateWindow("Red", "", WS_POPUP | WS_VISIBLE, 300, 300, 100, 100, 0, 0, 0,
                             nullptr);

@@ -397,9 +397,16 @@ HDC GetWindowDC(HWND window) {
       std::make_unique<WindowTarget>(window, WindowTarget::Part::kWhole, false));
 }
 
-INT ReleaseDC(HWND /*window*/, HDC dc) {
+INT ReleaseDC(HWND window, HDC dc) {
   gdi::DeviceContext* context = gdi::FindDc(dc);
   if (context == nullptr || context->kind != gdi::DcKind::kTarget) return 0;
+  // As on Windows, only with the window it was taken for (the screen's
+  // with 0 or the desktop window); any other call releases nothing.
+  HWND owner = context->target->Window();
+  if (owner != window) {
+    Window* w = Raw(window);
+    if (owner != 0 || w == nullptr || !w->desktop) return 0;
+  }
   if (WindowTarget* target = WindowTargetOf(dc)) {
     if (target->own()) return 1;  // a class or own DC lives as long as its window
   }

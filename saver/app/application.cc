@@ -4,6 +4,7 @@
 #include "saver/app/application.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "saver/app/globals.h"
 #include "saver/app/window_helpers.h"
@@ -36,14 +37,25 @@ TSaverApplication::~TSaverApplication() {
 
 void TSaverApplication::InitInstance() {
   AppInstance = hInstance;
-  WindowsDirectory = new char[kPathBufferSize];
+  // Out of memory here ends the program through Error, with its status.
+  WindowsDirectory = new (std::nothrow) char[kPathBufferSize];
+  if (WindowsDirectory == nullptr) {
+    Status = EM_OUTOFMEMORY;
+    return;
+  }
   WindowsDirectory[0] = '\0';
   // A Windows directory too long for the buffer leaves it empty rather
   // than cut to some other directory.
   if (GetWindowsDirectory(WindowsDirectory, kPathBufferSize) >= kPathBufferSize) {
     WindowsDirectory[0] = '\0';
   }
-  Settings = new TSettings;
+  Settings = new (std::nothrow) TSettings;
+  if (Settings == nullptr || !Settings->IsComplete()) {
+    delete Settings;
+    Settings = nullptr;
+    Status = EM_OUTOFMEMORY;
+    return;
+  }
   Settings->Load();
   TApplication::InitInstance();
 }
@@ -60,7 +72,9 @@ void TSaverApplication::InitMainWindow() {
   }
 }
 
-void TSaverApplication::CreateSaverWindow() { SaverWindow = new TSaverWindow(nullptr, nullptr); }
+void TSaverApplication::CreateSaverWindow() {
+  SaverWindow = new (std::nothrow) TSaverWindow(nullptr, nullptr);
+}
 
 void TSaverApplication::CreateSetupDialog() { SetupDialog = new TSetupDialog(nullptr); }
 

@@ -34,14 +34,19 @@ INT CentredPosition(INT size, INT referenceStart, INT referenceSize, INT screenS
 
 }  // namespace
 
-int ResourceMessageBox(HWND owner, LPCSTR caption, UINT flags, UINT id, ...) {
+// `id` is an int: the parameter before "..." must not be one that default
+// promotion widens (UINT is 16 bits), or va_start is undefined.
+int ResourceMessageBox(HWND owner, LPCSTR caption, UINT flags, int id, ...) {
   char* entry = new (std::nothrow) char[kEntrySize];
   char* text = new (std::nothrow) char[kTextSize];
   int result = -1;
   if (entry != nullptr && text != nullptr &&
-      LoadString(AppInstance, id, entry, kEntrySize) > 0) {
+      LoadString(AppInstance, static_cast<UINT>(id), entry, kEntrySize) > 0) {
     va_list arguments;
     va_start(arguments, id);
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wformat-nonliteral"  // the format is a string-table entry
+#endif
     std::vsnprintf(text, kTextSize, entry, arguments);
     va_end(arguments);
     result = MessageBox(owner, text, caption, flags);

@@ -10,7 +10,7 @@ extern const char kBoxCaption[];  // "Pelorin"
 // Shows string `id` of the saver's string table, formatted printf-style
 // with the arguments, in a message box; returns the button pressed, or -1
 // (and shows nothing) when the entry is missing or empty.
-int ResourceMessageBox(HWND owner, LPCSTR caption, UINT flags, UINT id, ...);
+int ResourceMessageBox(HWND owner, LPCSTR caption, UINT flags, int id, ...);
 // Centres `window` on its parent, or on the desktop when it has none,
 // keeping it from crossing the screen's right and left (bottom and top)
 // edge as the branch taken allows.

@@ -6,21 +6,19 @@
 #include <cstdint>
 #include <cstring>
 
+#include <win16/dib_rules.h>
+
 namespace {
 
 constexpr WORD kBitmapType = 0x4D42;  // "BM"
 constexpr DWORD kInfoHeaderSize = 40;
-constexpr DWORD kCoreHeaderSize = 12;
+constexpr DWORD kCoreHeaderSize = 12;  // BITMAPCOREHEADER
 // Later revisions of the info header carry more fields after the first
 // 40 bytes; the block keeps only those 40.  A header of 52 bytes or more
 // holds the BI_BITFIELDS masks itself.
-constexpr DWORD kLargestHeader = 124;
 constexpr DWORD kHeaderWithMasks = 52;
 constexpr DWORD kMaskBytes = 12;
 constexpr DWORD kFirstBlockSize = kInfoHeaderSize + 256 * sizeof(RGBQUAD);
-// Pictures wider or taller than this cannot be drawn with 16-bit
-// coordinates.
-constexpr LONG kLargestSide = 32767;
 
 bool IsWindowsForm(LPCSTR dib) {
   DWORD size;
@@ -35,42 +33,14 @@ bool HasMasks(const BITMAPINFOHEADER& info) {
   return info.biCompression == BI_BITFIELDS && (info.biBitCount == 16 || info.biBitCount == 32);
 }
 
-// The byte length of one row of pixel data, padded to four bytes, in
-// 64 bits so that no width overflows.
-uint64_t RowBytes(LONG width, WORD bits) {
-  return ((static_cast<uint64_t>(width) * bits + 31) / 32) * 4;
-}
-
-// Which pictures the reader takes: the depths and compressions that the
-// screen-bitmap conversion draws, with sizes 16-bit drawing can address.
-bool IsReadable(const BITMAPINFOHEADER& info) {
-  if (info.biWidth <= 0 || info.biWidth > kLargestSide || info.biHeight == 0 ||
-      info.biHeight > kLargestSide || info.biHeight < -kLargestSide || info.biPlanes != 1) {
-    return false;
-  }
-  switch (info.biCompression) {
-    case BI_RGB:
-      return info.biBitCount == 1 || info.biBitCount == 4 || info.biBitCount == 8 ||
-             info.biBitCount == 16 || info.biBitCount == 24 || info.biBitCount == 32;
-    case BI_RLE8:
-      return info.biBitCount == 8 && info.biHeight > 0;
-    case BI_RLE4:
-      return info.biBitCount == 4 && info.biHeight > 0;
-    case BI_BITFIELDS:
-      return info.biBitCount == 16 || info.biBitCount == 32;
-    default:
-      return false;
-  }
-}
-
-// The colour count of a picture being read, or -1 for a count its depth
-// cannot use (a colour table larger than the pixel values can index).
+// The colour count of a picture being read: the low word of the
+// used-colours field, else what the depth indexes; -1 for a field whose
+// high word is set, which the block's readers (who take its low word)
+// would see as another count.
 LONG ReadColorCount(const BITMAPINFOHEADER& info) {
-  LONG most = info.biBitCount <= 8 ? (LONG{1} << info.biBitCount) : 256;
-  WORD used = LOWORD(info.biClrUsed);
-  if (info.biClrUsed > static_cast<DWORD>(most)) return -1;
-  if (used != 0) return used;
-  return info.biBitCount <= 8 ? most : 0;
+  if (info.biClrUsed > 0xFFFF) return -1;
+  if (info.biClrUsed != 0) return static_cast<LONG>(info.biClrUsed);
+  return info.biBitCount <= 8 ? (LONG{1} << info.biBitCount) : 0;
 }
 
 // RAII for the lock of a global block taken inside one operation.
@@ -93,9 +63,9 @@ bool ReadExactly(HFILE file, void* buffer, UINT count) {
   return _lread(file, buffer, count) == count;
 }
 
-// Fills the block whose header has been read; returns false on failure.
-// Grows the block to its final size once and reads the colour table and
-// the pixel data straight into it.
+// Fills the block whose header (and masks) have been read; returns false
+// on failure.  Grows the block to its final size once and reads the colour
+// table and the pixel data straight into it.
 bool ReadRest(HFILE file, HGLOBAL& block, const BITMAPFILEHEADER& fileHeader,
               DWORD storedHeaderSize, LONG fileSize) {
   DWORD colors;
@@ -105,31 +75,36 @@ bool ReadRest(HFILE file, HGLOBAL& block, const BITMAPFILEHEADER& fileHeader,
     BlockLock lock(block);
     if (lock.get() == nullptr) return false;
     auto& info = *reinterpret_cast<BITMAPINFOHEADER*>(lock.get());
-    if (!IsReadable(info)) return false;
+    maskBytes = HasMasks(info) ? kMaskBytes : 0;
+    // Refused here what the screen-bitmap conversion would refuse later.
+    DWORD masks[3];
+    std::memcpy(masks, lock.get() + kInfoHeaderSize, sizeof masks);
+    if (!win16::IsConvertibleDib(info, maskBytes != 0 ? masks : nullptr)) return false;
     LONG count = ReadColorCount(info);
     if (count < 0) return false;
     colors = static_cast<DWORD>(count);
     if (info.biClrUsed == 0) info.biClrUsed = colors;
-    maskBytes = HasMasks(info) ? kMaskBytes : 0;
 
-    uint64_t rows = static_cast<uint64_t>(info.biHeight < 0 ? -info.biHeight : info.biHeight);
-    uint64_t needed = RowBytes(info.biWidth, info.biBitCount) * rows;
+    DWORD tableStart = static_cast<DWORD>(sizeof(BITMAPFILEHEADER)) + storedHeaderSize +
+                       (storedHeaderSize < kHeaderWithMasks ? maskBytes : 0);
+    // Unsigned and 64 bits: an offset past 2^31 is no negative start.
+    uint64_t start = fileHeader.bfOffBits != 0 ? fileHeader.bfOffBits
+                                               : tableStart + uint64_t{colors} * sizeof(RGBQUAD);
+    uint64_t size = static_cast<uint64_t>(fileSize);
+    uint64_t available = size > start ? size - start : 0;
     if (info.biCompression == BI_RLE8 || info.biCompression == BI_RLE4) {
       // Compressed data is as long as the header says, but never longer
       // than what the file holds after its start.
-      LONG start = fileHeader.bfOffBits != 0
-                       ? static_cast<LONG>(fileHeader.bfOffBits)
-                       : static_cast<LONG>(sizeof(BITMAPFILEHEADER) + storedHeaderSize +
-                                           colors * sizeof(RGBQUAD));
-      LONG available = fileSize > start ? fileSize - start : 0;
-      imageSize = info.biSizeImage != 0 && info.biSizeImage < static_cast<DWORD>(available)
+      imageSize = info.biSizeImage != 0 && info.biSizeImage < available
                       ? info.biSizeImage
                       : static_cast<DWORD>(available);
       if (imageSize == 0) return false;
     } else {
-      // Uncompressed rows take what the size requires; a smaller stored
-      // size would let the conversion read past the block.
-      if (needed > 0xFFFFFFFFu) return false;
+      // Uncompressed rows take what the size requires (a smaller stored
+      // size would let the conversion read past the block); a file short
+      // of them by more than the allowance cannot fill the block it asks.
+      uint64_t needed = win16::DibPixelBytes(info);
+      if (needed > available + win16::kDibShortfallAllowance) return false;
       imageSize = static_cast<DWORD>(needed);
     }
     info.biSizeImage = imageSize;
@@ -138,7 +113,8 @@ bool ReadRest(HFILE file, HGLOBAL& block, const BITMAPFILEHEADER& fileHeader,
 
   uint64_t total = uint64_t{kInfoHeaderSize} + maskBytes + colors * uint64_t{sizeof(RGBQUAD)} + imageSize;
   if (total > 0xFFFFFFFFu) return false;
-  HGLOBAL grown = GlobalReAlloc(block, static_cast<DWORD>(total), GMEM_MOVEABLE);
+  // The pixels a short file lacks stay zero.
+  HGLOBAL grown = GlobalReAlloc(block, static_cast<DWORD>(total), GMEM_MOVEABLE | GMEM_ZEROINIT);
   if (grown == 0) return false;
   block = grown;
 
@@ -146,11 +122,7 @@ bool ReadRest(HFILE file, HGLOBAL& block, const BITMAPFILEHEADER& fileHeader,
   LPSTR bytes = lock.get();
   if (bytes == nullptr) return false;
   // Masks first, as BITMAPINFO has them, then the colours, then pixels.
-  LPSTR masks = bytes + kInfoHeaderSize;
-  if (maskBytes != 0 && storedHeaderSize < kHeaderWithMasks && !ReadExactly(file, masks, maskBytes)) {
-    return false;
-  }
-  LPSTR table = masks + maskBytes;
+  LPSTR table = bytes + kInfoHeaderSize + maskBytes;
   _lread(file, table, static_cast<UINT>(colors * sizeof(RGBQUAD)));
   if (fileHeader.bfOffBits != 0 &&
       _llseek(file, static_cast<LONG>(fileHeader.bfOffBits), 0) == HFILE_ERROR) {
@@ -193,15 +165,17 @@ HGLOBAL ReadDibData(HFILE file) {
     if (lock.get() != nullptr && ReadExactly(file, &fileHeader, sizeof fileHeader) &&
         fileHeader.bfType == kBitmapType && ReadExactly(file, lock.get(), kInfoHeaderSize)) {
       std::memcpy(&storedHeaderSize, lock.get(), sizeof storedHeaderSize);
-      ok = storedHeaderSize != kCoreHeaderSize && storedHeaderSize >= kInfoHeaderSize &&
-           storedHeaderSize <= kLargestHeader;
+      // The core form (12) is refused, as is a size of no known revision.
+      ok = win16::IsDibInfoHeaderSize(storedHeaderSize);
       if (ok && storedHeaderSize > kInfoHeaderSize) {
         // Keep the masks of a longer header (they follow the first 40
         // bytes) in the colour-table room; skip its other fields.
-        DWORD extra = storedHeaderSize - kInfoHeaderSize;
-        DWORD keep = extra >= kMaskBytes ? kMaskBytes : 0;
-        ok = (keep == 0 || ReadExactly(file, lock.get() + kInfoHeaderSize, keep)) &&
-             _llseek(file, static_cast<LONG>(extra - keep), 1) != HFILE_ERROR;
+        ok = ReadExactly(file, lock.get() + kInfoHeaderSize, kMaskBytes) &&
+             _llseek(file, static_cast<LONG>(storedHeaderSize - kInfoHeaderSize - kMaskBytes), 1) !=
+                 HFILE_ERROR;
+      } else if (ok && HasMasks(*reinterpret_cast<BITMAPINFOHEADER*>(lock.get()))) {
+        // A 40-byte header is followed by the masks.
+        ok = ReadExactly(file, lock.get() + kInfoHeaderSize, kMaskBytes);
       }
     }
   }

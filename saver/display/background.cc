@@ -40,7 +40,11 @@ void TBackgroundSettings::ChoosePictureFile(LPSTR path) {
       desktop.ReadString("Wallpaper", "", name, kPathBufferSize);
     }
     // On this platform a forward slash names a directory as a backslash does.
-    if (!HasSeparator(name) && WindowsDirectory != nullptr) {
+    // A bare name is in the Windows directory and nowhere else: without one
+    // (too long for its buffer) it names no picture, never a file of the
+    // current directory.
+    if (!HasSeparator(name)) {
+      if (WindowsDirectory == nullptr || WindowsDirectory[0] == '\0') return;
       std::strncpy(directory, WindowsDirectory, kPathBufferSize - 1);
     }
   } else if (PictureDirectory[0] != '\0') {
@@ -57,9 +61,9 @@ void TBackgroundSettings::ChoosePictureFile(LPSTR path) {
 
 TBackground::TBackground(HWND window, HDC windowDC_, TBackgroundSettings* settings_, LPCSTR path_)
     : pictureBlock(0), windowDC(windowDC_), memoryDC(0), oldBitmap(0), palette(0),
-      oldWindowPalette(0), clientRect(new RECT), path(CopyText(path_)), pictureWidth(0),
-      pictureHeight(0), settings(settings_), paletteShown(false) {
-  GetClientRect(window, clientRect);
+      oldWindowPalette(0), clientRect(new (std::nothrow) RECT), path(CopyText(path_)),
+      pictureWidth(0), pictureHeight(0), settings(settings_), paletteShown(false) {
+  if (clientRect != nullptr) GetClientRect(window, clientRect);
 }
 
 TBackground::~TBackground() {
@@ -78,8 +82,9 @@ TBackground::~TBackground() {
 }
 
 INT TBackground::Prepare() {
+  if (clientRect == nullptr || path == nullptr) return kBackgroundNoResources;
   CreateMemoryBitmap();
-  if (memoryDC == 0 || path == nullptr) return kBackgroundNoResources;
+  if (memoryDC == 0) return kBackgroundNoResources;
   INT options = settings->PictureDisplayOptions;
   bool covered = path[0] != '\0' && (options == kStretch || options == kTile);
   if (settings->ClearScreen && !covered) ClearBackground();

@@ -6,6 +6,7 @@
 #include <rtl.h>
 
 #include <cstring>
+#include <new>
 
 #include "saver/app/text.h"
 
@@ -17,10 +18,16 @@ constexpr size_t kInitialNames = 31;
 }  // namespace
 
 TFileList::TFileList(LPCSTR directory, LPCSTR patternList)
-    : SearchPath(new char[kSearchPathSize]), WantedExtensions(nullptr) {
+    : SearchPath(new (std::nothrow) char[kSearchPathSize]), WantedExtensions(nullptr) {
+  // Out of memory, the list searches nothing (an empty search path).
+  if (SearchPath == nullptr) return;
   JoinPath(SearchPath, kSearchPathSize, directory, kAllFiles);
   if (std::strcmp(patternList, kAllFiles) != 0) {
-    WantedExtensions = new std::vector<std::string>;
+    WantedExtensions = new (std::nothrow) std::vector<std::string>;
+    if (WantedExtensions == nullptr) {
+      SearchPath[0] = '\0';
+      return;
+    }
     std::string tokens(patternList);
     for (char* token = strtok(tokens.data(), ";"); token != nullptr; token = strtok(nullptr, ";")) {
       WantedExtensions->emplace_back(std::strlen(token) >= 2 ? token + 2 : "");
@@ -45,7 +52,8 @@ void TFileList::PickFile(LPSTR result, INT size) {
 }
 
 INT TFileList::Scan() {
-  if (SearchPath[0] == '\0') return 0;  // the directory was too long to search
+  // The directory was too long to search, or memory ran out.
+  if (SearchPath == nullptr || SearchPath[0] == '\0') return 0;
   find_t found;
   unsigned status = _dos_findfirst(SearchPath, _A_RDONLY | _A_ARCH, &found);
   while (status == 0) {
@@ -60,8 +68,11 @@ INT TFileList::Scan() {
 }
 
 void TFileList::AddName(LPCSTR name) {
-  // A name that long can never be joined into a path the callers can hold.
-  if (std::strlen(name) > static_cast<size_t>(kLongestListedName)) return;
+  // The callers join the directory and the name into one path buffer: a
+  // name that makes the path too long for it would be picked and then
+  // found missing.  The search path is that directory, joined, and "*.*".
+  size_t directoryPart = std::strlen(SearchPath) - (sizeof kAllFiles - 1);
+  if (directoryPart + std::strlen(name) > static_cast<size_t>(kLongestPickedPath)) return;
   if (WantedExtensions != nullptr) {
     char extension[kExtensionSize];
     GetExtension(name, extension, sizeof extension);

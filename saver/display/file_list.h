@@ -40,8 +40,9 @@ constexpr INT kExtensionSize = 256;
 constexpr INT kSearchPathSize = 80 + 4;
 // The names list counts in 16 bits; names past this are not offered.
 constexpr INT kMaxListedNames = 32767;
-// Names longer than a path may be are not offered either.
-constexpr INT kLongestListedName = 79;
+// Nor are names that, joined to the directory, make a path longer than
+// the callers' path buffers hold.
+constexpr INT kLongestPickedPath = 79;
 
 BOOL IsPathSeparator(char c);
 // destination = directory, then (when `fileName` is not empty) a separator

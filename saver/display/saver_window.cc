@@ -43,6 +43,7 @@ void HintAtCutDirectory(LPCSTR key, LPCSTR directory) {
 
 DEFINE_RESPONSE_TABLE(TSaverWindow, TWindow)
   EV_MESSAGE(UM_START, WMStart)
+  EV_MESSAGE(WM_DESTROY, WMDestroy)
   EV_MESSAGE(WM_SYSCOMMAND, WMSysCommand)
   EV_MESSAGE(WM_TIMER, WMTimer)
 END_RESPONSE_TABLE;
@@ -59,19 +60,34 @@ TSaverWindow::TSaverWindow(PTWindowsObject parent, PTModule module)
   SeedRandom();
 }
 
-TSaverWindow::~TSaverWindow() {
+TSaverWindow::~TSaverWindow() { ReleaseWindowResources(); }
+
+// The timer and the DC belong to the window: they are given back while
+// its handle is still valid (the framework's destruction of the object
+// comes after the handle is gone).  Runs once; a second call finds nothing.
+void TSaverWindow::ReleaseWindowResources() {
   if (Message != nullptr) {
     if (!Message->IsEmpty()) KillTimer(HWindow, kTimerId);
     delete Message;
+    Message = nullptr;
   }
   delete Background;
+  Background = nullptr;
   if (DC != 0) {
     HFONT font = static_cast<HFONT>(SelectObject(DC, OldFont));
     DeleteObject(font);
     ReleaseDC(HWindow, DC);
+    DC = 0;
   }
   delete StartCursorPos;
+  StartCursorPos = nullptr;
   if (Active == 1) ShowCursor(TRUE);
+  Active = 0;
+}
+
+void TSaverWindow::WMDestroy(TMessage& msg) {
+  ReleaseWindowResources();
+  TWindow::WMDestroy(msg);
 }
 
 LPCSTR TSaverWindow::GetClassName() { return kSaverClassName; }
@@ -96,14 +112,23 @@ void TSaverWindow::SetupWindow() {
     Close();
     return;
   }
-  StartCursorPos = new POINT;
+  StartCursorPos = new (std::nothrow) POINT;
+  if (StartCursorPos == nullptr) {
+    ResourceMessageBox(HWindow, kBoxCaption, MB_ICONSTOP, IDS_NO_RESOURCES);
+    Close();
+    return;
+  }
   GetCursorPos(StartCursorPos);
   RECT desktop;
   GetWindowRect(GetDesktopWindow(), &desktop);
   MoveWindow(HWindow, desktop.left, desktop.top, static_cast<INT>(desktop.right - desktop.left),
              static_cast<INT>(desktop.bottom - desktop.top), TRUE);
   CreateTextFont();
-  SetUpMessage();
+  if (!SetUpMessage()) {
+    ResourceMessageBox(HWindow, kBoxCaption, MB_ICONSTOP, IDS_NO_RESOURCES);
+    Close();
+    return;
+  }
   PostMessage(HWindow, SetUpBackground() ? UM_START : WM_CLOSE, 0, 0);
 }
 
@@ -115,20 +140,22 @@ void TSaverWindow::CreateTextFont() {
   SetTextColor(DC, Settings->TextSettings->TextColor);
 }
 
-void TSaverWindow::SetUpMessage() {
+BOOL TSaverWindow::SetUpMessage() {
   RECT client;
   GetClientRect(HWindow, &client);
   char name[kPathBufferSize];
   Settings->ChooseMessageFile(name);
-  Message = new TMessageText;
+  Message = new (std::nothrow) TMessageText;
+  if (Message == nullptr) return FALSE;
   if (name[0] != '\0') Message->ReadMessageFile(name, DC, client);
+  return TRUE;
 }
 
 BOOL TSaverWindow::SetUpBackground() {
   char name[kPathBufferSize];
   Settings->BackgroundSettings->ChoosePictureFile(name);
-  Background = new TBackground(HWindow, DC, Settings->BackgroundSettings, name);
-  INT result = Background->Prepare();
+  Background = new (std::nothrow) TBackground(HWindow, DC, Settings->BackgroundSettings, name);
+  INT result = Background != nullptr ? Background->Prepare() : kBackgroundNoResources;
   if (result != kBackgroundReady) {
     delete Background;
     Background = nullptr;

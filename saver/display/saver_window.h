@@ -21,6 +21,7 @@ class TSaverWindow : public TWindow {
   LPCSTR GetClassName() override;
   void SetupWindow() override;
 
+  void WMDestroy(TMessage& msg) override;
   void WMStart(TMessage& msg);
   void WMSysCommand(TMessage& msg);
   void WMTimer(TMessage& msg);
@@ -33,8 +34,9 @@ class TSaverWindow : public TWindow {
   TBackground* Background;
 
  private:
+  void ReleaseWindowResources();
   void CreateTextFont();
-  void SetUpMessage();
+  BOOL SetUpMessage();
   BOOL SetUpBackground();
   void Close();
 

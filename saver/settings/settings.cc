@@ -3,6 +3,7 @@
 #include "saver/settings/settings.h"
 
 #include <cstring>
+#include <new>
 
 #include "saver/setup/path_checks.h"
 
@@ -12,9 +13,10 @@ namespace {
 
 constexpr char kSettingsFile[] = "control.ini";
 
+// An empty path buffer, or null when memory runs out (see IsComplete).
 LPSTR NewPathBuffer() {
-  LPSTR buffer = new char[kPathBufferSize];
-  buffer[0] = '\0';
+  LPSTR buffer = new (std::nothrow) char[kPathBufferSize];
+  if (buffer != nullptr) buffer[0] = '\0';
   return buffer;
 }
 
@@ -28,15 +30,15 @@ void CopyPath(LPSTR target, LPCSTR source) {
 }  // namespace
 
 TTextSettings::TTextSettings()
-    : WrapLines(1), Font(new LOGFONT()), TextColor(RGB(255, 255, 255)), RandomTextColor(0) {}
+    : WrapLines(1), Font(new (std::nothrow) LOGFONT()), TextColor(RGB(255, 255, 255)), RandomTextColor(0) {}
 
-TTextSettings::TTextSettings(const TTextSettings& other) : Font(new LOGFONT()) {
+TTextSettings::TTextSettings(const TTextSettings& other) : Font(new (std::nothrow) LOGFONT()) {
   *this = other;
 }
 
 TTextSettings& TTextSettings::operator=(const TTextSettings& other) {
   if (this == &other) return *this;
-  std::memcpy(Font, other.Font, sizeof(LOGFONT));
+  if (Font != nullptr && other.Font != nullptr) std::memcpy(Font, other.Font, sizeof(LOGFONT));
   WrapLines = other.WrapLines;
   TextColor = other.TextColor;
   RandomTextColor = other.RandomTextColor;
@@ -61,7 +63,9 @@ TBackgroundSettings::TBackgroundSettings(const TBackgroundSettings& other)
 
 TBackgroundSettings& TBackgroundSettings::operator=(const TBackgroundSettings& other) {
   if (this == &other) return *this;
-  CopyPath(PictureDirectory, other.PictureDirectory);
+  if (PictureDirectory != nullptr && other.PictureDirectory != nullptr) {
+    CopyPath(PictureDirectory, other.PictureDirectory);
+  }
   DisplayPicture = other.DisplayPicture;
   UseDesktopWallpaper = other.UseDesktopWallpaper;
   PictureDisplayOptions = other.PictureDisplayOptions;
@@ -77,8 +81,13 @@ TSettings::TSettings()
     : TProfile(kSettingsFile, kSettingsSection),
       Delay(0),
       QuoteDirectory(NewPathBuffer()),
-      TextSettings(new TTextSettings),
-      BackgroundSettings(new TBackgroundSettings) {}
+      TextSettings(new (std::nothrow) TTextSettings),
+      BackgroundSettings(new (std::nothrow) TBackgroundSettings) {}
+
+BOOL TSettings::IsComplete() const {
+  return FileName != nullptr && Section != nullptr && QuoteDirectory != nullptr && TextSettings != nullptr && TextSettings->Font != nullptr &&
+         BackgroundSettings != nullptr && BackgroundSettings->PictureDirectory != nullptr;
+}
 
 TSettings::~TSettings() {
   delete TextSettings;

@@ -51,6 +51,10 @@ class TSettings : public TProfile {
   TSettings();
   ~TSettings() override;
 
+  // False when memory ran out for one of the buffers or groups; such an
+  // object must not be loaded or used, only destroyed.
+  BOOL IsComplete() const;
+
   void Load() override;
   // Stores the thirteen keys in one replacement of the file; TRUE when
   // stored.  The directories are stored, and then held, in lower case; a

@@ -38,7 +38,8 @@ class ProgramTest : public ::testing::Test {
                    "Font=Arial,-40,0,0,0,700,0,0,0,0,3,2,1,34\r\n" + extra);
   }
 
-  Outcome Run(const std::vector<std::string>& arguments, const std::vector<std::string>& env) {
+  Outcome Run(const std::vector<std::string>& arguments, const std::vector<std::string>& env,
+              const char* program = PELORIN_SCR) {
     // `env` replaces a default of the same name.
     std::vector<std::string> variables = env;
     std::vector<std::string> defaults = {"WIN16_DISPLAY=headless", "WIN16_CLOCK=virtual",
@@ -55,7 +56,7 @@ class ProgramTest : public ::testing::Test {
     std::vector<char*> envp;
     for (std::string& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);
-    std::vector<std::string> args = {PELORIN_SCR};
+    std::vector<std::string> args = {program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -243,6 +244,44 @@ TEST_F(ProgramTest, SetupModeKeepsTheDialogAfterAFailedCheck) {
   EXPECT_NE(outcome.errors.find("---- Message box: Pelorin ----\nThe specified message file directory does not exist.\n"),
             std::string::npos)
       << outcome.errors;
+}
+
+// Every allocation of a saver start fails in turn, one per run: global
+// memory, bitmaps and screen pixels, GDI objects and DCs, nothrow `new`.
+// Each run ends cleanly (status 0, after box 570 or 580 when the saver
+// could not set itself up, or the fatal box with the framework's status),
+// never with a crash, a sanitizer's report (a leak included) or a hang
+// (the timeout's 124).
+TEST_F(ProgramTest, AnAllocationFailingAnywhereInASaverStartEndsCleanly) {
+  dir_.Write("quotes/one.txt", "First line\nSecond line\n");
+  dir_.MakeDir("pictures");
+  dir_.Write("pictures/p.bmp", testsupport::BuildBmp({.width = 40, .height = 30, .bits = 8}));
+  WriteSettings("DisplayPicture=Yes\r\nPictureDirectory=" + dir_.path() + "/pictures\r\n"
+                "PictureDisplayOptions=3\r\nRandomTextColor=Yes\r\n");
+  std::string input = dir_.Write("input.txt", "400 keydown 32\n");
+  int reached = 0;
+  for (int n = 1; n <= 20000; ++n) {
+    Outcome outcome = Run({"/s"}, {"PELORIN_FAIL_ALLOCATION=" + std::to_string(n),
+                                   "WIN16_INPUT=" + input, "WIN16_TIMEOUT_MS=20000"},
+                          PELORIN_ALLOCATION_PROBE);
+    if (outcome.errors.find("the failure was not reached") != std::string::npos) {
+      EXPECT_EQ(outcome.status, 0) << outcome.errors;
+      break;
+    }
+    reached = n;
+    bool box570 = outcome.errors.find("unable to provide Pelorin") != std::string::npos;
+    bool box580 = outcome.errors.find("could not be loaded") != std::string::npos;
+    bool fatal = outcome.errors.find("A serious error has occured.") != std::string::npos;
+    bool clean = outcome.status == 0 && (box570 || box580 ||
+                                         outcome.errors.find("Message box") == std::string::npos);
+    bool fatal_status = fatal && outcome.status >= 256 - 7 && outcome.status <= 255;  // -7..-1
+    EXPECT_TRUE(clean || fatal_status) << "allocation " << n << ": status " << outcome.status
+                                       << "\n" << outcome.errors;
+    EXPECT_EQ(outcome.errors.find("Sanitizer"), std::string::npos) << "allocation " << n;
+    EXPECT_EQ(outcome.errors.find("runtime error"), std::string::npos) << "allocation " << n;
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(reached, 20) << "the loop ran past the start's allocations";
 }
 
 TEST_F(ProgramTest, ModuleNameAndDescriptionAreReadableFromTheProgram) {

@@ -2,6 +2,10 @@
 
 #include <rtl.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "saver/display/random_color.h"
@@ -97,6 +101,41 @@ TEST_F(BackgroundTest, PicturesAreCentredStretchedOrTiled) {
   }
 }
 
+TEST_F(BackgroundTest, PalettePicturesDrawInTheirTableColoursAndShowTheirPalette) {
+  using testsupport::BmpSpec;
+  // Rows bottom first: index 1 at the bottom left, 2 at the top right.
+  for (auto [bits, pixels] : {std::pair<uint16_t, std::vector<uint8_t>>{8, {1, 0, 0, 0, 0, 2, 0, 0}},
+                              {4, {0x10, 0, 0, 0, 0x02, 0, 0, 0}},
+                              {1, {0x80, 0, 0, 0, 0x40, 0, 0, 0}}}) {
+    SCOPED_TRACE(bits);
+    dir_.Write("palette.bmp", testsupport::BuildBmp(BmpSpec{.width = 2, .height = 2, .bits = bits,
+                                                            .pixels = pixels}));
+    auto colour = [](int i) {
+      uint32_t rgb = testsupport::PaletteRgb(i);
+      return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    };
+    int objects = win16::testing::LiveGdiObjects();
+    {
+      TBackground background(window_, dc_, background_, (dir_ / "palette.bmp").c_str());
+      ASSERT_EQ(background.Prepare(), kBackgroundReady);
+      int w = 0, h = 0;
+      ASSERT_TRUE(win16::testing::ReadDcPixels(background.MemoryDC(), &pixels_, &w, &h));
+      EXPECT_EQ(At(319, 240), colour(1));
+      EXPECT_EQ(At(320, 239), bits == 1 ? colour(1) : colour(2));
+      EXPECT_EQ(At(319, 239), colour(0));
+      background.ShowBackground();
+      HPALETTE shown = SelectPalette(dc_, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)),
+                                     TRUE);
+      ASSERT_NE(shown, GetStockObject(DEFAULT_PALETTE)) << "the picture's palette is on the window";
+      PALETTEENTRY entry{};
+      ASSERT_EQ(GetPaletteEntries(shown, 1, 1, &entry), 1u);
+      EXPECT_EQ(RGB(entry.peRed, entry.peGreen, entry.peBlue), colour(1));
+      SelectPalette(dc_, shown, TRUE);
+    }
+    EXPECT_EQ(win16::testing::LiveGdiObjects(), objects) << "palette and bitmaps deleted";
+  }
+}
+
 TEST_F(BackgroundTest, UnloadablePictureIsResultThreeAndNothingLeaks) {
   int objects = win16::testing::LiveGdiObjects();
   int dcs = win16::testing::LiveDcs();
@@ -161,6 +200,36 @@ TEST_F(PictureChoiceTest, WallpaperOrRandomPictureOrNothing) {
   dir_.Write("win.ini", "[Desktop]\r\nWallpaper=missing.bmp\r\n");
   background.ChoosePictureFile(path);
   EXPECT_STREQ(path, "") << "a wallpaper that names no readable file";
+
+  // No Windows directory (it was too long): the bare name is not looked
+  // for in the current directory, which here holds such a file.
+  dir_.Write("win.ini", "[Desktop]\r\nWallpaper=sky.bmp\r\n");
+  windows_directory_[0] = '\0';
+  std::string previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
+  background.ChoosePictureFile(path);
+  std::filesystem::current_path(previous);
+  EXPECT_STREQ(path, "");
+}
+
+TEST_F(PictureChoiceTest, UnderALongDirectoryOnlyNamesThatFitTheJoinedPathArePicked) {
+  // 70 characters of directory: "\\a.txt" fits in 79, the longer name not.
+  std::string deep = dir_.MakeDir(std::string(70 - dir_.path().size() - 1, 'd'));
+  ASSERT_EQ(deep.size(), 70u);
+  for (const char* name : {"a.txt", "a-long-file-name.txt", "a.bmp", "a-long-file-name.bmp"}) {
+    dir_.Write(deep.substr(dir_.path().size() + 1) + "/" + name, PictureBmp(2, 2));
+  }
+  std::strcpy(Settings->QuoteDirectory, deep.c_str());
+  TBackgroundSettings& background = *Settings->BackgroundSettings;
+  background.DisplayPicture = 1;
+  std::strcpy(background.PictureDirectory, deep.c_str());
+  for (int i = 0; i < 40; ++i) {
+    char path[80];
+    Settings->ChooseMessageFile(path);
+    EXPECT_EQ(std::string(path), deep + "\\a.txt");
+    background.ChoosePictureFile(path);
+    EXPECT_EQ(std::string(path), deep + "\\a.bmp");
+  }
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <win16/testing.h>
 
+#include <win16/dib_rules.h>
+
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bmp_builder.h"
 #include "temp_dir.h"
@@ -146,7 +150,6 @@ TEST_F(DibTest, BadFilesGiveNoBlockAndLeaveNothingBehind) {
       {"negative width", BuildBmp({.width = -4, .pixels = {0}})},
       {"zero height", BuildBmp({.height = 0, .pixels = {0}})},
       {"huge width", BuildBmp({.width = 70000, .height = 1, .pixels = {0}})},
-      {"too many colours", BuildBmp({.bits = 4, .clr_used = 17, .colors = 16})},
       {"absurd colour count", BuildBmp({.bits = 8, .clr_used = 0x7FFFFFFF, .colors = 2})},
       {"unknown depth", BuildBmp({.bits = 7, .pixels = {0, 0, 0, 0, 0, 0, 0, 0}})},
       {"JPEG compression", BuildBmp({.compression = 4, .pixels = {0}})},
@@ -165,6 +168,12 @@ TEST_F(DibTest, BadFilesGiveNoBlockAndLeaveNothingBehind) {
   uint32_t far = 1u << 30;
   std::memcpy(&beyond[10], &far, 4);
   EXPECT_EQ(Load(beyond), 0);
+  // An offset past 2^31 is no negative start (a compressed picture once
+  // took it for one and overflowed).
+  std::string rle = BuildBmp({.bits = 8, .compression = BI_RLE8, .pixels = {2, 1, 0, 1}});
+  uint32_t huge = 0x80000036u;
+  std::memcpy(&rle[10], &huge, 4);
+  EXPECT_EQ(Load(rle), 0);
   EXPECT_EQ(LoadDibFile((dir_ / "missing.bmp").c_str()), 0);
 }
 
@@ -176,6 +185,61 @@ TEST_F(DibTest, TruncatedPixelsAreReadAsFarAsTheyGo) {
   EXPECT_EQ(facts.size_image, 4u * 12u) << "the block holds the whole picture";
   EXPECT_EQ(PixelOf(dib, 3, 0), RGB(0, 0, 0)) << "missing rows are black";
   ReleaseDib(dib);
+}
+
+TEST_F(DibTest, AFileFarShorterThanItsPixelsIsRefusedInsteadOfHoldingAHugeBlock) {
+  // 58 bytes that declare 16000 x 16000 pixels at 32 bits, about 1 GiB.
+  std::string tiny = BuildBmp({.width = 16000, .height = 16000, .bits = 32, .pixels = {0, 0, 0, 0}});
+  ASSERT_EQ(tiny.size(), 58u);
+  EXPECT_EQ(Load(tiny), 0);
+  // Short by at most the allowance reads as far as it goes.
+  std::string full = BuildBmp({.width = 256, .height = 257, .bits = 24});  // 768-byte rows
+  const size_t allowance = win16::kDibShortfallAllowance;
+  for (auto [cut, loads] : {std::pair{allowance, true}, std::pair{allowance + 1, false}}) {
+    SCOPED_TRACE(cut);
+    HGLOBAL dib = Load(full.substr(0, full.size() - cut));
+    EXPECT_EQ(dib != 0, loads);
+    if (dib != 0) {
+      EXPECT_EQ(PixelOf(dib, 255, 0), RGB(0, 0, 0)) << "the missing top rows are black";
+    }
+    ReleaseDib(dib);
+  }
+}
+
+TEST_F(DibTest, WhatTheReaderTakesTheConversionDraws) {
+  const std::vector<uint32_t> rgb565 = {0xF800, 0x07E0, 0x001F};
+  const std::vector<uint32_t> rgb888 = {0xFF0000, 0x00FF00, 0x0000FF};
+  struct Case {
+    const char* name;
+    BmpSpec bmp;
+    bool readable;
+  } cases[] = {
+      {"16 bits, masks 5-6-5", {.bits = 16, .compression = BI_BITFIELDS, .masks = rgb565}, true},
+      {"32 bits, masks 8-8-8", {.bits = 32, .compression = BI_BITFIELDS, .masks = rgb888}, true},
+      {"a mask with a gap", {.bits = 16, .compression = BI_BITFIELDS, .masks = {0xF801, 0x07E0, 0x1E}},
+       false},
+      {"a mask outside 16 bits", {.bits = 16, .compression = BI_BITFIELDS,
+                                  .masks = {0x1F0000, 0x07E0, 0x001F}}, false},
+      {"32 bits, a mask with a gap", {.bits = 32, .compression = BI_BITFIELDS,
+                                      .masks = {0xFF00FF, 0x00FF00, 0}}, false},
+      {"bit fields at 24 bits", {.bits = 24, .compression = BI_BITFIELDS, .masks = rgb888}, false},
+      {"RLE8 top-down", {.height = -2, .bits = 8, .compression = BI_RLE8, .pixels = {0, 1}}, false},
+      {"a 64-byte header", {.header_size = 64}, false},
+      // The rules of the bitmap-file format, not refusals of their own.
+      {"two planes", {.bits = 24, .planes = 2}, true},
+      {"24 bits with 300 colours", {.bits = 24, .clr_used = 300}, true},
+      {"4 bits with 17 colours", {.bits = 4, .clr_used = 17}, true},
+      {"a 56-byte header", {.bits = 16, .compression = BI_BITFIELDS, .header_size = 56}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HGLOBAL dib = Load(BuildBmp(c.bmp));
+    EXPECT_EQ(dib != 0, c.readable);
+    HBITMAP bitmap = DibToDeviceBitmap(dib, 0);
+    EXPECT_EQ(bitmap != 0, c.readable) << "the conversion agrees with the reader";
+    DeleteObject(bitmap);
+    ReleaseDib(dib);
+  }
 }
 
 TEST_F(DibTest, TooSmallStoredImageSizeCannotLetTheConversionReadPastTheBlock) {
@@ -227,6 +291,27 @@ TEST_F(DibTest, LargePicturesAreReadInOnePiece) {
   ASSERT_NE(dib, 0);
   EXPECT_EQ(Inspect(dib).size_image, 900u * 200u);
   ReleaseDib(dib);
+}
+
+TEST_F(DibTest, AReadThatFailsOrEndsEarlyGivesNoBlockExceptInTheUncheckedColourTable) {
+  namespace wt = win16::testing;
+  std::string bytes = BuildBmp({.width = 8, .height = 8, .bits = 8});
+  // The reads: file header, info header, colour table, pixels.  The count
+  // the colour table read gives is not checked: its entries stay black.
+  const bool loads[] = {false, false, true, false};
+  for (auto fault : {wt::IoFault::kFail, wt::IoFault::kEndEarly}) {
+    for (int n = 1; n <= 4; ++n) {
+      SCOPED_TRACE(n);
+      wt::FailNthIo(wt::IoStep::kRead, n, fault);
+      HGLOBAL dib = Load(bytes);
+      wt::ClearIoFaults();
+      EXPECT_EQ(dib != 0, loads[n - 1]);
+      if (dib != 0) {
+        EXPECT_EQ(PixelOf(dib, 1, 7), RGB(0, 0, 0));
+      }
+      ReleaseDib(dib);
+    }
+  }
 }
 
 TEST_F(DibTest, OutOfMemoryAtEitherAllocationGivesNoBlock) {

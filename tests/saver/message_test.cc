@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <rtl.h>
 #include <win16/testing/text.h>
+#include <win16/testing.h>
 
 #include <cstring>
 #include <memory>
@@ -122,6 +123,29 @@ TEST_F(MessageTest, LongUtf8LinesAreCutBetweenCharacters) {
     joined += line;
   }
   EXPECT_EQ(joined, cyrillic) << "nothing is lost";
+}
+
+TEST_F(MessageTest, AReadThatFailsOrEndsMidwayKeepsTheLinesReadSoFar) {
+  // 2000 lines of 99 bytes: more than one read of the stream's buffer.
+  std::string bytes;
+  Lines all;
+  for (int i = 0; i < 2000; ++i) {
+    all.push_back(std::to_string(100000 + i) + std::string(93, 'x'));
+    bytes += all.back() + "\n";
+  }
+  for (auto fault : {win16::testing::IoFault::kFail, win16::testing::IoFault::kEndEarly}) {
+    SCOPED_TRACE(fault == win16::testing::IoFault::kFail ? "error" : "early end");
+    win16::testing::FailNthIo(win16::testing::IoStep::kRead, 2, fault);
+    Lines lines = ReadLines(bytes);
+    win16::testing::ClearIoFaults();
+    ASSERT_GT(lines.size(), 600u) << "the first buffer's lines stay";
+    ASSERT_LT(lines.size(), all.size()) << "reading stopped at the fault";
+    for (size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i], all[i]);
+    EXPECT_EQ(all[lines.size() - 1].rfind(lines.back(), 0), 0u) << "the last is cut, not garbled";
+  }
+  win16::testing::FailNthIo(win16::testing::IoStep::kRead, 1);
+  EXPECT_EQ(ReadLines(bytes), Lines{}) << "a first read that fails gives an empty message";
+  win16::testing::ClearIoFaults();
 }
 
 TEST_F(MessageTest, NulBytesAndJunkNeverOverrunALine) {

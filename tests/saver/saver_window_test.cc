@@ -1,7 +1,12 @@
 #include "saver/display/saver_window.h"
 
+#include <rtl.h>
+
 #include <algorithm>
 #include <string>
+#include <vector>
+
+#include "saver/display/random_color.h"
 
 #include "saver_fixture.h"
 
@@ -143,6 +148,39 @@ TEST_F(SaverWindowTest, BadPictureShowsBox580WithThePathInCapitals) {
                  [](char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; });
   EXPECT_EQ(boxes[0].text.rfind("The picture file " + capitals + " could not be loaded.", 0), 0u)
       << boxes[0].text;
+}
+
+TEST_F(SaverWindowTest, ClosingReleasesTheDcAndEveryObjectWhileTheWindowIsThere) {
+  dir_.Write("Quotes/one.txt", "Hello\n");
+  int dcs = wt::LiveDcs(), objects = wt::LiveGdiObjects(), blocks = wt::LiveGlobalBlocks();
+  Start();
+  wt::RunFor(200);
+  ASSERT_TRUE(Open());
+  wt::InjectKey(VK_SPACE, wt::Press::kDown);
+  wt::RunFor(20);
+  ASSERT_FALSE(Open());
+  EXPECT_EQ(wt::LiveDcs(), dcs) << "the window's DC is released with its window";
+  EXPECT_EQ(wt::LiveGdiObjects(), objects);
+  EXPECT_EQ(wt::LiveGlobalBlocks(), blocks);
+  EXPECT_TRUE(wt::CursorVisible());
+}
+
+TEST_F(SaverWindowTest, RandomTextColourGivesEveryTickANewColourFromTheSharedSource) {
+  dir_.Write("Quotes/one.txt", "Hello\n");
+  Settings->TextSettings->RandomTextColor = 1;
+  auto* saver = new TSaverWindow(nullptr);
+  ASSERT_TRUE(saver->Create());
+  window_ = saver->HWindow;
+  ShowWindow(window_, SW_SHOWNORMAL);
+  wt::PumpUntilIdle();
+  rtl::srand(321);
+  std::vector<COLORREF> expected;
+  for (int i = 0; i < 5; ++i) expected.push_back(RandomColor());
+  rtl::srand(321);
+  for (COLORREF colour : expected) {
+    wt::RunFor(50);
+    EXPECT_EQ(GetTextColor(saver->DC), colour);
+  }
 }
 
 TEST_F(SaverWindowTest, NoMessageShowsTheBackgroundAloneAndStillCloses) {

@@ -4,10 +4,14 @@
 #include <win16/testing/text.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <win16/testing.h>
 
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "saver/app/window_helpers.h"
 #include "temp_dir.h"
@@ -103,6 +107,7 @@ TEST_F(SettingsTest, YesNoAndColourValues) {
       {"", 1, "1,2,3,4", 0x00030201},
       {"True", 1, "-1,0,300", 0x002C00FF},
       {"No ", 0, "garbage", 0x00FFFFFF},
+      {"\"No\"", 0, "'1,2,3'", 0x00030201},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.clear_screen) + " / " + c.text_color);
@@ -113,6 +118,16 @@ TEST_F(SettingsTest, YesNoAndColourValues) {
     EXPECT_EQ(settings.BackgroundSettings->ClearScreen, c.expected_clear);
     EXPECT_EQ(settings.TextSettings->TextColor, c.expected_color);
   }
+}
+
+TEST_F(SettingsTest, AQuotedDirectoryNamesTheDirectoryWithoutItsQuotes) {
+  std::string quotes = dir_.MakeDir("Quotes");
+  WriteSection("QuoteDirectory=\"" + quotes + "\"\r\nDisplayPicture=Yes\r\n"
+               "PictureDirectory='" + quotes + "'\r\n");
+  auto settings = LoadedSettings();
+  EXPECT_EQ(settings->QuoteDirectory, quotes);
+  EXPECT_EQ(settings->BackgroundSettings->PictureDirectory, quotes);
+  EXPECT_TRUE(settings->DirectoriesExist()) << "no box 590 for a quoted directory";
 }
 
 TEST_F(SettingsTest, FontEntryMustBeCompleteElseSystemFont) {
@@ -238,6 +253,71 @@ TEST_F(SettingsTest, SaveToAnUnwritableWindowsDirectoryChangesNothing) {
   EXPECT_FALSE(settings.Save()) << "the failure is reported";
   EXPECT_STREQ(settings.QuoteDirectory, "C:\\Mixed") << "a failed write changes nothing in memory";
   EXPECT_EQ(ControlIni(), before);
+}
+
+// Save changes one key at a time: a write that fails at any step of any
+// key leaves that key as it was and every other key saved; the file is
+// never torn and no replacement file is left.
+TEST_F(SettingsTest, SaveWithAWriteFailingAtAnyStepKeepsTheWholeOldFile) {
+  namespace wt = win16::testing;
+  const char* keys[] = {"Delay", "QuoteDirectory", "DisplayPicture", "PictureDirectory",
+                        "PictureDisplayOptions", "UseDesktopWallpaper", "ClearScreen",
+                        "BackgroundColor", "RandomBackgroundColor", "WrapLines", "Font",
+                        "TextColor", "RandomTextColor"};
+  auto values = [&] {
+    std::vector<std::string> read;
+    for (const char* key : keys) {
+      char buffer[200];
+      GetPrivateProfileString("Screen Saver.Pelorin", key, "(none)", buffer, sizeof buffer,
+                              "control.ini");
+      read.push_back(buffer);
+    }
+    return read;
+  };
+  auto change = [](TSettings& s, int v) {  // every key differs between v = 0 and v = 1
+    s.Delay = static_cast<INT>(10 + v);
+    std::strcpy(s.QuoteDirectory, v ? "c:\\new" : "c:\\old");
+    s.BackgroundSettings->DisplayPicture = v;
+    std::strcpy(s.BackgroundSettings->PictureDirectory, v ? "c:\\newpics" : "c:\\pics");
+    s.BackgroundSettings->PictureDisplayOptions = static_cast<INT>(1 + v);
+    s.BackgroundSettings->UseDesktopWallpaper = v;
+    s.BackgroundSettings->ClearScreen = 1 - v;
+    s.BackgroundSettings->BackgroundColor = RGB(v, 0, 0);
+    s.BackgroundSettings->RandomBackgroundColor = v;
+    s.TextSettings->WrapLines = 1 - v;
+    std::strcpy(s.TextSettings->Font->lfFaceName, v ? "Arial" : "Courier New");
+    s.TextSettings->TextColor = RGB(0, v, 0);
+    s.TextSettings->RandomTextColor = v;
+  };
+  TSettings settings;
+  change(settings, 1);
+  settings.Save();
+  const std::vector<std::string> saved = values();
+  change(settings, 0);
+  settings.Save();
+  const std::string old_file = ControlIni();
+  const std::vector<std::string> old_values = values();
+  for (size_t k = 0; k < 13; ++k) ASSERT_NE(saved[k], old_values[k]) << keys[k];
+
+  // One save is one replacement of the file: a fault at any of its steps
+  // leaves the old file whole and is reported, and no step happens twice.
+  for (wt::IoStep step : {wt::IoStep::kCreate, wt::IoStep::kWrite, wt::IoStep::kFlush,
+                          wt::IoStep::kRename}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    dir_.Write("control.ini", old_file);
+    change(settings, 1);
+    wt::FailNthIo(step, 1);
+    EXPECT_FALSE(settings.Save());
+    wt::ClearIoFaults();
+    EXPECT_EQ(ControlIni(), old_file);
+    auto entries = std::filesystem::directory_iterator(dir_.path());
+    EXPECT_EQ(std::distance(begin(entries), end(entries)), 1) << "only control.ini";
+
+    wt::FailNthIo(step, 2);
+    EXPECT_TRUE(settings.Save());
+    wt::ClearIoFaults();
+    EXPECT_EQ(values(), saved);
+  }
 }
 
 TEST_F(SettingsTest, GroupsCopyDeeply) {

@@ -14,6 +14,7 @@ struct BmpSpec {
   int32_t width = 4;
   int32_t height = 2;      // negative: top-down
   uint16_t bits = 24;
+  uint16_t planes = 1;
   uint32_t compression = 0;
   uint32_t header_size = 40;
   uint32_t clr_used = 0;
@@ -21,6 +22,7 @@ struct BmpSpec {
   int colors = -1;             // entries written; -1: as the header implies
   bool zero_offset = false;    // pixel-data offset 0 in the file header
   uint32_t extra_gap = 0;      // bytes between the colour table and the pixels
+  std::vector<uint32_t> masks;  // written between the header and the colour table
   std::vector<uint8_t> pixels; // empty: rows of a repeating pattern
   std::string type = "BM";
 };
@@ -50,7 +52,7 @@ inline std::string BuildBmp(const BmpSpec& bmp) {
   Put32(header, bmp.header_size);
   Put32(header, static_cast<uint32_t>(bmp.width));
   Put32(header, static_cast<uint32_t>(bmp.height));
-  Put16(header, 1);
+  Put16(header, bmp.planes);
   Put16(header, bmp.bits);
   Put32(header, bmp.compression);
   Put32(header, bmp.size_image);
@@ -60,6 +62,7 @@ inline std::string BuildBmp(const BmpSpec& bmp) {
   Put32(header, 0);
   header.resize(bmp.header_size < 40 ? 40 : bmp.header_size, '\0');
   std::string table;
+  for (uint32_t mask : bmp.masks) Put32(table, mask);
   for (int i = 0; i < colors; ++i) {
     uint32_t rgb = PaletteRgb(i);
     table += static_cast<char>(rgb & 0xFF);

@@ -14,6 +14,10 @@ namespace win16::display {
 namespace {
 
 constexpr int kLargestScreenSide = 16384;
+// Every time of a run stops here (about 24.8 days): USER's deadlines,
+// now plus up to 2^31 - 1 ms, then still fit 32 bits, so the clock never
+// wraps back to the start and a late timeout or event still comes.
+constexpr uint32_t kLastMs = 0x7FFFFFFF;
 
 bool ParseUnsigned(const std::string& text, uint32_t* value) {
   if (text.empty() || text.size() > 10) return false;
@@ -61,7 +65,7 @@ void ParseSnapshots(const char* text, HeadlessOptions* options) {
     uint32_t ms = 0;
     if (at != std::string::npos && ParseUnsigned(item.substr(at + 1), &ms)) {
       snapshot.path = item.substr(0, at);
-      snapshot.at_ms = ms;
+      snapshot.at_ms = std::min(ms, kLastMs);
     } else {
       snapshot.path = item;
     }
@@ -93,7 +97,7 @@ HeadlessOptions HeadlessOptionsFromEnvironment() {
   if (const char* timeout = Env("WIN16_TIMEOUT_MS")) {
     uint32_t ms = 0;
     if (ParseUnsigned(timeout, &ms)) {
-      options.timeout_ms = ms;
+      options.timeout_ms = std::min(ms, kLastMs);
     } else {
       std::fprintf(stderr, "WIN16_TIMEOUT_MS: \"%s\" is not a number of milliseconds; ignored\n",
                    timeout);
@@ -247,9 +251,9 @@ uint32_t HeadlessBackend::NowMs() {
 
 void HeadlessBackend::AdvanceClock(uint32_t ms) {
   if (!options_.virtual_clock) return;
-  uint32_t target = virtual_now_ + ms;
+  uint64_t target = std::min<uint64_t>(uint64_t{virtual_now_} + ms, kLastMs);
   if (options_.timeout_ms && target >= *options_.timeout_ms) target = *options_.timeout_ms;
-  virtual_now_ = target;
+  virtual_now_ = static_cast<uint32_t>(target);
   WriteDueSnapshots(false);
   NowMs();  // ends the run when the timeout came
 }
@@ -265,7 +269,7 @@ std::optional<uint32_t> HeadlessBackend::NextScriptTime() {
   if (script_ == nullptr) return std::nullopt;
   const ScriptEvent* next = script_->Peek();
   if (next == nullptr) return std::nullopt;
-  return next->at_ms;
+  return std::min(next->at_ms, kLastMs);
 }
 
 bool HeadlessBackend::NextDue(Event* event) {
@@ -328,7 +332,7 @@ bool HeadlessBackend::NextDue(Event* event) {
 
 bool HeadlessBackend::SleepUntil(uint32_t ms) {
   if (options_.virtual_clock) {
-    virtual_now_ = std::max(virtual_now_, ms);
+    virtual_now_ = std::max(virtual_now_, std::min(ms, kLastMs));
     return wake_.Drain();
   }
   for (;;) {

@@ -1,5 +1,9 @@
 #include "display/headless/input_script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -146,9 +150,23 @@ LineResult ParseScriptLine(std::string_view line, ScriptEvent* event, std::strin
 }
 
 InputScript::InputScript(const std::string& path) : path_(path) {
-  file_.reset(std::fopen(path.c_str(), "rb"));
-  if (!file_) {
+  // Opened without blocking and refused unless a regular file: a FIFO
+  // would stop the program before it starts, a device would never end.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd >= 0) {
+    file_.reset(fdopen(fd, "rb"));
+    if (!file_) close(fd);
+  }
+  struct stat info;
+  if (!file_ || fstat(fd, &info) != 0) {
     std::fprintf(stderr, "WIN16_INPUT: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+    file_.reset();
+  } else if (!S_ISREG(info.st_mode)) {
+    std::fprintf(stderr, "WIN16_INPUT: %s is not a regular file; no scripted input\n",
+                 path.c_str());
+    file_.reset();
+  } else {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   }
 }
 

@@ -4,6 +4,7 @@
 #define WIN16_TESTING_H_
 
 #include <win16/testing/gdi.h>
+#include <win16/testing/io.h>
 #include <win16/testing/memory.h>
 #include <win16/testing/resources.h>
 #include <win16/testing/text.h>
