@@ -15,7 +15,7 @@
 
 #include "commdlg/font_list.h"
 #include "dialog_test_fixture.h"
-#include "modal_steps.h"
+#include "modal_driver.h"
 #include "test_fonts.h"
 
 namespace {
@@ -27,6 +27,7 @@ using win16::commdlg::FontFace;
 // Before anything asks fontconfig.
 const testsupport::TestFonts test_fonts;
 
+using testsupport::Click;
 using testsupport::Step;
 using testsupport::Type;
 
@@ -66,8 +67,7 @@ class FontDialogTest : public dialogtest::DialogTest {
   // Runs ChooseFont with `steps`, one each timer tick; the last should
   // close the dialog.
   BOOL Run(std::vector<Step> steps) {
-    testsupport::ModalSteps modal(FontDialogWindow);
-    return static_cast<BOOL>(modal.Run([this] { return ChooseFont(&cf_); }, std::move(steps)));
+    return testsupport::ModalDriver(std::move(steps), FontDialogWindow).Run([this] { return ChooseFont(&cf_); });
   }
 
   static std::string Text(HWND dialog, int id) {
@@ -104,7 +104,6 @@ class FontDialogTest : public dialogtest::DialogTest {
     Key(VK_DELETE);
     Type(text);
   }
-  static void Click(HWND window, int x, int y) { testsupport::Click(window, x, y); }
   static void ClickItem(HWND dialog, int id, const std::string& text) {
     testsupport::ClickComboItem(GetDlgItem(dialog, static_cast<INT>(id)), text);
   }

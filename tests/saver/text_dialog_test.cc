@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "modal_steps.h"
+#include "modal_driver.h"
 #include "saver/app/window_helpers.h"
 #include "saver_fixture.h"
 #include "test_fonts.h"
@@ -47,8 +47,7 @@ class TextDialogTest : public testsupport::SaverFixture {
   ~TextDialogTest() override { DestroyWindow(owner_); }
 
   int Run(std::vector<Step> steps) {
-    testsupport::ModalSteps modal(TextDialogWindow);
-    return modal.Run([this] { return TTextDialog(owner_, &text_).Run(); }, std::move(steps));
+    return testsupport::ModalDriver(std::move(steps), TextDialogWindow).Run([this] { return TTextDialog(owner_, &text_).Run(); });
   }
 
   // The sample control's pixels as the screen shows them.
