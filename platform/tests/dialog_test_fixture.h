@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "modal_driver.h"
 #include "rc/script.h"
 #include "resources/registry.h"
 #include "resources/resource_table.h"
@@ -92,15 +93,8 @@ class DialogTest : public ::testing::Test {
     win16::testing::ResetHeadlessScreen();
   }
 
-  static void Key(int vk) {
-    win16::testing::InjectKey(vk, win16::testing::Press::kDown);
-    win16::testing::InjectKey(vk, win16::testing::Press::kUp);
-  }
-  static void Chord(int modifier, int vk) {
-    win16::testing::InjectKey(modifier, win16::testing::Press::kDown);
-    Key(vk);
-    win16::testing::InjectKey(modifier, win16::testing::Press::kUp);
-  }
+  static void Key(int vk) { testsupport::Key(vk); }
+  static void Chord(int modifier, int vk) { testsupport::Chord(modifier, vk); }
 
   // Runs a modeless dialog's loop over the input injected so far.
   static void Pump(HWND dialog) {

@@ -270,9 +270,7 @@ TEST_F(SetupDialogTest, BackgroundDialogEditsTheCopyUntilApply) {
   // typed once it is open (keys go to the window that has the focus).
   SetTimer(0, 0, 50, [](HWND, UINT, UINT id, DWORD) {
     KillTimer(0, id);
-    wt::InjectKey(VK_MENU, wt::Press::kDown);
-    Key('F');
-    wt::InjectKey(VK_MENU, wt::Press::kUp);
+    testsupport::Alt('F');
     Key(VK_RETURN);
   });
   Click(dialog, 106);
