@@ -184,12 +184,9 @@ TEST_F(BackgroundDialogTest, TypedLettersAreLowerCaseAndBrowseCancelledKeepsTheT
   Type("Pics");
   EXPECT_EQ(ItemText(dialog, 105), "pics");
   SetDlgItemText(dialog, 105, "  Typed ");
-  // A cancelled browser (the real one is closed by the timer) leaves the
-  // edit exactly as it was.
-  SetTimer(0, 0, 50, [](HWND, UINT, UINT id, DWORD) {
-    KillTimer(0, id);
-    PostMessage(GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
-  });
+  // A cancelled browser (the real one, closed by a timer) leaves the edit
+  // exactly as it was.
+  CancelTheNextDialog();
   Click(dialog, 106);
   ASSERT_TRUE(IsWindow(dialog));
   EXPECT_EQ(ItemText(dialog, 105), "  Typed ");

@@ -30,14 +30,6 @@ class SetupDialogTest : public testsupport::SetupFixture {
     SendMessage(dialog, WM_COMMAND, id, 0);
     wt::PumpUntilIdle();
   }
-  // Closes whatever modal dialog is active a moment after it opens, as a
-  // user's Cancel does; nothing happens when none opens.
-  static void CancelTheNextDialog() {
-    SetTimer(0, 0, 50, [](HWND, UINT, UINT id, DWORD) {
-      KillTimer(0, id);
-      PostMessage(GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
-    });
-  }
 
   TSetupDialog* dialog_ = nullptr;
   std::string quotes_;

@@ -27,6 +27,14 @@ class SetupFixture : public SaverFixture {
     testsupport::Type(text);
     win16::testing::PumpUntilIdle();
   }
+  // Closes whatever modal dialog is active a moment after it opens, as a
+  // user's Cancel does; nothing happens when none opens.
+  static void CancelTheNextDialog() {
+    SetTimer(0, 0, 50, [](HWND, UINT, UINT id, DWORD) {
+      KillTimer(0, id);
+      PostMessage(GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
+    });
+  }
   static std::string ItemText(HWND dialog, int id) {
     char text[512];
     GetDlgItemText(dialog, id, text, sizeof text);
