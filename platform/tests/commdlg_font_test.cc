@@ -1,5 +1,5 @@
-// ChooseFont driven as a person drives it, on the headless screen with a
-// font configuration of known fonts.
+// ChooseFont driven as a person drives it, on the headless screen with the
+// known fonts of the test launcher's font configuration.
 #include <windows.h>
 #include <commdlg.h>
 #include <dlgs.h>
@@ -16,16 +16,12 @@
 #include "commdlg/font_list.h"
 #include "dialog_test_fixture.h"
 #include "modal_driver.h"
-#include "test_fonts.h"
 
 namespace {
 
 namespace wt = win16::testing;
 using win16::commdlg::AllFontFaces;
 using win16::commdlg::FontFace;
-
-// Before anything asks fontconfig.
-const testsupport::TestFonts test_fonts;
 
 using testsupport::Click;
 using testsupport::Step;

@@ -11,15 +11,12 @@
 #include "modal_driver.h"
 #include "saver/app/window_helpers.h"
 #include "saver_fixture.h"
-#include "test_fonts.h"
 
 namespace {
 
 namespace wt = win16::testing;
 using testsupport::Key;
 using testsupport::Step;
-
-const testsupport::TestFonts test_fonts;
 
 constexpr INT kColorButton = 101, kRandomBox = 102, kWrapBox = 103, kStrikeOut = 1040;
 constexpr INT kNameBox = 1136, kSizeBox = 1138, kSample = 3000;
