@@ -82,6 +82,18 @@ inline BOOL CALLBACK ScriptedProc(HWND dialog, UINT message, WPARAM wparam, LPAR
   return script->on_message ? script->on_message(dialog, message, wparam, lparam) : FALSE;
 }
 
+// What a one-shot timer (SetTimer(0, 0, ms, OnTimer)) does to the
+// active window once a modal dialog's loop runs.
+inline std::function<void(HWND)>& WhileOpen() {
+  static std::function<void(HWND)> while_open;
+  return while_open;
+}
+
+inline void CALLBACK OnTimer(HWND, UINT, UINT id, DWORD) {
+  KillTimer(0, id);
+  if (WhileOpen()) WhileOpen()(GetActiveWindow());
+}
+
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
