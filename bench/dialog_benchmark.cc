@@ -4,21 +4,16 @@
 #include <win16/testing.h>
 #include <windows.h>
 
+#include "dialog_screen.h"
+
 namespace {
 
 BOOL CALLBACK BenchDialogProc(HWND, UINT message, WPARAM, LPARAM) {
   return message == WM_INITDIALOG ? TRUE : FALSE;
 }
 
-void FreshScreen() {
-  win16::testing::HeadlessScreenOptions options;
-  options.width = 1024;
-  options.height = 768;
-  win16::testing::ResetHeadlessScreen(options);
-}
-
 void BM_CreateShowPaintDialog(benchmark::State& state) {
-  FreshScreen();
+  ResetDialogScreen();
   HINSTANCE instance = win16::testing::ProgramInstance();
   for (auto _ : state) {
     HWND dialog = CreateDialog(instance, "BenchDialog", 0, BenchDialogProc);
@@ -37,7 +32,7 @@ void BM_CreateShowPaintDialog(benchmark::State& state) {
 BENCHMARK(BM_CreateShowPaintDialog)->Unit(benchmark::kMillisecond);
 
 void BM_KeyPressInEdit(benchmark::State& state) {
-  FreshScreen();
+  ResetDialogScreen();
   HWND dialog = CreateDialog(win16::testing::ProgramInstance(), "BenchDialog", 0, BenchDialogProc);
   if (dialog == 0) {
     state.SkipWithError("no dialog");

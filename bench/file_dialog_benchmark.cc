@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "dialog_screen.h"
 #include "temp_dir.h"
 
 namespace {
@@ -20,10 +21,7 @@ UINT CALLBACK PaintAndCancel(HWND dialog, UINT message, WPARAM, LPARAM) {
 }
 
 void BM_OpenDialogBigDirectory(benchmark::State& state) {
-  win16::testing::HeadlessScreenOptions options;
-  options.width = 1024;
-  options.height = 768;
-  win16::testing::ResetHeadlessScreen(options);
+  ResetDialogScreen();
   testsupport::TempDir dir;
   for (int i = 0; i < 1000; ++i) dir.MakeDir("folder" + std::to_string(i));
   for (int i = 0; i < 10000; ++i) dir.Write("file" + std::to_string(i) + ".txt", "");

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include "dialog_screen.h"
+
 namespace {
 
 constexpr UINT kPaintAndClose = WM_USER + 100;
@@ -35,17 +37,10 @@ BOOL OpenFontDialog() {
   return ChooseFont(&cf);
 }
 
-void Screen() {
-  win16::testing::HeadlessScreenOptions options;
-  options.width = 1024;
-  options.height = 768;
-  win16::testing::ResetHeadlessScreen(options);
-}
-
 // Run it on its own (--benchmark_filter=BM_FontDialogFirstUse) so that it
 // is the process's first use of fonts.
 void BM_FontDialogFirstUse(benchmark::State& state) {
-  Screen();
+  ResetDialogScreen();
   for (auto _ : state) {
     if (!OpenFontDialog()) state.SkipWithError("ChooseFont failed");
   }
@@ -53,7 +48,7 @@ void BM_FontDialogFirstUse(benchmark::State& state) {
 BENCHMARK(BM_FontDialogFirstUse)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_FontDialogOpen(benchmark::State& state) {
-  Screen();
+  ResetDialogScreen();
   OpenFontDialog();  // the first use, not measured
   for (auto _ : state) {
     if (!OpenFontDialog()) state.SkipWithError("ChooseFont failed");

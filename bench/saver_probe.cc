@@ -10,12 +10,10 @@
 // start is not timed); the steady stretch of SECONDS begins half a second
 // later.  The program is ended with SIGTERM.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,15 +21,11 @@
 #include <fstream>
 #include <string>
 
+#include "x11_probe.h"
+
 extern char** environ;
 
 namespace {
-
-double Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 // CPU seconds a process has run, from the scheduler's nanosecond count
 // (the clock-tick counts of /proc/PID/stat are too coarse for 0.1%).
@@ -64,17 +58,11 @@ long StatusField(pid_t pid, const std::string& field) {
   return -1;
 }
 
-bool CornersShow(Display* display, unsigned long wanted) {
+bool CornersShow(Display* display, long wanted) {
   Window root = DefaultRootWindow(display);
   int width = DisplayWidth(display, DefaultScreen(display));
   int height = DisplayHeight(display, DefaultScreen(display));
-  XImage* a = XGetImage(display, root, 0, 0, 1, 1, AllPlanes, ZPixmap);
-  XImage* b = XGetImage(display, root, width - 1, height - 1, 1, 1, AllPlanes, ZPixmap);
-  bool shown = a && b && (XGetPixel(a, 0, 0) & 0xFFFFFF) == wanted &&
-               (XGetPixel(b, 0, 0) & 0xFFFFFF) == wanted;
-  if (a) XDestroyImage(a);
-  if (b) XDestroyImage(b);
-  return shown;
+  return PixelOf(display, root, 0, 0) == wanted && PixelOf(display, root, width - 1, height - 1) == wanted;
 }
 
 }  // namespace
@@ -111,7 +99,7 @@ int main(int argc, char** argv) {
   }
   double shown = -1;
   while (wanted >= 0 && Now() - start < 10) {
-    if (CornersShow(display, static_cast<unsigned long>(wanted))) {
+    if (CornersShow(display, wanted)) {
       shown = Now() - start;
       break;
     }

@@ -9,14 +9,12 @@
 // DISPLAY names the X server, whose root must be black; WIN16_WINDIR
 // holds a control.ini with an existing QuoteDirectory.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <fontconfig/fontconfig.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,15 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "x11_probe.h"
+
 extern char** environ;
 
 namespace {
-
-double Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 // The mapped top-level window titled `title`, or 0.
 Window Titled(Display* display, const char* title) {
@@ -63,10 +57,7 @@ Window Titled(Display* display, const char* title) {
 double WaitPainted(Display* display, const char* title, double start) {
   while (Now() - start < 10) {
     if (Window window = Titled(display, title)) {
-      XImage* image = XGetImage(display, window, 3, 3, 1, 1, AllPlanes, ZPixmap);
-      bool grey = image != nullptr && (XGetPixel(image, 0, 0) & 0xFFFFFF) == 0xC0C0C0;
-      if (image) XDestroyImage(image);
-      if (grey) return Now() - start;
+      if (PixelOf(display, window, 3, 3) == 0xC0C0C0) return Now() - start;
     }
     usleep(250);
   }

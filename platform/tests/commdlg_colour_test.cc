@@ -25,6 +25,10 @@ namespace {
 
 namespace cd = win16::commdlg;
 namespace wt = win16::testing;
+using testsupport::Alt;
+using testsupport::Click;
+using testsupport::Key;
+using testsupport::Type;
 
 TEST(ColourSpace, ConvertsAsWindowsDoes) {
   struct Case {
@@ -64,7 +68,7 @@ TEST(ColourSpace, ConvertsAsWindowsDoes) {
 // What a test does while the dialog is open (one step per tick of the
 // modal driver) and what its hook sees and answers.
 struct DialogRun {
-  std::vector<testsupport::ModalDriver::Step> steps;
+  std::vector<testsupport::Step> steps;
   std::function<UINT(HWND, UINT, WPARAM, LPARAM)> answer;  // the hook's answer; 0 without
   std::vector<UINT> seen;                                  // what the hook saw
   HWND dialog = 0;
@@ -108,12 +112,9 @@ class ChooseColorTest : public ::testing::Test {
   }
 
   // Runs the dialog through the steps; the driver fails the test and
-  // cancels a dialog left open after them.
+  // ends a dialog left open after them.
   BOOL Choose() {
-    testsupport::ModalDriver driver(run_.steps);
-    BOOL result = ChooseColor(&cc_);
-    EXPECT_TRUE(driver.Finished()) << "the dialog ended before its last step";
-    return result;
+    return testsupport::ModalDriver(run_.steps).Run([this] { return ChooseColor(&cc_); });
   }
 
   void RegisterCtl3d() {
@@ -121,17 +122,11 @@ class ChooseColorTest : public ::testing::Test {
                   Ctl3dAutoSubclass(wt::ProgramInstance());
   }
 
-  static void Key(int vk) { testsupport::ModalDriver::Key(vk); }
-  static void Alt(int letter) { testsupport::ModalDriver::Alt(letter); }
-  static void Type(const char* text) { testsupport::ModalDriver::Type(text); }
   // The screen point (x, y) of `control`'s client area.
   static POINT OnScreen(HWND control, int x, int y) {
     POINT p{static_cast<INT>(x), static_cast<INT>(y)};
     ClientToScreen(control, &p);
     return p;
-  }
-  static void Click(HWND control, int x, int y) {
-    testsupport::ModalDriver::Click(OnScreen(control, x, y));
   }
   // The centre of swatch `index` of a grid.
   static void ClickSwatch(HWND dialog, int grid_id, int index) {

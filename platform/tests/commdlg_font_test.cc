@@ -1,5 +1,5 @@
-// ChooseFont driven as a person drives it, on the headless screen with a
-// font configuration of known fonts.
+// ChooseFont driven as a person drives it, on the headless screen with the
+// known fonts of the test launcher's font configuration.
 #include <windows.h>
 #include <commdlg.h>
 #include <dlgs.h>
@@ -15,8 +15,7 @@
 
 #include "commdlg/font_list.h"
 #include "dialog_test_fixture.h"
-#include "modal_steps.h"
-#include "test_fonts.h"
+#include "modal_driver.h"
 
 namespace {
 
@@ -24,9 +23,7 @@ namespace wt = win16::testing;
 using win16::commdlg::AllFontFaces;
 using win16::commdlg::FontFace;
 
-// Before anything asks fontconfig.
-const testsupport::TestFonts test_fonts;
-
+using testsupport::Click;
 using testsupport::Step;
 using testsupport::Type;
 
@@ -66,8 +63,7 @@ class FontDialogTest : public dialogtest::DialogTest {
   // Runs ChooseFont with `steps`, one each timer tick; the last should
   // close the dialog.
   BOOL Run(std::vector<Step> steps) {
-    testsupport::ModalSteps modal(FontDialogWindow);
-    return static_cast<BOOL>(modal.Run([this] { return ChooseFont(&cf_); }, std::move(steps)));
+    return testsupport::ModalDriver(std::move(steps), FontDialogWindow).Run([this] { return ChooseFont(&cf_); });
   }
 
   static std::string Text(HWND dialog, int id) {
@@ -104,7 +100,6 @@ class FontDialogTest : public dialogtest::DialogTest {
     Key(VK_DELETE);
     Type(text);
   }
-  static void Click(HWND window, int x, int y) { testsupport::Click(window, x, y); }
   static void ClickItem(HWND dialog, int id, const std::string& text) {
     testsupport::ClickComboItem(GetDlgItem(dialog, static_cast<INT>(id)), text);
   }

@@ -23,8 +23,14 @@
 namespace {
 
 namespace wt = win16::testing;
+using testsupport::Alt;
+using testsupport::CentreOf;
+using testsupport::Click;
+using testsupport::ClickListItem;
+using testsupport::Key;
 using testsupport::ModalDriver;
 using testsupport::ScopedCurrentDirectory;
+using testsupport::Type;
 
 std::string Text(HWND dialog, int id) {
   char text[512] = "";
@@ -83,11 +89,8 @@ class OpenDialogTest : public ::testing::Test {
   ~OpenDialogTest() override { wt::ResetHeadlessScreen(); }
 
   // Runs the dialog under `steps`; fails the test when a step was left.
-  BOOL Run(std::vector<ModalDriver::Step> steps) {
-    ModalDriver driver(std::move(steps));
-    BOOL result = GetOpenFileName(&ofn_);
-    EXPECT_TRUE(driver.Finished()) << "the dialog closed before its last step";
-    return result;
+  BOOL Run(std::vector<testsupport::Step> steps) {
+    return ModalDriver(std::move(steps)).Run([this] { return GetOpenFileName(&ofn_); });
   }
 
   testsupport::TempDir c_, d_;
@@ -141,7 +144,7 @@ TEST_F(OpenDialogTest, BadCallsFailWithTheirCodeAndShowNothing) {
 TEST_F(OpenDialogTest, EscapeCancelsAndLeavesTheBuffersAlone) {
   std::strcpy(file_, "Keep Me ");
   ofn_.lpstrInitialDir = "c:\\quotes";
-  EXPECT_FALSE(Run({[](HWND) { ModalDriver::Key(VK_ESCAPE); }}));
+  EXPECT_FALSE(Run({[](HWND) { Key(VK_ESCAPE); }}));
   EXPECT_EQ(CommDlgExtendedError(), 0u);
   EXPECT_STREQ(file_, "Keep Me ");
   EXPECT_STREQ(title_, "");
@@ -163,7 +166,7 @@ TEST_F(OpenDialogTest, OpensTheInitialDirectoryAndListsItsTreeFilesAndDrives) {
     EXPECT_EQ(SendDlgItemMessage(dialog, cmb2, CB_GETCURSEL, 0, 0), 0) << "drive C";
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, chx1)));
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, pshHelp))) << "no OFN_SHOWHELP";
-    ModalDriver::Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
   }});
 }
 
@@ -175,7 +178,7 @@ TEST_F(OpenDialogTest, AMissingEmptyOrWrongInitialDirectoryOpensTheCurrentOne) {
     ofn_.lpstrInitialDir = dir;
     Run({[](HWND dialog) {
       EXPECT_EQ(Text(dialog, stc1), "c:\\Pics");
-      ModalDriver::Key(VK_ESCAPE);
+      Key(VK_ESCAPE);
     }});
   }
 }
@@ -183,8 +186,8 @@ TEST_F(OpenDialogTest, AMissingEmptyOrWrongInitialDirectoryOpensTheCurrentOne) {
 TEST_F(OpenDialogTest, TypingANameAndEnterReturnsTheHostSpellingInDosForm) {
   ofn_.lpstrInitialDir = "c:\\quotes";
   ASSERT_TRUE(Run({[](HWND) {
-    ModalDriver::Type("monday.txt");
-    ModalDriver::Key(VK_RETURN);
+    Type("monday.txt");
+    Key(VK_RETURN);
   }}));
   EXPECT_STREQ(file_, "c:\\Quotes\\Monday.txt");
   EXPECT_EQ(ofn_.nFileOffset, 10u);
@@ -199,30 +202,30 @@ TEST_F(OpenDialogTest, DoubleClicksOpenDirectoriesAndAFileClickFillsTheName) {
   ofn_.lpstrInitialDir = "c:\\";
   ofn_.Flags |= OFN_FILEMUSTEXIST;
   ASSERT_TRUE(Run({
-      [](HWND dialog) { ModalDriver::ClickListItem(dialog, lst2, FindItem(dialog, lst2, "Quotes"), 2); },
+      [](HWND dialog) { ClickListItem(dialog, lst2, FindItem(dialog, lst2, "Quotes"), 2); },
       [](HWND dialog) {
         EXPECT_EQ(Text(dialog, stc1), "c:\\Quotes");
         // "All Files" from the type list, by the keyboard.
         SetFocus(GetDlgItem(dialog, cmb1));
-        ModalDriver::Key(VK_DOWN);
+        Key(VK_DOWN);
       },
       [](HWND dialog) {
         EXPECT_EQ(Text(dialog, edt1), "*.*");
         EXPECT_EQ(ListItems(dialog, lst1), (std::vector<std::string>{"Monday.txt", "notes.doc", "tuesday.TXT"}));
-        ModalDriver::ClickListItem(dialog, lst1, 1);
+        ClickListItem(dialog, lst1, 1);
       },
       [](HWND dialog) {
         EXPECT_EQ(Text(dialog, edt1), "notes.doc");
-        ModalDriver::ClickListItem(dialog, lst2, 0, 2);  // back to the root
+        ClickListItem(dialog, lst2, 0, 2);  // back to the root
       },
       [](HWND dialog) {
         EXPECT_EQ(Text(dialog, stc1), "c:\\");
         EXPECT_EQ(ListItems(dialog, lst2), (std::vector<std::string>{"c:\\", "Pics", "Quotes"}));
-        ModalDriver::Alt('N');  // "File &Name:" selects the edit's text
+        Alt('N');  // "File &Name:" selects the edit's text
       },
       [](HWND dialog) {
-        ModalDriver::Type("quotes\\notes.doc");
-        ModalDriver::Click(ModalDriver::CentreOf(dialog, IDOK));
+        Type("quotes\\notes.doc");
+        Click(CentreOf(dialog, IDOK));
       },
   }));
   EXPECT_STREQ(file_, "c:\\Quotes\\notes.doc");
@@ -235,13 +238,13 @@ TEST_F(OpenDialogTest, EnterInTheTreeOpensTheSelectedFolderThenConfirms) {
   ASSERT_TRUE(Run({
       [](HWND dialog) {
         SetFocus(GetDlgItem(dialog, lst2));
-        ModalDriver::Key(VK_DOWN);  // Gone
-        ModalDriver::Key(VK_DOWN);  // Old
-        ModalDriver::Key(VK_RETURN);
+        Key(VK_DOWN);  // Gone
+        Key(VK_DOWN);  // Old
+        Key(VK_RETURN);
       },
       [](HWND dialog) {
         EXPECT_EQ(Text(dialog, stc1), "c:\\Quotes\\Old");
-        ModalDriver::Key(VK_RETURN);  // the open folder is selected: confirm
+        Key(VK_RETURN);  // the open folder is selected: confirm
       },
   }));
   EXPECT_STREQ(file_, "c:\\Quotes\\Old\\x");
@@ -252,25 +255,25 @@ TEST_F(OpenDialogTest, TypedPatternsFilterAndTypedDirectoriesOpen) {
   ofn_.lpstrInitialDir = "c:\\Quotes";
   Run({
       [](HWND) {
-        ModalDriver::Type("*.doc");
-        ModalDriver::Key(VK_RETURN);
+        Type("*.doc");
+        Key(VK_RETURN);
       },
       [](HWND dialog) {
         EXPECT_EQ(ListItems(dialog, lst1), (std::vector<std::string>{"notes.doc"}));
         SetDlgItemText(dialog, edt1, "..\\pics");
-        ModalDriver::Key(VK_RETURN);
+        Key(VK_RETURN);
       },
       [](HWND dialog) {
         EXPECT_EQ(Text(dialog, stc1), "c:\\Pics");
         EXPECT_EQ(Text(dialog, edt1), "*.doc") << "the pattern stays";
         SetDlgItemText(dialog, edt1, "d:*.txt");
-        ModalDriver::Key(VK_RETURN);
+        Key(VK_RETURN);
       },
       [](HWND dialog) {
         EXPECT_EQ(Text(dialog, stc1), "d:\\");
         EXPECT_EQ(ListItems(dialog, lst1), (std::vector<std::string>{"readme.txt"}));
         EXPECT_EQ(SendDlgItemMessage(dialog, cmb2, CB_GETCURSEL, 0, 0), 1) << "the drive list follows";
-        ModalDriver::Key(VK_ESCAPE);
+        Key(VK_ESCAPE);
       },
   });
 }
@@ -279,11 +282,11 @@ TEST_F(OpenDialogTest, ChoosingADriveOpensIt) {
   Run({
       [](HWND dialog) {
         SetFocus(GetDlgItem(dialog, cmb2));
-        ModalDriver::Key(VK_DOWN);
+        Key(VK_DOWN);
       },
       [](HWND dialog) {
         EXPECT_EQ(Text(dialog, stc1), "d:\\");
-        ModalDriver::Key(VK_ESCAPE);
+        Key(VK_ESCAPE);
       },
   });
 }
@@ -294,16 +297,16 @@ TEST_F(OpenDialogTest, MissingFilesAndPathsShowABoxAndTheDialogStays) {
   ofn_.lpstrDefExt = "txt";
   ASSERT_TRUE(Run({
       [](HWND) {
-        ModalDriver::Type("friday.txt");
-        ModalDriver::Key(VK_RETURN);
+        Type("friday.txt");
+        Key(VK_RETURN);
       },
       [](HWND dialog) {
         SetDlgItemText(dialog, edt1, "nowhere\\a.txt");
-        ModalDriver::Key(VK_RETURN);
+        Key(VK_RETURN);
       },
       [](HWND dialog) {
         SetDlgItemText(dialog, edt1, "tuesday");  // the default extension makes it exist
-        ModalDriver::Key(VK_RETURN);
+        Key(VK_RETURN);
       },
   }));
   std::vector<wt::MessageBoxInfo> boxes = wt::MessageBoxesShown();
@@ -320,7 +323,7 @@ TEST_F(OpenDialogTest, DefaultExtensionReadOnlyAndExtensionDifferent) {
   ASSERT_TRUE(Run({[](HWND dialog) {
     CheckDlgButton(dialog, chx1, BST_CHECKED);
     SetDlgItemText(dialog, edt1, "new");
-    ModalDriver::Key(VK_RETURN);
+    Key(VK_RETURN);
   }}));
   EXPECT_STREQ(file_, "c:\\Quotes\\new.txt");
   EXPECT_EQ(ofn_.Flags & (OFN_READONLY | OFN_EXTENSIONDIFFERENT), static_cast<DWORD>(OFN_READONLY));
@@ -330,7 +333,7 @@ TEST_F(OpenDialogTest, DefaultExtensionReadOnlyAndExtensionDifferent) {
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, chx1)));
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, pshHelp)));
     SetDlgItemText(dialog, edt1, "notes.doc");
-    ModalDriver::Key(VK_RETURN);
+    Key(VK_RETURN);
   }}));
   EXPECT_EQ(ofn_.Flags & (OFN_READONLY | OFN_EXTENSIONDIFFERENT), static_cast<DWORD>(OFN_EXTENSIONDIFFERENT));
 }
@@ -339,8 +342,8 @@ TEST_F(OpenDialogTest, ABufferTooSmallGivesTheSizeNeeded) {
   ofn_.lpstrInitialDir = "c:\\Quotes";
   ofn_.nMaxFile = 8;
   EXPECT_FALSE(Run({[](HWND) {
-    ModalDriver::Type("monday.txt");
-    ModalDriver::Key(VK_RETURN);
+    Type("monday.txt");
+    Key(VK_RETURN);
   }}));
   EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
   EXPECT_EQ(static_cast<unsigned char>(file_[0]) | (static_cast<unsigned char>(file_[1]) << 8),
@@ -354,12 +357,12 @@ TEST_F(OpenDialogTest, AVanishedDirectoryShowsABoxAndTheOpenOneStays) {
   Run({
       [gone](HWND dialog) {
         std::filesystem::remove(gone);
-        ModalDriver::ClickListItem(dialog, lst2, FindItem(dialog, lst2, "Gone"), 2);
+        ClickListItem(dialog, lst2, FindItem(dialog, lst2, "Gone"), 2);
       },
       [](HWND dialog) {
         EXPECT_EQ(Text(dialog, stc1), "c:\\Quotes");
         EXPECT_EQ(SendDlgItemMessage(dialog, lst2, LB_GETCURSEL, 0, 0), 1);
-        ModalDriver::Key(VK_ESCAPE);
+        Key(VK_ESCAPE);
       },
   });
   ASSERT_EQ(wt::MessageBoxesShown().size(), 1u);
@@ -371,7 +374,7 @@ TEST_F(OpenDialogTest, WithoutNoChangeDirTheCurrentDirectoryFollows) {
   ofn_.Flags = 0;
   ASSERT_TRUE(Run({[](HWND dialog) {
     SetDlgItemText(dialog, edt1, "Old\\x");
-    ModalDriver::Key(VK_RETURN);
+    Key(VK_RETURN);
   }}));
   char* cwd = getcwd(nullptr, 0);
   EXPECT_EQ(std::filesystem::path(cwd), std::filesystem::path(c_ / "Quotes/Old"));
@@ -390,8 +393,8 @@ TEST_F(OpenDialogTest, ThousandsOfEntriesAreListedSorted) {
     EXPECT_TRUE(std::is_sorted(files.begin(), files.end(),
                                [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; }));
     EXPECT_EQ(ListItems(dialog, lst2).size(), 2001u);
-    ModalDriver::Key(VK_END);
-    ModalDriver::Key(VK_ESCAPE);
+    Key(VK_END);
+    Key(VK_ESCAPE);
   }});
 }
 
@@ -439,12 +442,12 @@ TEST_F(OpenDialogHookTest, TheHookGetsTheFilledDialogWithTheStructureAndCanRefus
     return 0;
   };
   ASSERT_TRUE(Run({
-      [](HWND) { ModalDriver::Key(VK_RETURN); },  // the hook takes it
+      [](HWND) { Key(VK_RETURN); },  // the hook takes it
       [](HWND dialog) {
         SetDlgItemText(dialog, edt1, "Monday.txt");
-        ModalDriver::Key(VK_RETURN);  // FILEOKSTRING refused
+        Key(VK_RETURN);  // FILEOKSTRING refused
       },
-      [](HWND) { ModalDriver::Key(VK_RETURN); },
+      [](HWND) { Key(VK_RETURN); },
   }));
   EXPECT_EQ(log_.init_lparam, reinterpret_cast<LPARAM>(&ofn_));
   EXPECT_EQ(log_.tree_items_at_init, 4u) << "the dialog fills its lists before the hook sees it";
@@ -458,7 +461,7 @@ TEST_F(OpenDialogHookTest, AHookThatDestroysTheDialogEndsItWithoutAResult) {
     return 0;
   };
   std::strcpy(file_, "monday.txt");
-  EXPECT_FALSE(Run({[](HWND) { ModalDriver::Key(VK_RETURN); }}));
+  EXPECT_FALSE(Run({[](HWND) { Key(VK_RETURN); }}));
   EXPECT_EQ(CommDlgExtendedError(), 0u);
   EXPECT_STREQ(file_, "monday.txt");
   EXPECT_TRUE(wt::TopLevelWindows().empty());
@@ -512,7 +515,7 @@ TEST_F(OpenDialogHookTest, AProgramTemplateFoundWithoutCaseOrByHandleWorksWithHi
     GetWindowRect(GetDlgItem(dialog, edt1), &edit);
     ScreenToClient(dialog, reinterpret_cast<POINT*>(&edit));
     EXPECT_GE(edit.top, client.bottom) << "the file name lies below the edge";
-    ModalDriver::Click(ModalDriver::CentreOf(dialog, IDOK));
+    Click(CentreOf(dialog, IDOK));
   }}));
   EXPECT_STREQ(file_, "c:\\Quotes\\x");
 
@@ -528,7 +531,7 @@ TEST_F(OpenDialogHookTest, AProgramTemplateFoundWithoutCaseOrByHandleWorksWithHi
   FreeResource(loaded);
   ofn_.Flags = (ofn_.Flags & ~OFN_ENABLETEMPLATE) | OFN_ENABLETEMPLATEHANDLE;
   ofn_.hInstance = block;
-  ASSERT_TRUE(Run({[](HWND dialog) { ModalDriver::Click(ModalDriver::CentreOf(dialog, IDOK)); }}));
+  ASSERT_TRUE(Run({[](HWND dialog) { Click(CentreOf(dialog, IDOK)); }}));
   EXPECT_STREQ(file_, "c:\\Quotes\\x");
   GlobalFree(block);
 }
@@ -545,7 +548,7 @@ TEST_F(OpenDialogTest, SnapshotOfTheStandardDialogIn3d) {
     ClientToScreen(tree, &at);
     EXPECT_EQ(wt::ScreenPixel(at.x, at.y), RGB(255, 255, 0)) << "a yellow folder, indented two levels";
     if (const char* dir = std::getenv("WIN16_TEST_SNAPSHOTS")) wt::WriteScreenPng(std::string(dir) + "/commdlg_open.png");
-    ModalDriver::Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
   }});
   Ctl3dUnregister(wt::ProgramInstance());
 }

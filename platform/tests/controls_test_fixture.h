@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "modal_driver.h"
+
 namespace controlstest {
 
 using win16::testing::InjectButton;
@@ -175,10 +177,11 @@ class ControlPanelTest : public ::testing::Test {
 
   // A press and release of `key`, inside `modifier`'s when one is given.
   static void Key(int key, int modifier = 0) {
-    if (modifier) InjectKey(modifier, Press::kDown);
-    InjectKey(key, Press::kDown);
-    InjectKey(key, Press::kUp);
-    if (modifier) InjectKey(modifier, Press::kUp);
+    if (modifier) {
+      testsupport::Chord(modifier, key);
+    } else {
+      testsupport::Key(key);
+    }
     PumpUntilIdle();
   }
 

@@ -238,18 +238,6 @@ TEST_F(DialogManagerTest, InitDialogResultDecidesTheFocus) {
   }
 }
 
-// Answers whatever the test's timer callback does while the box is open.
-std::function<void(HWND)>& WhileOpen() {
-  static std::function<void(HWND)> while_open;
-  return while_open;
-}
-
-void CALLBACK OnTimer(HWND, UINT, UINT id, DWORD) {
-  KillTimer(0, id);
-  HWND dialog = GetActiveWindow();
-  if (WhileOpen()) WhileOpen()(dialog);
-}
-
 TEST_F(DialogManagerTest, ModalDialogDisablesTheOwnerAndReturnsTheResult) {
   ScriptModule module(kScript);
   struct Case {

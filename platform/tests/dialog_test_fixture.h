@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "modal_driver.h"
 #include "rc/script.h"
 #include "resources/registry.h"
 #include "resources/resource_table.h"
@@ -81,6 +82,18 @@ inline BOOL CALLBACK ScriptedProc(HWND dialog, UINT message, WPARAM wparam, LPAR
   return script->on_message ? script->on_message(dialog, message, wparam, lparam) : FALSE;
 }
 
+// What a one-shot timer (SetTimer(0, 0, ms, OnTimer)) does to the
+// active window once a modal dialog's loop runs.
+inline std::function<void(HWND)>& WhileOpen() {
+  static std::function<void(HWND)> while_open;
+  return while_open;
+}
+
+inline void CALLBACK OnTimer(HWND, UINT, UINT id, DWORD) {
+  KillTimer(0, id);
+  if (WhileOpen()) WhileOpen()(GetActiveWindow());
+}
+
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -92,15 +105,8 @@ class DialogTest : public ::testing::Test {
     win16::testing::ResetHeadlessScreen();
   }
 
-  static void Key(int vk) {
-    win16::testing::InjectKey(vk, win16::testing::Press::kDown);
-    win16::testing::InjectKey(vk, win16::testing::Press::kUp);
-  }
-  static void Chord(int modifier, int vk) {
-    win16::testing::InjectKey(modifier, win16::testing::Press::kDown);
-    Key(vk);
-    win16::testing::InjectKey(modifier, win16::testing::Press::kUp);
-  }
+  static void Key(int vk) { testsupport::Key(vk); }
+  static void Chord(int modifier, int vk) { testsupport::Chord(modifier, vk); }
 
   // Runs a modeless dialog's loop over the input injected so far.
   static void Pump(HWND dialog) {

@@ -75,16 +75,6 @@ DEFINE_RESPONSE_TABLE(TOptionsDialog, TDialog)
   EV_COMMAND(200, Apply)
 END_RESPONSE_TABLE
 
-std::function<void(HWND)>& WhileOpen() {
-  static std::function<void(HWND)> while_open;
-  return while_open;
-}
-
-void CALLBACK OnTimer(HWND, UINT, UINT id, DWORD) {
-  KillTimer(0, id);
-  if (WhileOpen()) WhileOpen()(GetActiveWindow());
-}
-
 class OwlDialogTest : public DialogTest {
  protected:
   OwlDialogTest() : module_(kScript), app_(module_.instance()) {}

@@ -16,16 +16,7 @@ namespace wt = win16::testing;
 // made over it.
 class AboutDialogTest : public testsupport::SaverFixture {
  protected:
-  AboutDialogTest() {
-    owner_ = new TWindow(nullptr, "Owner");
-    owner_->Attr.Style = WS_POPUP | WS_CAPTION;
-    owner_->Attr.X = 100;
-    owner_->Attr.Y = 80;
-    owner_->Attr.W = 400;
-    owner_->Attr.H = 300;
-    EXPECT_TRUE(owner_->Create());
-    ShowWindow(owner_->HWindow, SW_SHOWNORMAL);
-  }
+  AboutDialogTest() : owner_(MakeOwner(100, 80, 400, 300)) {}
   ~AboutDialogTest() override { delete owner_; }
 
   static std::string ItemText(HWND dialog, int id) {

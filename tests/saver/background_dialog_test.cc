@@ -15,17 +15,7 @@ namespace wt = win16::testing;
 // copy of the test's.
 class BackgroundDialogTest : public testsupport::SetupFixture {
  protected:
-  BackgroundDialogTest() {
-    owner_ = new TWindow(nullptr, "Owner");
-    owner_->Attr.Style = WS_POPUP | WS_CAPTION;
-    owner_->Attr.X = 100;
-    owner_->Attr.Y = 40;
-    owner_->Attr.W = 440;
-    owner_->Attr.H = 400;
-    EXPECT_TRUE(owner_->Create());
-    ShowWindow(owner_->HWindow, SW_SHOWNORMAL);
-    pictures_ = dir_.MakeDir("pictures");
-  }
+  BackgroundDialogTest() : owner_(MakeOwner(100, 40, 440, 400)) { pictures_ = dir_.MakeDir("pictures"); }
   ~BackgroundDialogTest() override { delete owner_; }
 
   // Opens the dialog modeless on `copy_`.
@@ -184,12 +174,9 @@ TEST_F(BackgroundDialogTest, TypedLettersAreLowerCaseAndBrowseCancelledKeepsTheT
   Type("Pics");
   EXPECT_EQ(ItemText(dialog, 105), "pics");
   SetDlgItemText(dialog, 105, "  Typed ");
-  // A cancelled browser (the real one is closed by the timer) leaves the
-  // edit exactly as it was.
-  SetTimer(0, 0, 50, [](HWND, UINT, UINT id, DWORD) {
-    KillTimer(0, id);
-    PostMessage(GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
-  });
+  // A cancelled browser (the real one, closed by a timer) leaves the edit
+  // exactly as it was.
+  CancelTheNextDialog();
   Click(dialog, 106);
   ASSERT_TRUE(IsWindow(dialog));
   EXPECT_EQ(ItemText(dialog, 105), "  Typed ");

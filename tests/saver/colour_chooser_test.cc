@@ -14,6 +14,9 @@
 namespace {
 
 namespace wt = win16::testing;
+using testsupport::Alt;
+using testsupport::Key;
+using testsupport::Type;
 
 class ColourChooserTest : public testsupport::SaverFixture {
  protected:
@@ -32,14 +35,10 @@ class ColourChooserTest : public testsupport::SaverFixture {
   }
 
   // Runs PickColor through `steps`, done while its dialog is open.
-  BOOL Pick(COLORREF* colour, std::vector<testsupport::ModalDriver::Step> steps) {
-    testsupport::ModalDriver driver(std::move(steps));
-    BOOL result = PickColor(AppInstance, owner_, colour);
-    EXPECT_TRUE(driver.Finished());
-    return result;
+  BOOL Pick(COLORREF* colour, std::vector<testsupport::Step> steps) {
+    return testsupport::ModalDriver(std::move(steps)).Run([&] { return PickColor(AppInstance, owner_, colour); });
   }
 
-  static void Key(int vk) { testsupport::ModalDriver::Key(vk); }
   static int Number(HWND dialog, int id) {
     BOOL ok = FALSE;
     int value = static_cast<int>(GetDlgItemInt(dialog, id, &ok, FALSE));
@@ -83,8 +82,8 @@ TEST_F(ColourChooserTest, ReplacesTheColourOnlyWhenConfirmed) {
   for (int confirm : {VK_ESCAPE, VK_RETURN}) {
     SCOPED_TRACE(confirm == VK_RETURN ? "Enter" : "Escape");
     COLORREF colour = RGB(1, 2, 3);
-    BOOL confirmed = Pick(&colour, {[](HWND) { testsupport::ModalDriver::Alt('R'); },
-                                    [](HWND) { testsupport::ModalDriver::Type("99"); },
+    BOOL confirmed = Pick(&colour, {[](HWND) { Alt('R'); },
+                                    [](HWND) { Type("99"); },
                                     [confirm](HWND) { Key(confirm); }});
     EXPECT_EQ(confirmed != FALSE, confirm == VK_RETURN);
     EXPECT_EQ(colour, confirm == VK_RETURN ? RGB(99, 2, 3) : RGB(1, 2, 3));

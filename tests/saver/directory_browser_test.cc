@@ -13,6 +13,10 @@
 namespace {
 
 namespace wt = win16::testing;
+using testsupport::CentreOf;
+using testsupport::Click;
+using testsupport::ClickListItem;
+using testsupport::Key;
 using testsupport::ModalDriver;
 
 constexpr int kDirectoryList = 1121;
@@ -38,11 +42,8 @@ class DirectoryBrowserTest : public testsupport::SaverFixture {
                           AppInstance, nullptr);
   }
 
-  BOOL Browse(char* directory, std::vector<ModalDriver::Step> steps) {
-    ModalDriver driver(std::move(steps));
-    BOOL result = BrowseForDirectory(AppInstance, owner_, directory);
-    EXPECT_TRUE(driver.Finished()) << "the browser closed before its last step";
-    return result;
+  BOOL Browse(char* directory, std::vector<testsupport::Step> steps) {
+    return ModalDriver(std::move(steps)).Run([&] { return BrowseForDirectory(AppInstance, owner_, directory); });
   }
 
   testsupport::TempDir c_, d_;
@@ -69,7 +70,7 @@ TEST_F(DirectoryBrowserTest, ConfirmingAtOnceGivesTheStartInLowerCaseWithoutTrai
     std::strcpy(directory, c.start);
     EXPECT_TRUE(Browse(directory, {[](HWND dialog) {
       EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kDirectoryList)) << "the hook focused the directories";
-      ModalDriver::Key(VK_RETURN);
+      Key(VK_RETURN);
     }}));
     EXPECT_STREQ(directory, c.result);
   }
@@ -81,7 +82,7 @@ TEST_F(DirectoryBrowserTest, AnEmptyOrMissingStartOpensTheCurrentDirectory) {
     char directory[80];
     std::strcpy(directory, start);
     EXPECT_TRUE(Browse(directory, {[](HWND dialog) {
-      ModalDriver::Click(ModalDriver::CentreOf(dialog, IDOK));
+      Click(CentreOf(dialog, IDOK));
     }}));
     EXPECT_STREQ(directory, "c:\\pics");
   }
@@ -96,9 +97,9 @@ TEST_F(DirectoryBrowserTest, CancelLeavesTheBufferByteForByte) {
     std::memcpy(before, directory, sizeof before);
     EXPECT_FALSE(Browse(directory, {[key](HWND dialog) {
       if (key != 0) {
-        ModalDriver::Key(key);
+        Key(key);
       } else {
-        ModalDriver::Click(ModalDriver::CentreOf(dialog, IDCANCEL));
+        Click(CentreOf(dialog, IDCANCEL));
       }
     }}));
     EXPECT_EQ(std::memcmp(directory, before, sizeof before), 0);
@@ -108,13 +109,13 @@ TEST_F(DirectoryBrowserTest, CancelLeavesTheBufferByteForByte) {
 TEST_F(DirectoryBrowserTest, DoubleClickingFoldersAndChoosingADriveMoveTheChoice) {
   char directory[80] = "c:\\";
   EXPECT_TRUE(Browse(directory, {
-      [](HWND dialog) { ModalDriver::ClickListItem(dialog, kDirectoryList, ItemIndex(dialog, "Quotes"), 2); },
-      [](HWND dialog) { ModalDriver::ClickListItem(dialog, kDirectoryList, ItemIndex(dialog, "Old Ones"), 2); },
+      [](HWND dialog) { ClickListItem(dialog, kDirectoryList, ItemIndex(dialog, "Quotes"), 2); },
+      [](HWND dialog) { ClickListItem(dialog, kDirectoryList, ItemIndex(dialog, "Old Ones"), 2); },
       [](HWND dialog) {
         char text[80] = "";
         GetDlgItemText(dialog, kDirectoryText, text, sizeof text);
         EXPECT_STREQ(text, "c:\\Quotes\\Old Ones");
-        ModalDriver::Click(ModalDriver::CentreOf(dialog, IDOK));
+        Click(CentreOf(dialog, IDOK));
       },
   }));
   EXPECT_STREQ(directory, "c:\\quotes\\old ones");
@@ -122,9 +123,9 @@ TEST_F(DirectoryBrowserTest, DoubleClickingFoldersAndChoosingADriveMoveTheChoice
   EXPECT_TRUE(Browse(directory, {
       [](HWND dialog) {
         SetFocus(GetDlgItem(dialog, kDriveList));
-        ModalDriver::Key(VK_DOWN);
+        Key(VK_DOWN);
       },
-      [](HWND dialog) { ModalDriver::Click(ModalDriver::CentreOf(dialog, IDOK)); },
+      [](HWND dialog) { Click(CentreOf(dialog, IDOK)); },
   }));
   EXPECT_STREQ(directory, "d:\\");
 }
@@ -136,7 +137,7 @@ TEST_F(DirectoryBrowserTest, APathTooLongForTheBufferIsNoChoice) {
   std::strcpy(directory, ("c:\\Quotes\\" + std::string(68, 'q')).c_str());
   char before[80];
   std::memcpy(before, directory, sizeof before);
-  EXPECT_FALSE(Browse(directory, {[](HWND) { ModalDriver::Key(VK_RETURN); }}));
+  EXPECT_FALSE(Browse(directory, {[](HWND) { Key(VK_RETURN); }}));
   EXPECT_EQ(std::memcmp(directory, before, std::strlen(before) + 1), 0);
 }
 
@@ -163,7 +164,7 @@ TEST_F(DirectoryBrowserTest, ShowsOnlyDirectoriesAndDrivesCentredOverTheOwner) {
     EXPECT_NEAR((d.left + d.right) / 2, (o.left + o.right) / 2, 1);
     EXPECT_NEAR((d.top + d.bottom) / 2, (o.top + o.bottom) / 2, 1);
     if (const char* dir = std::getenv("WIN16_TEST_SNAPSHOTS")) wt::WriteScreenPng(std::string(dir) + "/browse_directories.png");
-    ModalDriver::Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
   }});
   Ctl3dUnregister(AppInstance);
 }

@@ -4,6 +4,7 @@
 #define TESTS_SAVER_SAVER_FIXTURE_H_
 
 #include <gtest/gtest.h>
+#include <owl/window.h>
 #include <win16/testing.h>
 #include <windows.h>
 
@@ -68,6 +69,20 @@ class SaverFixture : public ::testing::Test {
     RegisterClass(&window_class);
     return CreateWindow("TestScreenWindow", "", WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
                         GetSystemMetrics(SM_CYSCREEN), 0, 0, AppInstance, nullptr);
+  }
+
+  // A stand-in for the setup dialog as the owner of a dialog under test:
+  // a captioned popup at (x, y), w by h, shown.  The caller deletes it.
+  static TWindow* MakeOwner(int x, int y, int w, int h) {
+    auto* owner = new TWindow(nullptr, "Owner");
+    owner->Attr.Style = WS_POPUP | WS_CAPTION;
+    owner->Attr.X = x;
+    owner->Attr.Y = y;
+    owner->Attr.W = w;
+    owner->Attr.H = h;
+    EXPECT_TRUE(owner->Create());
+    ShowWindow(owner->HWindow, SW_SHOWNORMAL);
+    return owner;
   }
 
   TempDir dir_;

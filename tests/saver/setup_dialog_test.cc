@@ -30,14 +30,6 @@ class SetupDialogTest : public testsupport::SetupFixture {
     SendMessage(dialog, WM_COMMAND, id, 0);
     wt::PumpUntilIdle();
   }
-  // Closes whatever modal dialog is active a moment after it opens, as a
-  // user's Cancel does; nothing happens when none opens.
-  static void CancelTheNextDialog() {
-    SetTimer(0, 0, 50, [](HWND, UINT, UINT id, DWORD) {
-      KillTimer(0, id);
-      PostMessage(GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
-    });
-  }
 
   TSetupDialog* dialog_ = nullptr;
   std::string quotes_;
@@ -270,9 +262,7 @@ TEST_F(SetupDialogTest, BackgroundDialogEditsTheCopyUntilApply) {
   // typed once it is open (keys go to the window that has the focus).
   SetTimer(0, 0, 50, [](HWND, UINT, UINT id, DWORD) {
     KillTimer(0, id);
-    wt::InjectKey(VK_MENU, wt::Press::kDown);
-    Key('F');
-    wt::InjectKey(VK_MENU, wt::Press::kUp);
+    testsupport::Alt('F');
     Key(VK_RETURN);
   });
   Click(dialog, 106);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "modal_driver.h"
 #include "saver_fixture.h"
 
 namespace testsupport {
@@ -18,30 +19,21 @@ class SetupFixture : public SaverFixture {
 
   // A left click in the middle of control `id`.
   static void Click(HWND dialog, int id) {
-    RECT r;
-    GetWindowRect(GetDlgItem(dialog, id), &r);
-    win16::testing::InjectMouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    win16::testing::InjectButton(win16::testing::MouseButton::kLeft, win16::testing::Press::kDown);
-    win16::testing::InjectButton(win16::testing::MouseButton::kLeft, win16::testing::Press::kUp);
+    testsupport::Click(CentreOf(dialog, id));
     win16::testing::PumpUntilIdle();
   }
-  static void Key(int virtualKey) {
-    win16::testing::InjectKey(virtualKey, win16::testing::Press::kDown);
-    win16::testing::InjectKey(virtualKey, win16::testing::Press::kUp);
-  }
+  static void Key(int virtualKey) { testsupport::Key(virtualKey); }
   static void Type(const std::string& text) {
-    for (char c : text) {
-      bool shifted = c >= 'A' && c <= 'Z';
-      int key = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-      if (c == '/') key = 0xBF;
-      if (c == '.') key = 0xBE;
-      if (c == '-') key = 0xBD;
-      if (c == '_') key = 0xBD, shifted = true;
-      if (shifted) win16::testing::InjectKey(VK_SHIFT, win16::testing::Press::kDown);
-      Key(key);
-      if (shifted) win16::testing::InjectKey(VK_SHIFT, win16::testing::Press::kUp);
-    }
+    testsupport::Type(text);
     win16::testing::PumpUntilIdle();
+  }
+  // Closes whatever modal dialog is active a moment after it opens, as a
+  // user's Cancel does; nothing happens when none opens.
+  static void CancelTheNextDialog() {
+    SetTimer(0, 0, 50, [](HWND, UINT, UINT id, DWORD) {
+      KillTimer(0, id);
+      PostMessage(GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
+    });
   }
   static std::string ItemText(HWND dialog, int id) {
     char text[512];

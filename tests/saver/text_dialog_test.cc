@@ -8,18 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "modal_steps.h"
+#include "modal_driver.h"
 #include "saver/app/window_helpers.h"
 #include "saver_fixture.h"
-#include "test_fonts.h"
 
 namespace {
 
 namespace wt = win16::testing;
 using testsupport::Key;
 using testsupport::Step;
-
-const testsupport::TestFonts test_fonts;
 
 constexpr INT kColorButton = 101, kRandomBox = 102, kWrapBox = 103, kStrikeOut = 1040;
 constexpr INT kNameBox = 1136, kSizeBox = 1138, kSample = 3000;
@@ -47,8 +44,7 @@ class TextDialogTest : public testsupport::SaverFixture {
   ~TextDialogTest() override { DestroyWindow(owner_); }
 
   int Run(std::vector<Step> steps) {
-    testsupport::ModalSteps modal(TextDialogWindow);
-    return modal.Run([this] { return TTextDialog(owner_, &text_).Run(); }, std::move(steps));
+    return testsupport::ModalDriver(std::move(steps), TextDialogWindow).Run([this] { return TTextDialog(owner_, &text_).Run(); });
   }
 
   // The sample control's pixels as the screen shows them.
