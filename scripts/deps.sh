@@ -7,10 +7,12 @@ set -euo pipefail
 # Build and tests: compilers and test frameworks; fonts through fontconfig
 # and FreeType, with metric-compatible faces for the Windows ones; PNG
 # snapshots; Xlib, and XCB with MIT-SHM for the pixels; XTest, XFixes and Xvfb for the X11 tests;
-# xdpyinfo, by which the run command tells whether there is a screen.
+# xdpyinfo, by which the run command tells whether there is a screen;
+# openbox, the window manager the desktop tests run under, and xdotool,
+# for driving a desktop by hand as a user would.
 packages=(build-essential cmake pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev
   libfontconfig-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core libpng-dev
-  libx11-dev libxcb-shm0-dev libxtst-dev libxfixes-dev xvfb x11-utils
+  libx11-dev libxcb-shm0-dev libxtst-dev libxfixes-dev xvfb x11-utils openbox xdotool
   "$@")
 
 missing=()

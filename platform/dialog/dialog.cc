@@ -172,6 +172,7 @@ HWND BuildDialog(HINSTANCE instance, const std::string& class_name,
     }
   }
   if (dialog == 0) return 0;
+  if (class_name == kDialogClass && !layout.name.empty()) user::SetManagerClass(dialog, layout.name);
 
   // The window was made at the client size: grow it by its frame.
   RECT window_rect, client_rect;
@@ -238,6 +239,8 @@ HWND MakeDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure, 
   MakeDialogFont(tmpl, raw);
 
   DialogLayout layout;
+  layout.name = IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<uintptr_t>(name))
+                                     : std::string(name);
   layout.caption = tmpl.caption;
   layout.style = tmpl.style;
   layout.ex_style = 0;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "temp_dir.h"
-#include "xvfb.h"
+#include "desktop.h"
 
 // After gtest: the X headers define macros (Bool, None) that gtest uses as names.
 #include <X11/Xatom.h>
@@ -33,12 +33,12 @@ double Now() {
 
 // An Xvfb of the suite's own, a connection to it, and a verb to start the
 // saver on it with a control.ini of the test's.
-class X11ProgramTest : public testsupport::XvfbSuiteTest {
+class X11ProgramTest : public testsupport::DesktopSuiteTest {
  protected:
   void SetUp() override {
-    XvfbSuiteTest::SetUp();
+    DesktopSuiteTest::SetUp();
     if (IsSkipped()) return;
-    display_ = XOpenDisplay(server_->display().c_str());
+    display_ = XOpenDisplay(desktop_->display().c_str());
     ASSERT_NE(display_, nullptr);
     dir_.MakeDir("quotes");
     dir_.Write("quotes/hello.txt", "Hello on X\n");
@@ -54,7 +54,7 @@ class X11ProgramTest : public testsupport::XvfbSuiteTest {
   }
 
   void StartSaver() {
-    std::vector<std::string> variables = {"DISPLAY=" + server_->display(), "WIN16_DISPLAY=x11",
+    std::vector<std::string> variables = {"DISPLAY=" + desktop_->display(), "WIN16_DISPLAY=x11",
                                           "WIN16_WINDIR=" + dir_.path() + "/windows",
                                           "HOME=" + dir_.path()};
     std::vector<char*> envp;
@@ -96,7 +96,7 @@ class X11ProgramTest : public testsupport::XvfbSuiteTest {
 };
 
 
-TEST_F(X11ProgramTest, CoversTheScreenAndEndsOnAKey) {
+TEST_P(X11ProgramTest, CoversTheScreenAndEndsOnAKey) {
   unsigned long before = RootPixel(5, 5);
   StartSaver();
   ASSERT_TRUE(WaitForRoot(0, 0, kFill, 5)) << "the background never reached the screen";
@@ -110,7 +110,7 @@ TEST_F(X11ProgramTest, CoversTheScreenAndEndsOnAKey) {
   EXPECT_TRUE(WaitForRoot(5, 5, before, 2)) << "the screen shows what it showed before";
 }
 
-TEST_F(X11ProgramTest, WithoutClearingTheMessageIsDrawnOverTheRealDesktop) {
+TEST_P(X11ProgramTest, WithoutClearingTheMessageIsDrawnOverTheRealDesktop) {
   // The desktop: the root window painted a colour of its own.
   XSetWindowBackground(display_, DefaultRootWindow(display_), 0x336699);
   XClearWindow(display_, DefaultRootWindow(display_));
@@ -136,7 +136,7 @@ TEST_F(X11ProgramTest, WithoutClearingTheMessageIsDrawnOverTheRealDesktop) {
   XSync(display_, False);
 }
 
-TEST_F(X11ProgramTest, AnOpenSetupDialogOfAnotherCopyIsBroughtForwardInstead) {
+TEST_P(X11ProgramTest, AnOpenSetupDialogOfAnotherCopyIsBroughtForwardInstead) {
   // A stand-in for the setup dialog of another running copy.
   Window setup = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 10, 10, 200, 100, 0,
                                      0, 0xC0C0C0);
@@ -148,11 +148,32 @@ TEST_F(X11ProgramTest, AnOpenSetupDialogOfAnotherCopyIsBroughtForwardInstead) {
   XStoreName(display_, setup, "Pelorin Setup");
   XMapWindow(display_, setup);
   XSync(display_, False);
+  // A window manager shows it in its own time; then something else takes
+  // the keyboard.
+  XWindowAttributes attributes{};
+  for (double end = Now() + 5; Now() < end && attributes.map_state != IsViewable; usleep(10000))
+    XGetWindowAttributes(display_, setup, &attributes);
+  ASSERT_EQ(attributes.map_state, IsViewable);
+  XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(display_, False);
   StartSaver();
   EXPECT_EQ(WaitForExit(5), 0);
   EXPECT_NE(RootPixel(700, 500), kFill) << "the saver never covered the screen";
+  Window focus = 0;
+  for (double end = Now() + 3; Now() < end && focus != setup; usleep(10000)) {
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+  }
+  EXPECT_EQ(focus, setup) << "brought forward with the keyboard";
   XDestroyWindow(display_, setup);
   XSync(display_, False);
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, X11ProgramTest,
+                         ::testing::Values(testsupport::Manager::kNone,
+                                           testsupport::Manager::kOpenbox),
+                         [](const auto& param_info) {
+                           return testsupport::ManagerName(param_info.param);
+                         });
 
 }  // namespace
