@@ -217,6 +217,11 @@ TEST_P(X11DialogTest, ADialogIsATopLevelXWindowWithItsCaptionAndFace) {
   XWindowAttributes attributes;
   ASSERT_TRUE(XGetWindowAttributes(peer_, window, &attributes));
   EXPECT_EQ(attributes.map_state, IsViewable);
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(peer_, &focus, &revert);
+  EXPECT_EQ(focus, window) << "the keyboard goes to the dialog";
+  EXPECT_EQ(GetActiveWindow(), dialog);
 
   RECT outer, client;
   GetWindowRect(dialog, &outer);
