@@ -11,11 +11,14 @@ set -euo pipefail
 # for the X11 tests; xdpyinfo, by which the run command tells whether there is
 # a screen; desktop-file-validate for the installed menu entry; python3 for
 # the include check; xwd for screenshots of the X11 tests; clang with its
-# libFuzzer runtime for the fuzz targets.
+# libFuzzer runtime for the fuzz targets; openbox, the window manager the
+# desktop tests run under, and xdotool, for driving a desktop by hand as a
+# user would.
 packages=(build-essential cmake pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libfontconfig-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei libpng-dev
   libx11-dev libxcb-shm0-dev libxtst-dev libxfixes-dev xvfb x11-utils desktop-file-utils python3
+  openbox xdotool
   x11-apps
   "$@")
 

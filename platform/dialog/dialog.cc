@@ -180,6 +180,7 @@ HWND BuildDialog(HINSTANCE instance, const std::string& class_name,
     }
   }
   if (dialog == 0) return 0;
+  if (class_name == kDialogClass && !layout.name.empty()) user::SetManagerClass(dialog, layout.name);
 
   // The window was made at the client size: grow it by its frame.
   RECT window_rect, client_rect;
@@ -223,10 +224,11 @@ HWND BuildDialog(HINSTANCE instance, const std::string& class_name,
 }
 
 // Makes the dialog of `tmpl` for `instance`.  `modal` is the loop of
-// DialogBox (null for a modeless dialog).  Returns 0, with nothing left
-// behind, when any part cannot be made.
+// DialogBox (null for a modeless dialog); `name` names the template to a
+// window manager (empty for a template from memory).  Returns 0, with
+// nothing left behind, when any part cannot be made.
 HWND MakeDialogFrom(HINSTANCE instance, const resources::DialogTemplate& tmpl, HWND owner,
-                    DLGPROC procedure, LPARAM param, ModalRun* modal) {
+                    DLGPROC procedure, LPARAM param, ModalRun* modal, std::string name = "") {
   std::string class_name = tmpl.class_name;
   if (class_name.empty()) {
     if (!EnsureDialogClass()) return 0;
@@ -244,6 +246,7 @@ HWND MakeDialogFrom(HINSTANCE instance, const resources::DialogTemplate& tmpl, H
   MakeDialogFont(tmpl, raw);
 
   DialogLayout layout;
+  layout.name = std::move(name);
   layout.caption = tmpl.caption;
   layout.style = tmpl.style;
   layout.ex_style = 0;
@@ -285,7 +288,10 @@ HWND MakeDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure, 
                 ModalRun* modal) {
   resources::DialogTemplate tmpl;
   if (!LoadTemplate(instance, name, &tmpl)) return 0;
-  return MakeDialogFrom(instance, tmpl, owner, procedure, param, modal);
+  return MakeDialogFrom(instance, tmpl, owner, procedure, param, modal,
+                        IS_INTRESOURCE(name)
+                            ? "#" + std::to_string(reinterpret_cast<uintptr_t>(name))
+                            : std::string(name));
 }
 
 // The template whose 16-bit bytes `block` holds.

@@ -20,6 +20,7 @@ struct ControlLayout {
 };
 
 struct DialogLayout {
+  std::string name;       // what a window manager is told its class is
   std::string caption;
   DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
   DWORD ex_style = 0;     // added to what the style gives
@@ -42,5 +43,13 @@ ModalResult RunLayoutDialog(const DialogLayout& layout, HWND owner, DLGPROC proc
                             LPARAM param, bool* made);
 
 }  // namespace win16::dialog
+
+namespace win16::user {
+
+// Tells a window manager that the top-level `window` is of class `name`
+// (for dialogs of the dialog class, whose own name says nothing).
+void SetManagerClass(HWND window, const std::string& name);
+
+}  // namespace win16::user
 
 #endif  // WIN16_DIALOG_DIALOG_LAYOUT_H_

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "display/wake_pipe.h"
 #include "pixels/surface.h"
@@ -49,9 +50,16 @@ struct Event {
 };
 
 enum class TopLevelKind {
-  kFramed,      // a normal window: the window manager frames it (headless: the layer draws the frame)
+  kFramed,      // a normal window: a window manager frames it; without one (and headless) the layer draws the frame
   kPopup,       // no frame (WS_POPUP)
   kFullScreen,  // a popup covering the whole screen: takes keyboard and pointer, as screen savers do
+};
+
+// What a framed window asks of a window manager's frame.
+struct Decorations {
+  bool close = false;     // a close box (the system menu)
+  bool minimize = false;  // a minimise box
+  bool maximize = false;  // a maximise box
 };
 
 struct TopLevelSpec {
@@ -59,11 +67,19 @@ struct TopLevelSpec {
   pixels::IntRect rect;        // outer rectangle in screen coordinates
   // The client area within the outer rectangle, in window coordinates.
   // USER draws frame and caption into the pixels itself; a framed X11
-  // window shows only this part, its frame coming from the window manager.
+  // window under a window manager shows only this part, its frame coming
+  // from the manager.
   pixels::IntRect client;
   std::string title;
   std::string class_name;   // published so that other programs can find the window
   uint32_t owner_id = 0;    // the owning top-level, 0 for none
+  // For a window manager: the class it is told (empty: class_name), the
+  // boxes of the frame, and the icon (0xAARRGGBB, icon_width pixels a
+  // row; empty for none).
+  std::string manager_class;
+  Decorations decorations;
+  std::vector<uint32_t> icon;
+  int icon_width = 0;
 };
 
 // One top-level window on the display.  Destroying it removes it.
@@ -95,6 +111,9 @@ class TopLevel {
   virtual void BeforeRead(const pixels::IntRect& /*window_area*/) {}
   // Brings the window to the front and gives it the keyboard.
   virtual void Raise() = 0;
+  // Changes the class a window manager is told (before the window is
+  // first shown; managers read it once).
+  virtual void SetManagerClass(const std::string& /*name*/) {}
 };
 
 // A top-level window of another program of the layer, found by FindForeign.

@@ -145,6 +145,24 @@ std::string StringProperty(Display* display, Window window, const char* name, At
   return text;
 }
 
+std::vector<unsigned long> LongProperty(Display* display, Window window, Atom property, Atom type,
+                                        long count) {
+  Atom actual = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> values;
+  if (XGetWindowProperty(display, window, property, 0, count, False, type, &actual, &format,
+                         &items, &after, &data) == Success &&
+      data != nullptr && format == 32) {
+    // Xlib widens 32-bit items to longs, with the sign.
+    auto* longs = reinterpret_cast<unsigned long*>(data);
+    for (unsigned long i = 0; i < items; ++i) values.push_back(longs[i] & 0xFFFFFFFFul);
+  }
+  if (data != nullptr) XFree(data);
+  return values;
+}
+
 Window PeerWindow(Display* peer, Window parent, const IntRect& rect, bool override_redirect,
                   unsigned long background) {
   XSetWindowAttributes attributes{};
@@ -426,15 +444,20 @@ INSTANTIATE_TEST_SUITE_P(Memory, X11PixelsTest, ::testing::Values(true, false),
                            return std::string(param_info.param ? "Shared" : "Plain");
                          });
 
-// A framed window: the window manager's frame around the client part of
-// the pixels, found by its properties.
-TEST_F(X11Test, FramedWindowShowsTheClientAreaAndPublishesItsNames) {
+// A framed window without a window manager: all of the pixels, the frame
+// the layer draws included; found by its properties, which tell a manager
+// what it is.
+TEST_F(X11Test, FramedWindowShowsItsFrameAndPublishesItsNames) {
   TopLevelSpec request;
   request.kind = TopLevelKind::kFramed;
   request.rect = {200, 150, 440, 330};
   request.client = {4, 24, 236, 176};
   request.class_name = "Sample Setup";
   request.title = "Caf\xE9 \x80";  // Windows-1252
+  request.decorations.close = true;
+  request.decorations.minimize = true;
+  request.icon = {0xFF102030, 0x00000000, 0x00FFFFFF, 0x80405060};  // 2 x 2
+  request.icon_width = 2;
   auto top = backend_->CreateTopLevel(request);
   ASSERT_NE(top, nullptr);
   pixels::Surface& pixels = *top->Pixels();
@@ -449,12 +472,23 @@ TEST_F(X11Test, FramedWindowShowsTheClientAreaAndPublishesItsNames) {
   XWindowAttributes attributes;
   ASSERT_TRUE(XGetWindowAttributes(peer_, window, &attributes));
   EXPECT_FALSE(attributes.override_redirect);
-  // No window manager runs here: the client area sits where the layer put it.
+  // No window manager runs here: the whole window sits where the layer
+  // put it.
   EXPECT_EQ(IntRect(attributes.x, attributes.y, attributes.x + attributes.width,
                     attributes.y + attributes.height),
-            (IntRect{204, 174, 436, 326}));
-  EXPECT_TRUE(ScreenShows(*backend_, peer_, {204, 174, 436, 326},
-                          [](int x, int y) { return Pattern(x - 200, y - 150); }));
+            (IntRect{200, 150, 440, 330}));
+  EXPECT_TRUE(ScreenShows(*backend_, peer_, {200, 150, 440, 330}, [](int x, int y) {
+    bool client = x >= 204 && x < 436 && y >= 174 && y < 326;
+    return client ? Pattern(x - 200, y - 150) : 0x808080u;
+  }));
+  // Motif hints: moving, closing and minimising, nothing else; the icon
+  // as ARGB, inverting pixels opaque.
+  Atom motif = XInternAtom(peer_, "_MOTIF_WM_HINTS", False);
+  EXPECT_EQ(LongProperty(peer_, window, motif, motif, 5),
+            (std::vector<unsigned long>{3, 4 | 8 | 32, 2 | 8 | 16 | 32, 0, 0}));
+  EXPECT_EQ(LongProperty(peer_, window, XInternAtom(peer_, "_NET_WM_ICON", False), XA_CARDINAL,
+                         16),
+            (std::vector<unsigned long>{2, 2, 0xFF102030, 0, 0xFFFFFFFF, 0x80405060}));
 
   EXPECT_EQ(StringProperty(peer_, window, "_NET_WM_NAME", XInternAtom(peer_, "UTF8_STRING", False)),
             "Caf\xC3\xA9 \xE2\x82\xAC");
@@ -463,6 +497,7 @@ TEST_F(X11Test, FramedWindowShowsTheClientAreaAndPublishesItsNames) {
             "Sample Setup");
   XClassHint hint{};
   ASSERT_TRUE(XGetClassHint(peer_, window, &hint));
+  EXPECT_STREQ(hint.res_name, program_invocation_short_name) << "the program's name";
   EXPECT_STREQ(hint.res_class, "Sample Setup");
   XFree(hint.res_name);
   XFree(hint.res_class);
@@ -470,8 +505,9 @@ TEST_F(X11Test, FramedWindowShowsTheClientAreaAndPublishesItsNames) {
   int count = 0;
   ASSERT_TRUE(XGetWMProtocols(peer_, window, &protocols, &count));
   Atom delete_window = XInternAtom(peer_, "WM_DELETE_WINDOW", False);
-  EXPECT_EQ(count, 1);
-  EXPECT_EQ(count >= 1 ? protocols[0] : None, delete_window);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(protocols[0], delete_window);
+  EXPECT_EQ(protocols[1], XInternAtom(peer_, "WM_TAKE_FOCUS", False));
   XFree(protocols);
 
   top->SetTitle("Renamed");

@@ -11,12 +11,13 @@
 #include "dialog_test_fixture.h"
 #include "display/backend.h"
 #include "display/x11/x11_backend.h"
-#include "xvfb.h"
+#include "desktop.h"
 
 // After the layer's headers: Xlib's macros (None, Bool, ...) reach only
 // this file's own code.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include "display/x11/xlib.h"
 
@@ -57,28 +58,37 @@ std::string StringProperty(Display* display, ::Window window, const char* name, 
 
 enum class Mapped { kAny, kViewable };
 
-// The children of the root whose _NET_WM_NAME is `caption`.
-std::vector<::Window> TopLevelsNamed(Display* display, const std::string& caption,
-                                     Mapped mapped) {
-  std::vector<::Window> found;
+std::vector<::Window> Children(Display* display, ::Window window) {
   ::Window root = 0, parent = 0;
   ::Window* children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-    return found;
-  }
-  Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  for (unsigned i = 0; i < count; ++i) {
-    if (StringProperty(display, children[i], "_NET_WM_NAME", utf8) != caption) continue;
-    XWindowAttributes attributes;
-    if (mapped == Mapped::kViewable &&
-        (!XGetWindowAttributes(display, children[i], &attributes) ||
-         attributes.map_state != IsViewable)) {
-      continue;
-    }
-    found.push_back(children[i]);
+  std::vector<::Window> found;
+  if (XQueryTree(display, window, &root, &parent, &children, &count) && children != nullptr) {
+    found.assign(children, children + count);
   }
   if (children != nullptr) XFree(children);
+  return found;
+}
+
+// The top-level X windows whose _NET_WM_NAME is `caption`: children of
+// the root, or of a window manager's frames.
+std::vector<::Window> TopLevelsNamed(Display* display, const std::string& caption,
+                                     Mapped mapped) {
+  std::vector<::Window> found;
+  Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  auto consider = [&](::Window window) {
+    if (StringProperty(display, window, "_NET_WM_NAME", utf8) != caption) return;
+    XWindowAttributes attributes;
+    if (mapped == Mapped::kViewable && (!XGetWindowAttributes(display, window, &attributes) ||
+                                        attributes.map_state != IsViewable)) {
+      return;
+    }
+    found.push_back(window);
+  };
+  for (::Window child : Children(display, DefaultRootWindow(display))) {
+    consider(child);
+    for (::Window inner : Children(display, child)) consider(inner);
+  }
   return found;
 }
 
@@ -98,46 +108,98 @@ std::vector<uint32_t> ReadWindow(Display* display, ::Window window, const RECT& 
   return pixels;
 }
 
-class X11DialogTest : public testsupport::XvfbSuiteTest {
- protected:
+class X11DialogTest : public testsupport::DesktopSuiteTest {
+ public:
   void SetUp() override {
-    XvfbSuiteTest::SetUp();
+    DesktopSuiteTest::SetUp();
     if (IsSkipped()) return;
     win16::testing::ResetHeadlessScreen();
     win16::display::X11Options options;
-    options.display_name = server_->display().c_str();
+    options.display_name = desktop_->display().c_str();
     std::unique_ptr<win16::display::Backend> backend = win16::display::CreateX11Backend(options);
     ASSERT_NE(backend, nullptr);
     win16::display::SetBackendForTesting(std::move(backend));
-    peer_ = XOpenDisplay(server_->display().c_str());
+    peer_ = XOpenDisplay(desktop_->display().c_str());
     ASSERT_NE(peer_, nullptr);
   }
 
   void TearDown() override {
-    if (server_ == nullptr) return;
+    if (desktop_ == nullptr) return;
     // Back to a headless screen, which also ends the X11 backend.
     win16::testing::ResetHeadlessScreen();
     if (peer_ != nullptr) XCloseDisplay(peer_);
   }
 
+  bool Managed() const { return GetParam() == testsupport::Manager::kOpenbox; }
+
   // Returns once the server has handled all the layer sent (reading a
   // pixel of the screen waits for the pixels put and is a round trip),
-  // and the layer what the server answered.
-  static void Settle() {
+  // and the layer what the server (and a window manager) answered.
+  void Settle() {
     win16::display::Backend& backend = win16::display::TheBackend();
     auto pixel = win16::pixels::Surface::Create(1, 1);
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < 3; ++pass) {
       win16::testing::PumpUntilIdle();
       backend.Flush();
       backend.ReadScreen({0, 0, 1, 1}, *pixel, 0, 0);
+      if (Managed()) usleep(20000);  // the manager answers on its own time
+      XSync(peer_, False);
     }
+  }
+
+  // The screen position of (0, 0) of `window`.
+  POINT OnScreen(::Window window) {
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(peer_, window, DefaultRootWindow(peer_), 0, 0, &x, &y, &child);
+    return {static_cast<INT>(x), static_cast<INT>(y)};
+  }
+
+  std::vector<long> LongProperty(::Window window, const char* name, Atom type) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(peer_, window, XInternAtom(peer_, name, False), 0, 1 << 16, False, type,
+                           &actual, &format, &items, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+      auto* longs = reinterpret_cast<long*>(data);
+      values.assign(longs, longs + items);
+    }
+    if (data != nullptr) XFree(data);
+    return values;
+  }
+
+  // Asks for the window to close as the close box does: through the
+  // manager (_NET_CLOSE_WINDOW), or as one would (WM_DELETE_WINDOW).
+  void PressCloseBox(::Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.format = 32;
+    if (Managed()) {
+      event.xclient.window = window;
+      event.xclient.message_type = XInternAtom(peer_, "_NET_CLOSE_WINDOW", False);
+      event.xclient.data.l[1] = 2;  // from a pager
+      XSendEvent(peer_, DefaultRootWindow(peer_), False,
+                 SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    } else {
+      event.xclient.window = window;
+      event.xclient.message_type = XInternAtom(peer_, "WM_PROTOCOLS", False);
+      event.xclient.data.l[0] = static_cast<long>(XInternAtom(peer_, "WM_DELETE_WINDOW", False));
+      XSendEvent(peer_, window, False, NoEventMask, &event);
+    }
+    XSync(peer_, False);
   }
 
   Display* peer_ = nullptr;
 };
 
-
-TEST_F(X11DialogTest, ADialogIsATopLevelXWindowWithItsCaptionAndFace) {
+// What the window manager sees of a dialog, and what the screen shows:
+// under a manager the X window is the client area where the layer put it
+// (the manager frames it); without one it is the whole window, its
+// caption drawn by the layer.
+TEST_P(X11DialogTest, ADialogIsATopLevelXWindowWithItsCaptionAndFace) {
   dialogtest::ScriptModule module(kScript);
   HWND dialog = CreateDialog(module.instance(), "Probe", 0, nullptr);
   ASSERT_NE(dialog, 0);
@@ -148,26 +210,59 @@ TEST_F(X11DialogTest, ADialogIsATopLevelXWindowWithItsCaptionAndFace) {
   UpdateWindow(dialog);
   Settle();
 
-  std::vector<::Window> named = TopLevelsNamed(peer_, "Dialog on X", Mapped::kViewable);
-  ASSERT_EQ(named.size(), 1u) << "one top-level X window on the screen carries the caption";
+  std::vector<::Window> named = TopLevelsNamed(peer_, "Dialog on X", Mapped::kAny);
+  ASSERT_EQ(named.size(), 1u) << "one top-level X window carries the caption";
   ::Window window = named[0];
   EXPECT_EQ(StringProperty(peer_, window, "WM_NAME", XA_STRING), "Dialog on X");
   XWindowAttributes attributes;
   ASSERT_TRUE(XGetWindowAttributes(peer_, window, &attributes));
+  EXPECT_EQ(attributes.map_state, IsViewable);
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(peer_, &focus, &revert);
+  EXPECT_EQ(focus, window) << "the keyboard goes to the dialog";
+  EXPECT_EQ(GetActiveWindow(), dialog);
 
-  // The X window is the dialog's client area, where the layer put it.
-  RECT client;
+  RECT outer, client;
+  GetWindowRect(dialog, &outer);
   GetClientRect(dialog, &client);
   POINT origin{0, 0};
   ClientToScreen(dialog, &origin);
-  EXPECT_EQ(attributes.x, origin.x);
-  EXPECT_EQ(attributes.y, origin.y);
-  EXPECT_EQ(attributes.width, client.right);
-  EXPECT_EQ(attributes.height, client.bottom);
+  POINT at = OnScreen(window);
+  // Where the client area lies in the X window.
+  POINT inset{0, 0};
+  if (Managed()) {
+    EXPECT_EQ(at.x, origin.x) << "the manager honours the position";
+    EXPECT_EQ(at.y, origin.y);
+    EXPECT_EQ(attributes.width, client.right);
+    EXPECT_EQ(attributes.height, client.bottom);
+  } else {
+    EXPECT_EQ(at.x, outer.left);
+    EXPECT_EQ(at.y, outer.top);
+    EXPECT_EQ(attributes.width, outer.right - outer.left);
+    EXPECT_EQ(attributes.height, outer.bottom - outer.top);
+    inset = {static_cast<INT>(origin.x - outer.left), static_cast<INT>(origin.y - outer.top)};
+    // The caption band in the colour of an active caption, with its title.
+    int band_y = (inset.y - 1) / 2 + 1;
+    std::vector<uint32_t> band = ReadWindow(
+        peer_, window,
+        {inset.x, static_cast<INT>(band_y), static_cast<INT>(inset.x + client.right),
+         static_cast<INT>(band_y + 1)});
+    ASSERT_FALSE(band.empty());
+    size_t caption = 0, text = 0;
+    for (uint32_t pixel : band) {
+      caption += pixel == XPixelOf(COLOR_ACTIVECAPTION);
+      text += pixel == XPixelOf(COLOR_CAPTIONTEXT);
+    }
+    EXPECT_GT(caption, band.size() / 2) << "the caption bar";
+    EXPECT_GT(text, 0u) << "the title";
+  }
 
   // The dialog's own face, in a strip left of its controls.
-  std::vector<uint32_t> face =
-      ReadWindow(peer_, window, {2, 2, 10, static_cast<INT>(client.bottom - 2)});
+  std::vector<uint32_t> face = ReadWindow(
+      peer_, window,
+      {static_cast<INT>(inset.x + 2), static_cast<INT>(inset.y + 2),
+       static_cast<INT>(inset.x + 10), static_cast<INT>(inset.y + client.bottom - 2)});
   ASSERT_FALSE(face.empty());
   for (uint32_t pixel : face) ASSERT_EQ(pixel, XPixelOf(COLOR_WINDOW));
 
@@ -178,8 +273,9 @@ TEST_F(X11DialogTest, ADialogIsATopLevelXWindowWithItsCaptionAndFace) {
   int middle = (button.top + button.bottom) / 2 - origin.y;
   std::vector<uint32_t> row = ReadWindow(
       peer_, window,
-      {static_cast<INT>(button.left - origin.x), static_cast<INT>(middle),
-       static_cast<INT>(button.right - origin.x), static_cast<INT>(middle + 1)});
+      {static_cast<INT>(inset.x + button.left - origin.x), static_cast<INT>(inset.y + middle),
+       static_cast<INT>(inset.x + button.right - origin.x),
+       static_cast<INT>(inset.y + middle + 1)});
   ASSERT_EQ(row.size(), static_cast<size_t>(button.right - button.left));
   size_t grey = 0;
   for (uint32_t pixel : row) grey += pixel == XPixelOf(COLOR_BTNFACE) ? 1 : 0;
@@ -189,8 +285,199 @@ TEST_F(X11DialogTest, ADialogIsATopLevelXWindowWithItsCaptionAndFace) {
   // Destroying the dialog takes its X window away.
   DestroyWindow(dialog);
   Settle();
-  EXPECT_TRUE(TopLevelsNamed(peer_, "Dialog on X", Mapped::kAny).empty());
+  EXPECT_TRUE(TopLevelsNamed(peer_, "Dialog on X", Mapped::kViewable).empty());
 }
+
+// An overlapped window of a class with an icon, owning the dialogs below.
+HWND MakeOwner(HINSTANCE instance) {
+  WNDCLASS window_class{};
+  window_class.lpfnWndProc = DefWindowProc;
+  window_class.hInstance = instance;
+  window_class.hIcon = LoadIcon(0, IDI_APPLICATION);
+  window_class.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+  window_class.lpszClassName = "DesktopOwner";
+  RegisterClass(&window_class);
+  HWND owner = CreateWindow("DesktopOwner", "Owner on X", WS_OVERLAPPEDWINDOW, 100, 80, 400, 300,
+                            0, 0, instance, nullptr);
+  if (owner != 0) ShowWindow(owner, SW_SHOWNORMAL);
+  return owner;
+}
+
+std::string ClassOf(Display* display, ::Window window) {
+  XClassHint hint{};
+  if (!XGetClassHint(display, window, &hint)) return "";
+  std::string text = std::string(hint.res_name) + "/" + hint.res_class;
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  return text;
+}
+
+// What the message box below saw of itself while it was up.
+struct BoxSeen {
+  X11DialogTest* test = nullptr;
+  std::string class_name;
+  ::Window transient_for = 0;
+} box_seen;
+
+// Tells a window manager what each window is: the program and the class
+// (dialogs by their template, boxes as boxes), the icon of the class, the
+// boxes of the frame, and the owner of dialogs and boxes; the close box
+// closes.
+TEST_P(X11DialogTest, TheManagerIsToldWhatEachWindowIs) {
+  dialogtest::ScriptModule module(kScript);
+  HWND owner = MakeOwner(module.instance());
+  ASSERT_NE(owner, 0);
+  Settle();
+  std::vector<::Window> owners = TopLevelsNamed(peer_, "Owner on X", Mapped::kAny);
+  ASSERT_EQ(owners.size(), 1u);
+  ::Window owner_x = owners[0];
+  std::string program = program_invocation_short_name;
+  EXPECT_EQ(ClassOf(peer_, owner_x), program + "/DesktopOwner");
+  std::vector<long> icon = LongProperty(owner_x, "_NET_WM_ICON", XA_CARDINAL);
+  ASSERT_GE(icon.size(), 2u);
+  EXPECT_GT(icon[0], 0);
+  EXPECT_EQ(icon.size(), static_cast<size_t>(2 + icon[0] * icon[1])) << "width x height ARGB";
+  constexpr long kMinimise = 8, kMaximise = 16, kMove = 4, kClose = 32;
+  std::vector<long> motif = LongProperty(owner_x, "_MOTIF_WM_HINTS",
+                                         XInternAtom(peer_, "_MOTIF_WM_HINTS", False));
+  ASSERT_EQ(motif.size(), 5u);
+  EXPECT_EQ(motif[1], kMove | kClose | kMinimise | kMaximise);
+
+  HWND dialog = CreateDialog(module.instance(), "Probe", owner, nullptr);
+  ASSERT_NE(dialog, 0);
+  ShowWindow(dialog, SW_SHOWNORMAL);
+  Settle();
+  std::vector<::Window> dialogs = TopLevelsNamed(peer_, "Dialog on X", Mapped::kAny);
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(ClassOf(peer_, dialogs[0]), program + "/Probe") << "the template names the class";
+  ::Window transient = 0;
+  EXPECT_TRUE(XGetTransientForHint(peer_, dialogs[0], &transient));
+  EXPECT_EQ(transient, owner_x);
+  EXPECT_EQ(LongProperty(dialogs[0], "_NET_WM_WINDOW_TYPE", XA_ATOM),
+            std::vector<long>{static_cast<long>(
+                XInternAtom(peer_, "_NET_WM_WINDOW_TYPE_DIALOG", False))});
+  motif = LongProperty(dialogs[0], "_MOTIF_WM_HINTS", XInternAtom(peer_, "_MOTIF_WM_HINTS", False));
+  ASSERT_EQ(motif.size(), 5u);
+  EXPECT_EQ(motif[1], kMove | kClose) << "no minimise, maximise or resize";
+  DestroyWindow(dialog);
+
+  // A message box, looked at (and closed by its close box) while it is up.
+  box_seen = BoxSeen{};
+  box_seen.test = this;
+  SetTimer(owner, 1, 100, [](HWND window, UINT, UINT id, DWORD) {
+    KillTimer(window, id);
+    X11DialogTest* test = box_seen.test;
+    std::vector<::Window> boxes = TopLevelsNamed(test->peer_, "Box on X", Mapped::kAny);
+    if (boxes.size() != 1) return;
+    box_seen.class_name = ClassOf(test->peer_, boxes[0]);
+    XGetTransientForHint(test->peer_, boxes[0], &box_seen.transient_for);
+    // Once the manager shows it, it may be asked to close it.
+    XWindowAttributes attributes{};
+    for (int i = 0; i < 200; ++i) {
+      XGetWindowAttributes(test->peer_, boxes[0], &attributes);
+      if (attributes.map_state == IsViewable) break;
+      usleep(10000);
+    }
+    test->PressCloseBox(boxes[0]);
+  });
+  EXPECT_EQ(MessageBox(owner, "Closed by its close box", "Box on X", MB_OK), IDOK);
+  EXPECT_EQ(box_seen.class_name, program + "/MessageBox");
+  EXPECT_EQ(box_seen.transient_for, owner_x);
+
+  PressCloseBox(owner_x);
+  for (int i = 0; i < 100 && IsWindow(owner); ++i) Settle();
+  EXPECT_FALSE(IsWindow(owner)) << "the close box sends WM_CLOSE";
+}
+
+// Without a window manager the caption is the layer's: dragging it moves
+// the window.  (A manager moves its own frame.)
+TEST_P(X11DialogTest, DraggingTheCaptionMovesTheWindow) {
+  if (Managed()) GTEST_SKIP() << "the window manager moves its own frame";
+  dialogtest::ScriptModule module(kScript);
+  HWND owner = MakeOwner(module.instance());
+  ASSERT_NE(owner, 0);
+  Settle();
+  RECT before;
+  GetWindowRect(owner, &before);
+  int x = before.left + 60, y = before.top + 8;  // on the caption, clear of its boxes
+  XTestFakeMotionEvent(peer_, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(peer_, 1, True, CurrentTime);
+  for (int step = 1; step <= 5; ++step) {
+    XTestFakeMotionEvent(peer_, -1, x + 10 * step, y + 8 * step, CurrentTime);
+  }
+  XTestFakeButtonEvent(peer_, 1, False, CurrentTime);
+  XSync(peer_, False);
+  Settle();
+  RECT after;
+  GetWindowRect(owner, &after);
+  EXPECT_EQ(after.left - before.left, 50);
+  EXPECT_EQ(after.top - before.top, 40);
+  std::vector<::Window> owners = TopLevelsNamed(peer_, "Owner on X", Mapped::kAny);
+  ASSERT_EQ(owners.size(), 1u);
+  POINT at = OnScreen(owners[0]);
+  EXPECT_EQ(at.x, after.left) << "the X window went along";
+  EXPECT_EQ(at.y, after.top);
+  DestroyWindow(owner);
+}
+
+// A window of another program of the layer, found and brought forward
+// (as a second copy does with an open setup dialog): through the manager,
+// or raised and focused without one.
+TEST_P(X11DialogTest, AnotherProgramsWindowIsBroughtForward) {
+  win16::display::X11Options options;
+  options.display_name = desktop_->display().c_str();
+  std::unique_ptr<win16::display::Backend> other = win16::display::CreateX11Backend(options);
+  ASSERT_NE(other, nullptr);
+  win16::display::TopLevelSpec request;
+  request.rect = {50, 50, 250, 200};
+  request.client = {4, 24, 196, 146};
+  request.class_name = "OtherSetup";
+  request.title = "Other Setup";
+  auto top = other->CreateTopLevel(request);
+  ASSERT_NE(top, nullptr);
+  top->SetVisible(true);
+  other->Flush();
+  // Something else over it, which will have the keyboard.
+  ::Window cover = XCreateSimpleWindow(peer_, DefaultRootWindow(peer_), 40, 40, 300, 250, 0, 0,
+                                       0xFFFFFF);
+  XMapRaised(peer_, cover);
+  XSync(peer_, False);
+  // A manager shows them in its own time.
+  for (::Window window : {static_cast<::Window>(top->Id()), cover}) {
+    XWindowAttributes attributes{};
+    for (int i = 0; i < 300; ++i) {
+      XGetWindowAttributes(peer_, window, &attributes);
+      if (attributes.map_state == IsViewable) break;
+      usleep(10000);
+    }
+    ASSERT_EQ(attributes.map_state, IsViewable);
+  }
+  Settle();
+  XSetInputFocus(peer_, cover, RevertToParent, CurrentTime);
+  XSync(peer_, False);
+
+  HWND found = FindWindow("OtherSetup", "Other Setup");
+  ASSERT_NE(found, 0);
+  ShowWindow(found, SW_SHOWNORMAL);
+  SetActiveWindow(found);
+  ::Window focus = 0;
+  for (int i = 0; i < 200; ++i) {
+    int revert = 0;
+    XGetInputFocus(peer_, &focus, &revert);
+    if (focus == top->Id()) break;
+    usleep(10000);
+  }
+  EXPECT_EQ(focus, top->Id()) << "it has the keyboard";
+  XDestroyWindow(peer_, cover);
+  XSync(peer_, False);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, X11DialogTest,
+                         ::testing::Values(testsupport::Manager::kNone,
+                                           testsupport::Manager::kOpenbox),
+                         [](const auto& param_info) {
+                           return testsupport::ManagerName(param_info.param);
+                         });
 
 }  // namespace
 }  // namespace x11dialogtest

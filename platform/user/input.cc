@@ -59,6 +59,16 @@ HWND TopLevelById(uint32_t id) {
   return 0;
 }
 
+// The frontmost visible, enabled top-level that `owner` owns, or 0.
+HWND EnabledOwnedWindow(HWND owner) {
+  for (HWND h : S().top_levels) {
+    Window* w = Raw(h);
+    if (w != nullptr && w->owner == owner && (w->style & WS_VISIBLE) && IsWindowEnabled(h))
+      return h;
+  }
+  return 0;
+}
+
 // The client message of a mouse event; nonclient ones are WM_NC*.
 UINT ClientMessage(const display::Event& event) {
   if (event.type == display::Event::Type::kMouseMove) return WM_MOUSEMOVE;
@@ -229,7 +239,11 @@ void ConvertEvent(const display::Event& event) {
       ConvertKey(event);
       break;
     case display::Event::Type::kActivate:
-      if (HWND h = TopLevelById(event.window_id)) ActivateWindow(h, WA_ACTIVE);
+      if (HWND h = TopLevelById(event.window_id)) {
+        // The owner of a modal box passes the activation to it.
+        if (!IsWindowEnabled(h)) h = EnabledOwnedWindow(h);
+        if (h != 0) ActivateWindow(h, WA_ACTIVE);
+      }
       break;
     case display::Event::Type::kDeactivate:
       DeactivateProgram();

@@ -170,6 +170,7 @@ dialog::DialogLayout LayOut(const std::string& title, const std::string& text, b
   int client_height = buttons_top + button_height + margin * 3 / 4;
 
   dialog::DialogLayout layout;
+  layout.name = "MessageBox";
   layout.caption = title;
   layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
   layout.ex_style = (flags & MB_SYSTEMMODAL) ? WS_EX_TOPMOST : 0;

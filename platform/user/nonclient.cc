@@ -94,6 +94,42 @@ void DrawTitle(Window& w, const IntRect& title, bool active) {
   ReleaseDC(w.handle, dc);
 }
 
+// Moves `window` with the pointer from `start` (screen coordinates) until
+// the left button comes up, as dragging its caption does; Escape puts it
+// back.  The window follows the pointer (Windows 3.1 drags an outline,
+// which needs drawing over other programs' windows).
+void MoveWithPointer(HWND window, POINT start) {
+  RECT origin;
+  GetWindowRect(window, &origin);
+  auto place = [&](INT x, INT y) {
+    SetWindowPos(window, 0, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  SetCapture(window);
+  for (;;) {
+    MSG message;
+    if (!GetMessage(&message, 0, 0, 0)) {
+      PostQuitMessage(static_cast<INT>(message.wParam));
+      break;
+    }
+    if (GetCapture() != window || !IsWindow(window)) break;
+    UINT m = message.message;
+    if (m == WM_MOUSEMOVE) {
+      place(static_cast<INT>(origin.left + message.pt.x - start.x),
+            static_cast<INT>(origin.top + message.pt.y - start.y));
+      continue;
+    }
+    if (m == WM_LBUTTONUP) break;
+    if (m == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+      place(origin.left, origin.top);
+      break;
+    }
+    // Other input waits until the move is over; everything else goes on.
+    bool input = (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_KEYFIRST && m <= WM_KEYLAST);
+    if (!input) DispatchMessage(&message);
+  }
+  if (GetCapture() == window) ReleaseCapture();
+}
+
 }  // namespace
 
 FrameInfo FrameOf(DWORD style, DWORD ex_style) {
@@ -308,6 +344,10 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
             SendMessage(window, WM_CLOSE, 0, 0);
           }
           break;
+        case SC_MOVE:
+          MoveWithPointer(window, {static_cast<SHORT>(LOWORD(lparam)),
+                                   static_cast<SHORT>(HIWORD(lparam))});
+          break;
         case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(window, SW_SHOWMAXIMIZED); break;
         case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
@@ -324,6 +364,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       if (wparam == HTSYSMENU) SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, lparam);
       return 0;
     case WM_NCLBUTTONDOWN:
+      if (wparam == HTCAPTION) SendMessage(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lparam);
       if (wparam == HTMINBUTTON) SendMessage(window, WM_SYSCOMMAND, SC_MINIMIZE, lparam);
       if (wparam == HTMAXBUTTON) {
         SendMessage(window, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE,

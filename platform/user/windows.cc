@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dialog/dialog_layout.h"
 #include "host/handles.h"
+#include "resources/icons.h"
 #include "user/input.h"
 #include "user/nonclient.h"
 #include "user/painting.h"
@@ -128,6 +130,11 @@ display::TopLevelKind KindFor(DWORD style, DWORD ex_style, const IntRect& rect) 
   return display::TopLevelKind::kPopup;
 }
 
+void SetManagerClass(HWND window, const std::string& name) {
+  Window* w = Raw(window);
+  if (w != nullptr && w->top_level != nullptr) w->top_level->SetManagerClass(name);
+}
+
 void RaiseTopLevel(Window& top_level) {
   State& s = S();
   auto move_front = [&s](HWND handle) {
@@ -233,6 +240,14 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
     request.client = window->client;
     request.title = title != nullptr ? title : "";
     request.class_name = window_class->name;
+    request.decorations.close = (style & WS_SYSMENU) != 0;
+    request.decorations.minimize = (style & WS_MINIMIZEBOX) != 0;
+    request.decorations.maximize = (style & WS_MAXIMIZEBOX) != 0;
+    if (const win16::resources::Icon* icon = win16::resources::FindIcon(window_class->icon)) {
+      request.icon.assign(icon->pixels, icon->pixels + static_cast<ptrdiff_t>(icon->width) *
+                                                           icon->height);
+      request.icon_width = icon->width;
+    }
     Window* owner = Raw(window->owner);
     request.owner_id = owner != nullptr && owner->top_level ? owner->top_level->Id() : 0;
     window->top_level = Display().CreateTopLevel(request);

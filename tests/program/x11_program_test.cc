@@ -12,7 +12,7 @@
 
 #include "bmp_builder.h"
 #include "temp_dir.h"
-#include "xvfb.h"
+#include "desktop.h"
 
 // After gtest: the X headers define macros (Bool, None) that gtest uses as names.
 #include <X11/Xatom.h>
@@ -42,13 +42,16 @@ double Now() {
 
 // An Xvfb of the suite's own, a connection to it, and a verb to start the
 // saver on it with a control.ini of the test's.
-class X11ProgramTest : public testsupport::XvfbSuiteTest {
+class X11ProgramTest : public testsupport::DesktopSuiteTest {
  protected:
   void SetUp() override {
-    XvfbSuiteTest::SetUp();
+    DesktopSuiteTest::SetUp();
     if (IsSkipped()) return;
-    display_ = XOpenDisplay(server_->display().c_str());
+    display_ = XOpenDisplay(desktop_->display().c_str());
     ASSERT_NE(display_, nullptr);
+    // Windows come and go (a manager's frames among them) while the tests
+    // look them up: an error then means "not that one", not the end.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     dir_.MakeDir("quotes");
     dir_.Write("quotes/hello.txt", "Hello on X\n");
     dir_.Write("windows/control.ini", "[Screen Saver.Pelorin]\nDelay=50\nQuoteDirectory=" +
@@ -63,7 +66,7 @@ class X11ProgramTest : public testsupport::XvfbSuiteTest {
   }
 
   void StartSaver(const char* mode = "/s") {
-    std::vector<std::string> variables = {"DISPLAY=" + server_->display(), "WIN16_DISPLAY=x11",
+    std::vector<std::string> variables = {"DISPLAY=" + desktop_->display(), "WIN16_DISPLAY=x11",
                                           "WIN16_WINDIR=" + dir_.path() + "/windows",
                                           "HOME=" + dir_.path()};
     std::vector<std::string> launcher = testsupport::LauncherEnvironment();
@@ -101,29 +104,33 @@ class X11ProgramTest : public testsupport::XvfbSuiteTest {
     return false;
   }
 
-  // The top-level window titled `title`, waiting up to `seconds` for it.
+  // The top-level window titled `title`, waiting up to `seconds` for it;
+  // under a window manager it is a child of the manager's frame.
   Window FindTitled(const std::string& title, double seconds) {
-    for (double end = Now() + seconds; Now() < end; usleep(10000)) {
-      Window root, parent, *children = nullptr;
-      unsigned count = 0;
-      Window found = 0;
-      if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && found == 0; ++i) {
-          char* name = nullptr;
-          XWindowAttributes attributes;
-          if (XFetchName(display_, children[i], &name) && name != nullptr) {
-            if (title == name && XGetWindowAttributes(display_, children[i], &attributes) &&
-                attributes.map_state == IsViewable) {
-              found = children[i];
-            }
-            XFree(name);
-          }
-        }
-        if (children != nullptr) XFree(children);
-      }
-      if (found != 0) return found;
+    for (double end = Now() + seconds;; usleep(10000)) {
+      Window found = FindTitledBelow(DefaultRootWindow(display_), title, 2);
+      if (found != 0 || Now() >= end) return found;
     }
-    return 0;
+  }
+  Window FindTitledBelow(Window parent_window, const std::string& title, int depth) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display_, parent_window, &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+      char* name = nullptr;
+      XWindowAttributes attributes;
+      if (XFetchName(display_, children[i], &name) && name != nullptr) {
+        if (title == name && XGetWindowAttributes(display_, children[i], &attributes) &&
+            attributes.map_state == IsViewable) {
+          found = children[i];
+        }
+        XFree(name);
+      }
+      if (found == 0 && depth > 1) found = FindTitledBelow(children[i], title, depth - 1);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
   }
   // Waits until `window` or one inside it has the keyboard focus: keys
   // typed for a dialog that has just opened or come back would otherwise
@@ -190,22 +197,46 @@ class X11ProgramTest : public testsupport::XvfbSuiteTest {
     XSync(display_, False);
     usleep(20000);
   }
+  // Where the client area of top-level `window` lies inside it.  Under a
+  // window manager the window is the client; bare, the layer draws the
+  // frame and the caption itself (black lines and, while the window is
+  // active, the active caption's navy), and the client begins past them.
+  void ClientArea(Window window, int* left, int* top, int* width, int* height) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, window, &a);
+    *left = 0, *top = 0, *width = a.width, *height = a.height;
+    if (GetParam() != testsupport::Manager::kNone || a.width < 8 || a.height < 8) return;
+    XImage* image = XGetImage(display_, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (image == nullptr) return;
+    auto frame = [image](int x, int y) {
+      unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
+      return pixel == 0x000000 || pixel == 0x000080;
+    };
+    int x = 0;
+    while (x < a.width / 2 && frame(x, a.height / 2)) ++x;
+    int y = 0;
+    const int column = a.width - x - 3;  // right of the title, clear of the system menu
+    while (y < a.height / 2 && frame(column, y)) ++y;
+    XDestroyImage(image);
+    *left = x, *top = y, *width = a.width - 2 * x, *height = a.height - y - x;
+  }
   // The screen position of dialog unit (x, y) of `window`, whose client
   // area is `units_wide` by `units_high` dialog units.
   void DialogPoint(Window window, int units_wide, int units_high, int x, int y, int* sx, int* sy) {
-    XWindowAttributes a;
-    XGetWindowAttributes(display_, window, &a);
+    int client_left, client_top, width, height;
+    ClientArea(window, &client_left, &client_top, &width, &height);
     Window child;
     int left, top;
     XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &left, &top, &child);
-    *sx = left + x * a.width / units_wide;
-    *sy = top + y * a.height / units_high;
+    *sx = left + client_left + x * width / units_wide;
+    *sy = top + client_top + y * height / units_high;
   }
+
   std::string Snapshot(const std::string& name) {
     const char* keep = getenv("WIN16_TEST_SNAPSHOTS");
     if (keep == nullptr || !testsupport::FindProgram("xwd")) return "";
     std::string path = std::string(keep) + "/" + name + ".xwd";
-    std::string command = "xwd -root -display " + server_->display() + " -silent > " + path +
+    std::string command = "xwd -root -display " + desktop_->display() + " -silent > " + path +
                           " 2>/dev/null";
     (void)!system(command.c_str());
     return path;
@@ -217,7 +248,7 @@ class X11ProgramTest : public testsupport::XvfbSuiteTest {
 };
 
 
-TEST_F(X11ProgramTest, CoversTheScreenAndEndsOnAKey) {
+TEST_P(X11ProgramTest, CoversTheScreenAndEndsOnAKey) {
   unsigned long before = RootPixel(5, 5);
   StartSaver();
   ASSERT_TRUE(WaitForRoot(0, 0, kFill, 5)) << "the background never reached the screen";
@@ -231,7 +262,7 @@ TEST_F(X11ProgramTest, CoversTheScreenAndEndsOnAKey) {
   EXPECT_TRUE(WaitForRoot(5, 5, before, 2)) << "the screen shows what it showed before";
 }
 
-TEST_F(X11ProgramTest, WithoutClearingTheMessageIsDrawnOverTheRealDesktop) {
+TEST_P(X11ProgramTest, WithoutClearingTheMessageIsDrawnOverTheRealDesktop) {
   // The desktop: the root window painted a colour of its own.
   XSetWindowBackground(display_, DefaultRootWindow(display_), 0x336699);
   XClearWindow(display_, DefaultRootWindow(display_));
@@ -257,7 +288,7 @@ TEST_F(X11ProgramTest, WithoutClearingTheMessageIsDrawnOverTheRealDesktop) {
   XSync(display_, False);
 }
 
-TEST_F(X11ProgramTest, AnOpenSetupDialogOfAnotherCopyIsBroughtForwardInstead) {
+TEST_P(X11ProgramTest, AnOpenSetupDialogOfAnotherCopyIsBroughtForwardInstead) {
   // A stand-in for the setup dialog of another running copy.
   Window setup = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 10, 10, 200, 100, 0,
                                      0, 0xC0C0C0);
@@ -269,9 +300,23 @@ TEST_F(X11ProgramTest, AnOpenSetupDialogOfAnotherCopyIsBroughtForwardInstead) {
   XStoreName(display_, setup, "Pelorin Setup");
   XMapWindow(display_, setup);
   XSync(display_, False);
+  // A window manager shows it in its own time; then something else takes
+  // the keyboard.
+  XWindowAttributes attributes{};
+  for (double end = Now() + 5; Now() < end && attributes.map_state != IsViewable; usleep(10000))
+    XGetWindowAttributes(display_, setup, &attributes);
+  ASSERT_EQ(attributes.map_state, IsViewable);
+  XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(display_, False);
   StartSaver();
   EXPECT_EQ(WaitForExit(5), 0);
   EXPECT_NE(RootPixel(700, 500), kFill) << "the saver never covered the screen";
+  Window focus = 0;
+  for (double end = Now() + 3; Now() < end && focus != setup; usleep(10000)) {
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+  }
+  EXPECT_EQ(focus, setup) << "brought forward with the keyboard";
   XDestroyWindow(display_, setup);
   XSync(display_, False);
 }
@@ -279,7 +324,7 @@ TEST_F(X11ProgramTest, AnOpenSetupDialogOfAnotherCopyIsBroughtForwardInstead) {
 // The setup mode as a person uses it: the keyboard and the mouse choose a
 // speed, a message directory and a stretched picture; OK stores exactly
 // that, and the saver then draws with it.
-TEST_F(X11ProgramTest, SetupChosenWithKeysAndMouseReachesTheSaver) {
+TEST_P(X11ProgramTest, SetupChosenWithKeysAndMouseReachesTheSaver) {
   dir_.MakeDir("Pictures");
   testsupport::BmpSpec bmp{.width = 8, .height = 8, .bits = 24};
   bmp.pixels.assign(static_cast<size_t>(testsupport::RowBytes(8, 24)) * 8, 0);
@@ -342,7 +387,7 @@ TEST_F(X11ProgramTest, SetupChosenWithKeysAndMouseReachesTheSaver) {
 }
 
 // A second copy, in either mode, finds the open setup dialog and ends.
-TEST_F(X11ProgramTest, ASecondCopyEndsWhileTheSetupDialogIsOpen) {
+TEST_P(X11ProgramTest, ASecondCopyEndsWhileTheSetupDialogIsOpen) {
   StartSaver("/c");
   Window setup = FindTitled("Pelorin Setup", 5);
   ASSERT_NE(setup, 0u);
@@ -360,7 +405,7 @@ TEST_F(X11ProgramTest, ASecondCopyEndsWhileTheSetupDialogIsOpen) {
 }
 
 // The text and colour choices go through the common dialogs.
-TEST_F(X11ProgramTest, TextDialogChoicesReachControlIni) {
+TEST_P(X11ProgramTest, TextDialogChoicesReachControlIni) {
   StartSaver("/c");
   Window setup = FindTitled("Pelorin Setup", 5);
   ASSERT_NE(setup, 0u);
@@ -397,5 +442,12 @@ TEST_F(X11ProgramTest, TextDialogChoicesReachControlIni) {
   std::string font = FontLine(ini);
   EXPECT_NE(font.find(",1,0,0,"), std::string::npos) << "underlined: " << font;
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, X11ProgramTest,
+                         ::testing::Values(testsupport::Manager::kNone,
+                                           testsupport::Manager::kOpenbox),
+                         [](const auto& param_info) {
+                           return testsupport::ManagerName(param_info.param);
+                         });
 
 }  // namespace

@@ -130,12 +130,15 @@ class X11Backend final : public Backend {
   // kRead (which costs a system call even when nothing is there).
   void TakeEvents(Reading reading);
   void Translate(XEvent& event);
-  void Push(Event::Type type, X11TopLevel* top, int x, int y) {
+  // A managed window's position is as the layer placed it, wherever the
+  // manager put the frame; any other window is where X says (which holds
+  // while a dragged window moves under the pointer).
+  void Push(Event::Type type, X11TopLevel* top, int x, int y, int root_x, int root_y) {
     Event event;
     event.type = type;
     event.window_id = top->Id();
-    event.x = event_x_ = top->ScreenX(x);
-    event.y = event_y_ = top->ScreenY(y);
+    event.x = event_x_ = top->managed() ? top->ScreenX(x) : root_x;
+    event.y = event_y_ = top->managed() ? top->ScreenY(y) : root_y;
     events_.push_back(event);
   }
   void Key(X11TopLevel* top, XKeyEvent& key, bool press, bool filtered);
@@ -316,7 +319,8 @@ void X11Backend::Translate(XEvent& event) {
         if (next.type != MotionNotify || next.xmotion.window != event.xmotion.window) break;
         XNextEvent(display, &event);
       }
-      Push(Event::Type::kMouseMove, top, event.xmotion.x, event.xmotion.y);
+      Push(Event::Type::kMouseMove, top, event.xmotion.x, event.xmotion.y, event.xmotion.x_root,
+           event.xmotion.y_root);
       break;
     }
     case ButtonPress:
@@ -329,7 +333,7 @@ void X11Backend::Translate(XEvent& event) {
         default: return;  // wheel and extra buttons
       }
       Push(event.type == ButtonPress ? Event::Type::kButtonDown : Event::Type::kButtonUp, top,
-           event.xbutton.x, event.xbutton.y);
+           event.xbutton.x, event.xbutton.y, event.xbutton.x_root, event.xbutton.y_root);
       events_.back().button = button;
       break;
     }
@@ -351,8 +355,8 @@ void X11Backend::Translate(XEvent& event) {
     }
     case EnterNotify:
     case LeaveNotify:
-      event_x_ = top->ScreenX(event.xcrossing.x);
-      event_y_ = top->ScreenY(event.xcrossing.y);
+      event_x_ = top->managed() ? top->ScreenX(event.xcrossing.x) : event.xcrossing.x_root;
+      event_y_ = top->managed() ? top->ScreenY(event.xcrossing.y) : event.xcrossing.y_root;
       break;
     case FocusIn:
       OnFocusIn(top, event.xfocus);
@@ -365,16 +369,24 @@ void X11Backend::Translate(XEvent& event) {
         Deactivate(top->Id());
       }
       break;
-    case ClientMessage:
-      if (event.xclient.message_type == connection_->atoms().wm_protocols &&
-          event.xclient.format == 32 &&
-          static_cast<Atom>(event.xclient.data.l[0]) == connection_->atoms().wm_delete_window) {
+    case ClientMessage: {
+      if (event.xclient.message_type != connection_->atoms().wm_protocols ||
+          event.xclient.format != 32)
+        break;
+      auto protocol = static_cast<Atom>(event.xclient.data.l[0]);
+      if (protocol == connection_->atoms().wm_delete_window) {
         Event close;
         close.type = Event::Type::kClose;
         close.window_id = top->Id();
         events_.push_back(close);
+      } else if (protocol == connection_->atoms().wm_take_focus) {
+        // The manager offers the keyboard: take it (USER passes the
+        // activation on if the window is disabled).
+        XSetInputFocus(display, top->window(), RevertToParent,
+                       static_cast<Time>(event.xclient.data.l[1]));
       }
       break;
+    }
     default:
       break;
   }
@@ -385,7 +397,7 @@ void X11Backend::Key(X11TopLevel* top, XKeyEvent& key, bool press, bool filtered
   if (key.keycode == 0) {
     // An input method's composed text, sent without a key of its own.
     if (press && !filtered) {
-      Push(Event::Type::kCharacters, top, key.x, key.y);
+      Push(Event::Type::kCharacters, top, key.x, key.y, key.x_root, key.y_root);
       events_.back().text = input_method_.Lookup(key);
     }
     return;
@@ -406,7 +418,8 @@ void X11Backend::Key(X11TopLevel* top, XKeyEvent& key, bool press, bool filtered
   unsigned int code = key.keycode & 0xFF;
   bool repeat = press && keys_down_[code];
   keys_down_[code] = press;
-  Push(press ? Event::Type::kKeyDown : Event::Type::kKeyUp, top, key.x, key.y);
+  Push(press ? Event::Type::kKeyDown : Event::Type::kKeyUp, top, key.x, key.y, key.x_root,
+       key.y_root);
   events_.back().virtual_key = x11::VirtualKeyFromKeysym(keysym);
   events_.back().repeat = repeat;
   if (press) events_.back().text = filtered ? std::string() : input_method_.Lookup(key);

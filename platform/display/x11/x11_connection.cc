@@ -158,9 +158,12 @@ std::shared_ptr<Connection> Connection::Open(const char* display_name, SharedMem
   static constexpr AtomName kAtoms[] = {
       {"WM_PROTOCOLS", &Atoms::wm_protocols},
       {"WM_DELETE_WINDOW", &Atoms::wm_delete_window},
+      {"WM_TAKE_FOCUS", &Atoms::wm_take_focus},
       {"WM_STATE", &Atoms::wm_state},
       {"_NET_WM_NAME", &Atoms::net_wm_name},
       {"_NET_WM_PID", &Atoms::net_wm_pid},
+      {"_NET_WM_ICON", &Atoms::net_wm_icon},
+      {"_MOTIF_WM_HINTS", &Atoms::motif_wm_hints},
       {"_NET_WM_WINDOW_TYPE", &Atoms::net_wm_window_type},
       {"_NET_WM_WINDOW_TYPE_DIALOG", &Atoms::net_wm_window_type_dialog},
       {"_NET_ACTIVE_WINDOW", &Atoms::net_active_window},
@@ -176,6 +179,9 @@ std::shared_ptr<Connection> Connection::Open(const char* display_name, SharedMem
   // One round trip for all.
   XInternAtoms(display, names, kCount, False, atoms);
   for (int i = 0; i < kCount; ++i) connection->atoms_.*kAtoms[i].field = atoms[i];
+  // The selection a window manager of this screen owns (ICCCM 2.0).
+  std::string manager_selection = "WM_S" + std::to_string(screen);
+  connection->atoms_.wm_s0 = XInternAtom(display, manager_selection.c_str(), False);
 
   Bool supported = False;
   XkbSetDetectableAutoRepeat(display, True, &supported);
@@ -248,9 +254,7 @@ void Connection::Activate(Window window) {
   // itself; the root's _NET_SUPPORTED alone may be left over from one
   // that has gone.
   bool through_manager = false;
-  auto check = LongProperty(display_, root_, atoms_.net_supporting_wm_check, XA_WINDOW, 1);
-  if (!check.empty() &&
-      LongProperty(display_, check[0], atoms_.net_supporting_wm_check, XA_WINDOW, 1) == check) {
+  if (EwmhManagerRuns()) {
     auto supported = LongProperty(display_, root_, atoms_.net_supported, XA_ATOM, 4096);
     through_manager = std::find(supported.begin(), supported.end(), atoms_.net_active_window) !=
                       supported.end();
@@ -271,6 +275,17 @@ void Connection::Activate(Window window) {
     XSetInputFocus(display_, window, RevertToParent, CurrentTime);
   }
   XFlush(display_);
+}
+
+bool Connection::EwmhManagerRuns() {
+  auto check = LongProperty(display_, root_, atoms_.net_supporting_wm_check, XA_WINDOW, 1);
+  return !check.empty() &&
+         LongProperty(display_, check[0], atoms_.net_supporting_wm_check, XA_WINDOW, 1) == check;
+}
+
+bool Connection::WindowManagerRunning() {
+  if (dead_) return false;
+  return XGetSelectionOwner(display_, atoms_.wm_s0) != None || EwmhManagerRuns();
 }
 
 void Connection::WatchStacking(bool shown) {

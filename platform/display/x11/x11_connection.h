@@ -25,8 +25,10 @@ class X11TopLevel;
 enum class SharedMemory { kAllow, kForbid };
 
 struct Atoms {
-  Atom wm_protocols, wm_delete_window, wm_state;
-  Atom net_wm_name, net_wm_pid, net_wm_window_type, net_wm_window_type_dialog;
+  Atom wm_protocols, wm_delete_window, wm_take_focus, wm_state;
+  Atom wm_s0;  // WM_Sn of the screen used
+  Atom net_wm_name, net_wm_pid, net_wm_icon, net_wm_window_type, net_wm_window_type_dialog;
+  Atom motif_wm_hints;
   Atom net_active_window, net_supported, net_supporting_wm_check;
   Atom utf8_string, win16_class;
 };
@@ -134,6 +136,10 @@ class Connection {
   // runs, else directly.
   void Activate(Window window);
 
+  // Whether a window manager runs on the screen now (it owns WM_Sn, or
+  // names itself on a live EWMH check window).
+  bool WindowManagerRunning();
+
   // While a full-screen window is shown, the root's changes of stacking
   // are watched, so that another client's window put over it is noticed.
   // `shown` counts one such window in or out.
@@ -150,6 +156,8 @@ class Connection {
   friend void OnXIoError(Display*, void*);
 
   bool OpenDrawing();
+  // The EWMH manager's check window, when that manager still runs.
+  bool EwmhManagerRuns();
   bool Drawn(uint32_t sequence) const {
     return static_cast<int32_t>(drawn_ - sequence) >= 0;
   }

@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "display/x11/ansi_text.h"
 
@@ -34,6 +37,59 @@ void SleepBriefly() {
   nanosleep(&pause, nullptr);
 }
 
+// _MOTIF_WM_HINTS: what the frame offers.  The layer draws for one size,
+// so no manager is asked to resize (or maximise) a window without a box
+// for it.
+void SetDecorations(Connection& connection, Window window, const Decorations& decorations) {
+  constexpr long kFunctions = 1, kDecorationsGiven = 2;
+  constexpr long kMove = 4, kMinimise = 8, kMaximise = 16, kClose = 32;
+  constexpr long kBorder = 2, kTitle = 8, kMenu = 16, kMinimiseBox = 32, kMaximiseBox = 64;
+  long hints[5] = {kFunctions | kDecorationsGiven, kMove, kBorder | kTitle, 0, 0};
+  if (decorations.close) {
+    hints[1] |= kClose;
+    hints[2] |= kMenu;
+  }
+  if (decorations.minimize) {
+    hints[1] |= kMinimise;
+    hints[2] |= kMinimiseBox;
+  }
+  if (decorations.maximize) {
+    hints[1] |= kMaximise;
+    hints[2] |= kMaximiseBox;
+  }
+  Atom type = connection.atoms().motif_wm_hints;
+  XChangeProperty(connection.display(), window, type, type, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(hints), 5);
+}
+
+// _NET_WM_ICON: width, height, then the pixels as ARGB.  An icon's
+// inverting pixels (alpha 0, not black) cannot be shown so: they become
+// opaque.
+void SetIcon(Connection& connection, Window window, const std::vector<uint32_t>& pixels,
+             int width) {
+  if (width <= 0 || pixels.empty() || pixels.size() % static_cast<size_t>(width) != 0) return;
+  std::vector<long> data;
+  data.reserve(pixels.size() + 2);
+  data.push_back(width);
+  data.push_back(static_cast<long>(pixels.size() / static_cast<size_t>(width)));
+  for (uint32_t pixel : pixels) {
+    if ((pixel >> 24) == 0 && (pixel & 0xFFFFFF) != 0) pixel |= 0xFF000000u;
+    data.push_back(static_cast<long>(pixel));
+  }
+  XChangeProperty(connection.display(), window, connection.atoms().net_wm_icon, XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(data.data()),
+                  static_cast<int>(data.size()));
+}
+
+// WM_CLASS's instance: the program's name, as ICCCM asks (RESOURCE_NAME,
+// else the file name it was started by).
+std::string ProgramName() {
+  if (const char* name = std::getenv("RESOURCE_NAME"); name != nullptr && *name != '\0') {
+    return name;
+  }
+  return program_invocation_short_name;
+}
+
 }  // namespace
 
 std::unique_ptr<X11TopLevel> X11TopLevel::Create(std::shared_ptr<Connection> connection,
@@ -42,7 +98,9 @@ std::unique_ptr<X11TopLevel> X11TopLevel::Create(std::shared_ptr<Connection> con
   std::unique_ptr<X11TopLevel> top(new X11TopLevel(connection, request.kind));
   top->rect_ = request.rect;
   pixels::IntRect bounds{0, 0, std::max(0, request.rect.Width()), std::max(0, request.rect.Height())};
-  if (request.kind == TopLevelKind::kFramed) {
+  // Without a window manager the window shows the frame USER draws.
+  top->managed_ = request.kind == TopLevelKind::kFramed && connection->WindowManagerRunning();
+  if (top->managed_) {
     pixels::IntRect client = request.client.Intersect(bounds);
     if (client.IsEmpty()) client = {0, 0, 0, 0};
     top->inset_left_ = client.left;
@@ -81,12 +139,15 @@ std::unique_ptr<X11TopLevel> X11TopLevel::Create(std::shared_ptr<Connection> con
       CWBackPixmap | CWBorderPixel | CWBitGravity | CWOverrideRedirect | CWCursor | CWEventMask,
       &attributes);
 
-  std::string class_name = Latin1FromAnsi(request.class_name);
-  XClassHint class_hint{class_name.data(), class_name.data()};
-  XSetClassHint(display, top->window_, &class_hint);
+  top->SetManagerClass(request.manager_class.empty() ? request.class_name
+                                                     : request.manager_class);
   SetUtf8Property(*connection, top->window_, atoms.win16_class, Utf8FromAnsi(request.class_name));
-  Atom protocols[] = {atoms.wm_delete_window};
-  XSetWMProtocols(display, top->window_, protocols, 1);
+  Atom protocols[] = {atoms.wm_delete_window, atoms.wm_take_focus};
+  XSetWMProtocols(display, top->window_, protocols, 2);
+  if (request.kind == TopLevelKind::kFramed) {
+    SetDecorations(*connection, top->window_, request.decorations);
+    SetIcon(*connection, top->window_, request.icon, request.icon_width);
+  }
   long pid = static_cast<long>(getpid());
   XChangeProperty(display, top->window_, atoms.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&pid), 1);
@@ -185,7 +246,7 @@ void X11TopLevel::SetRect(const pixels::IntRect& screen_rect) {
   }
   bool was_shown = Shown();
   rect_ = screen_rect;
-  if (kind_ == TopLevelKind::kFramed) {
+  if (managed_) {
     shown_ = pixels::IntRect{inset_left_, inset_top_, bounds.right - inset_right_,
                           bounds.bottom - inset_bottom_}
                  .Intersect(bounds);
@@ -319,6 +380,14 @@ void X11TopLevel::SetTitle(const std::string& title) {
                   static_cast<int>(latin1.size()));
   SetUtf8Property(*connection_, window_, connection_->atoms().net_wm_name, Utf8FromAnsi(title));
   connection_->Flush();
+}
+
+void X11TopLevel::SetManagerClass(const std::string& name) {
+  if (connection_->dead()) return;
+  std::string instance = ProgramName();
+  std::string class_name = Latin1FromAnsi(name);
+  XClassHint hint{instance.data(), class_name.data()};
+  XSetClassHint(connection_->display(), window_, &hint);
 }
 
 void X11TopLevel::Damage(const pixels::IntRect& window_area) {

@@ -1,9 +1,10 @@
 // A top-level window of the layer as an X window.
 //
 // The window's pixels (the size of its outer rectangle) live in a
-// WindowImage.  A framed window is managed by the window manager, which
-// draws the frame: the X window shows only the client part of the
-// pixels.  Popups and full-screen windows are override-redirect and show
+// WindowImage.  A framed window under a window manager is managed, the
+// manager drawing the frame: the X window shows only the client part of
+// the pixels.  Without a manager it shows all of them, the frame USER
+// draws included.  Popups and full-screen windows are override-redirect and show
 // all of them; a full-screen window also takes the keyboard and the
 // pointer while it is shown.
 //
@@ -48,8 +49,11 @@ class X11TopLevel final : public TopLevel {
   void CopyScreenUnder() override;
   void BeforeRead(const pixels::IntRect& window_area) override;
   void Raise() override;
+  void SetManagerClass(const std::string& name) override;
 
   Window window() const { return window_; }
+  // Framed and under a window manager, which draws the frame.
+  bool managed() const { return managed_; }
   TopLevelKind kind() const { return kind_; }
   // Screen coordinates of (x, y) of the X window, as the layer places the
   // window (a window manager that moved a frame does not change them).
@@ -85,6 +89,7 @@ class X11TopLevel final : public TopLevel {
 
   std::shared_ptr<Connection> connection_;
   TopLevelKind kind_;
+  bool managed_ = false;
   Window window_ = None;
   pixels::IntRect rect_;    // outer rectangle, screen coordinates
   pixels::IntRect shown_;   // window coordinates
