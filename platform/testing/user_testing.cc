@@ -79,6 +79,21 @@ void InjectKey(int virtual_key, Press press) {
   Inject(event);
 }
 
+void InjectKeyTyping(int virtual_key, const std::string& text) {
+  display::Event event;
+  event.type = display::Event::Type::kKeyDown;
+  event.virtual_key = virtual_key;
+  event.text = text;
+  Inject(event);
+}
+
+void InjectCharacters(const std::string& text) {
+  display::Event event;
+  event.type = display::Event::Type::kCharacters;
+  event.text = text;
+  Inject(event);
+}
+
 void InjectDeactivate() {
   display::Event event;
   event.type = display::Event::Type::kDeactivate;

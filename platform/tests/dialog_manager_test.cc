@@ -537,5 +537,61 @@ TEST_F(DialogManagerTest, StandardControlsAnswerTheDialogKeyboard) {
   Ctl3dUnregister(module.instance());
 }
 
+// Keys typed ahead, before the program took the earlier ones, go where
+// the focus is when they are taken, with what they type: after a
+// mnemonic, into the control it chose; after a key that closed the
+// dialog, to the window that has the focus then.
+TEST_F(DialogManagerTest, KeysTypedAheadGoToTheControlEarlierKeysFocused) {
+  win16::testing::ScopedCodePage utf8(win16::testing::CodePage::kUtf8);
+  ScriptModule module(
+      "#include <windows.h>\n"
+      "Fields DIALOG 10, 10, 120, 40\n"
+      "STYLE WS_POPUP | WS_VISIBLE\n"
+      "FONT 8, \"Helv\"\n"
+      "BEGIN\n"
+      "  LTEXT \"&First:\", -1, 4, 4, 30, 8\n"
+      "  EDITTEXT 101, 40, 4, 70, 12\n"
+      "  LTEXT \"&Second:\", -1, 4, 22, 30, 8\n"
+      "  EDITTEXT 102, 40, 22, 70, 12\n"
+      "END\n");
+  script_.on_message = [](HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+    if (message == WM_COMMAND && wparam == IDCANCEL) DestroyWindow(dialog);
+    return FALSE;
+  };
+  static std::string owner_chars;
+  owner_chars.clear();
+  SetWindowLongPtr(owner_, GWL_WNDPROC,
+                   reinterpret_cast<LONG_PTR>(
+                       +[](HWND window, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+                         if (message == WM_CHAR) owner_chars += static_cast<char>(wparam);
+                         return DefWindowProc(window, message, wparam, lparam);
+                       }));
+  HWND dialog = CreateDialog(module.instance(), "Fields", owner_, ScriptedProc);
+  ASSERT_NE(dialog, 0);
+  Pump(dialog);
+  ASSERT_EQ(FocusId(), 101);
+  Chord(VK_MENU, 'S');
+  Key('2');
+  win16::testing::InjectKeyTyping('U', "\u00FC");
+  win16::testing::InjectKey('U', Press::kUp);
+  win16::testing::InjectCharacters("\u0436");
+  Key('5');
+  Chord(VK_MENU, 'F');
+  Key('7');
+  Pump(dialog);
+  char text[16] = {};
+  GetDlgItemText(dialog, 101, text, sizeof text);
+  EXPECT_STREQ(text, "7");
+  GetDlgItemText(dialog, 102, text, sizeof text);
+  EXPECT_STREQ(text, "2\u00FC\u04365");
+
+  Key(VK_ESCAPE);
+  Key('9');
+  Pump(dialog);
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(GetFocus(), owner_);
+  EXPECT_EQ(owner_chars, "9") << "the key behind the one that closed the dialog";
+}
+
 }  // namespace
 }  // namespace dialogtest

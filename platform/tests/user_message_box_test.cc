@@ -204,8 +204,8 @@ TEST_F(MessageBoxTest, SnapshotsOfBoxes) {
     bool written = false;
     WhileOpen() = [&] {
       written = win16::testing::WriteScreenPng(path);
+      // (A second key would be typed ahead into the next box.)
       InjectKey(VK_ESCAPE, Press::kDown);
-      InjectKey(VK_RETURN, Press::kDown);
     };
     SetTimer(0, 0, 10, OnTimer);
     MessageBox(owner_, c.text, "Program", c.flags);

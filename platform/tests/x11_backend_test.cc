@@ -733,6 +733,36 @@ TEST_F(X11Test, KeysCarryTheCharactersOfTheKeymapAndTheInputMethod) {
   Drain(*backend_, peer_);
 }
 
+// Handling a change of the keyboard mapping asks the server for the new
+// one, and with the answer come the keys typed meanwhile (as the first
+// key from another keyboard, or from XTest, changes the mapping).  They
+// are the program's at once, not when something else arrives.
+TEST_F(X11Test, KeysReadWhileAMappingChangeIsHandledAreNotLeftWaiting) {
+  auto top = Show(TopLevelKind::kFullScreen, backend_->ScreenRect(), 0);
+  ASSERT_NE(top, nullptr);
+  Drain(*backend_, peer_);
+  // A real change, to what the key had: every client is told.
+  KeyCode code = XKeysymToKeycode(peer_, XK_a);
+  int per_code = 0;
+  KeySym* keysyms = XGetKeyboardMapping(peer_, code, 1, &per_code);
+  ASSERT_NE(keysyms, nullptr);
+  XChangeKeyboardMapping(peer_, code, per_code, keysyms, 1);
+  XFree(keysyms);
+  XSync(peer_, False);
+  RoundTrip(*backend_);  // the notice is in the backend's queue, not yet handled
+  XTestFakeKeyEvent(peer_, code, True, CurrentTime);
+  XTestFakeKeyEvent(peer_, code, False, CurrentTime);
+  XSync(peer_, False);
+
+  std::vector<Event> events;
+  Event event;
+  while (backend_->WaitEvent(backend_->NowMs(), &event)) events.push_back(event);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].type, Event::Type::kKeyDown);
+  EXPECT_EQ(events[1].type, Event::Type::kKeyUp);
+  EXPECT_EQ(events[0].virtual_key, 'A');
+}
+
 TEST_F(X11Test, ReadScreenReturnsWhatAnotherClientDrew) {
   Window root = DefaultRootWindow(peer_);
   GC gc = XCreateGC(peer_, root, 0, nullptr);

@@ -166,8 +166,8 @@ void ConvertKey(const display::Event& event) {
   }
   bool alt = alt_before || KeyDown(VK_MENU);
   // Alt makes system keys (unless Ctrl is down too, as for AltGr); so
-  // does F10, and any key when no window has the focus.
-  bool system = (alt && !KeyDown(VK_CONTROL)) || key == VK_F10 || s.focus == 0;
+  // does F10, and any key when no window has the focus as it is taken.
+  bool system = (alt && !KeyDown(VK_CONTROL)) || key == VK_F10;
   DWORD bits = 1;  // repeat count
   if (alt) bits |= 1u << 29;
   if (!down || was_down) bits |= 1u << 30;
@@ -177,13 +177,13 @@ void ConvertKey(const display::Event& event) {
   Display().EventCursorPos(&x, &y);
   std::optional<std::string> typed;
   if (down) typed = event.text;
-  PostInput(InputMessage(target, message, static_cast<WPARAM>(key), static_cast<LPARAM>(bits), x,
+  PostTyped(InputMessage(target, message, static_cast<WPARAM>(key), static_cast<LPARAM>(bits), x,
                          y),
             std::move(typed));
 }
 
 // Characters that came without a key: WM_CHAR for each byte of them in
-// the ANSI character set, to the focus.
+// the ANSI character set, to the focus as they are taken.
 void ConvertCharacters(const display::Event& event) {
   State& s = S();
   HWND target = s.focus;
@@ -191,7 +191,7 @@ void ConvertCharacters(const display::Event& event) {
   int x = 0, y = 0;
   Display().EventCursorPos(&x, &y);
   for (char byte : host::AnsiFromUtf8(*event.text)) {
-    if (!PostInput(InputMessage(target, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(byte)),
+    if (!PostTyped(InputMessage(target, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(byte)),
                                 1, x, y))) {
       return;
     }

@@ -18,6 +18,10 @@ void ConvertEvent(const display::Event& event);
 // Queues an input message; `typed` is what a key press typed, as
 // TranslateMessage will use it.
 bool PostInput(const MSG& message, std::optional<std::string> typed = std::nullopt);
+// Queues typed input whose window is settled when it is taken, as keys
+// typed ahead follow the focus that earlier ones move (see
+// State::Queued::as_typed); false when the queue is full.
+bool PostTyped(const MSG& message, std::optional<std::string> typed = std::nullopt);
 // Updates GetKeyState's state for an input message taken off the queue.
 void TakeInputState(const MSG& message);
 

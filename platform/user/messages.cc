@@ -98,11 +98,36 @@ uint32_t ToDisplayMs(uint64_t when) {
   return s.last_ms + static_cast<uint32_t>(std::min<uint64_t>(when - now, 0x7FFFFFFF));
 }
 
+namespace {
+
+// Points queued typed input at the window that takes it now: the focus,
+// else (for keys, as system keys) the active window.  False when none
+// does.
+bool AimTyped(State::Queued& input) {
+  State& s = S();
+  HWND target = s.focus;
+  if (target == 0 && input.as_typed != WM_CHAR && s.app_active) target = s.active;
+  if (target == 0 || Find(target) == nullptr) return false;
+  input.message.hwnd = target;
+  input.message.message = input.as_typed;
+  if (s.focus == 0 && input.as_typed == WM_KEYDOWN) input.message.message = WM_SYSKEYDOWN;
+  if (s.focus == 0 && input.as_typed == WM_KEYUP) input.message.message = WM_SYSKEYUP;
+  return true;
+}
+
+}  // namespace
+
 // Finds the next message in the order of Windows; see GetMessage.
 bool FindMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
   PullEvents();
   State& s = S();
   for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
+    while (it != s.queue.end() && it->as_typed != 0 && !AimTyped(*it)) {
+      // Nothing of the program takes it any more: no message carries it.
+      TakeInputState(it->message);
+      it = s.queue.erase(it);
+    }
+    if (it == s.queue.end()) break;
     const MSG& queued = it->message;
     if (!WindowMatches(filter, queued.hwnd) || !InRange(queued.message, first, last)) continue;
     *out = queued;
@@ -163,6 +188,12 @@ bool PostInput(const MSG& message, std::optional<std::string> typed) {
   return true;
 }
 
+bool PostTyped(const MSG& message, std::optional<std::string> typed) {
+  if (!PostInput(message, std::move(typed))) return false;
+  S().queue.back().as_typed = message.message;
+  return true;
+}
+
 void KillTimersOf(HWND window) {
   auto& timers = S().timers;
   timers.erase(std::remove_if(timers.begin(), timers.end(),
@@ -173,7 +204,9 @@ void KillTimersOf(HWND window) {
 void RemoveQueuedMessagesOf(HWND window) {
   auto& queue = S().queue;
   queue.erase(std::remove_if(queue.begin(), queue.end(),
-                             [window](const State::Queued& q) { return q.message.hwnd == window; }),
+                             [window](const State::Queued& q) {
+                               return q.as_typed == 0 && q.message.hwnd == window;
+                             }),
               queue.end());
 }
 

@@ -43,6 +43,10 @@ struct State {
     // A key press whose characters the display knows (its keyboard
     // layout or input method), as UTF-8; none: the US layout applies.
     std::optional<std::string> typed = std::nullopt;
+    // Typed input (a key's WM_KEYDOWN/UP or WM_SYSKEYDOWN/UP as its keys
+    // make it, an input method's WM_CHAR), 0 for other messages: it goes
+    // to the focus of the moment it is taken (see AimTyped).
+    UINT as_typed = 0;
   };
   std::deque<Queued> queue;  // posted and input messages
   // The key press last taken off the queue with characters, for

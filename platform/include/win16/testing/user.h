@@ -34,6 +34,11 @@ enum class Press { kDown, kUp };
 void InjectMouseMove(int x, int y);
 void InjectButton(MouseButton button, Press press);
 void InjectKey(int virtual_key, Press press);
+// A key press that types `text` (UTF-8), as a keyboard layout or input
+// method reports it; its release is InjectKey's.
+void InjectKeyTyping(int virtual_key, const std::string& text);
+// Text an input method sends without a key (UTF-8).
+void InjectCharacters(const std::string& text);
 void InjectDeactivate();
 
 // Moves the virtual clock on without taking any message.
