@@ -156,6 +156,22 @@ class X11ProgramTest : public testsupport::DesktopSuiteTest {
     Window window = FindTitled(title, seconds);
     return window != 0 && WaitForFocus(window, seconds) ? window : 0;
   }
+  // The top-level window titled `title` once it has the keyboard focus and
+  // has stopped moving (it is centred after it first shows), so that a
+  // click aimed at one of its controls lands there.
+  Window FindSettled(const std::string& title, double seconds) {
+    Window window = FindFocused(title, seconds);
+    if (window == 0) return 0;
+    int last_x = -1, last_y = -1, same = 0;
+    for (double end = Now() + seconds; Now() < end && same < 3; usleep(30000)) {
+      Window child;
+      int x = 0, y = 0;
+      XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+      same = (x == last_x && y == last_y) ? same + 1 : 0;
+      last_x = x, last_y = y;
+    }
+    return same >= 3 ? window : 0;
+  }
   bool WaitUntilGone(const std::string& title, double seconds) {
     for (double end = Now() + seconds; Now() < end; usleep(10000)) {
       if (FindTitled(title, 0) == 0) return true;
@@ -337,21 +353,23 @@ TEST_P(X11ProgramTest, SetupChosenWithKeysAndMouseReachesTheSaver) {
   dir_.Write("windows/control.ini", foreign + "[Screen Saver.Pelorin]\r\nDelay=50\r\n" + after);
 
   StartSaver("/c");
-  Window setup = FindTitled("Pelorin Setup", 5);
+  Window setup = FindSettled("Pelorin Setup", 5);
   ASSERT_NE(setup, 0u) << "the setup dialog never appeared";
   int x, y;
   DialogPoint(setup, 228, 160, 100, 138 - 6, &x, &y);
   Click(x, y);  // the dialog's face, below the groups: takes the focus
-  DialogPoint(setup, 228, 160, 216 - 3, 31, &x, &y);
-  Click(x, y);  // the bar's right arrow: 70
   // Round the nine tab stops (the hidden Sound button is none) to the bar.
+  // (Keys, not the bar's arrow: a button held past its repeat delay, as a
+  // starved machine can make a click look, rightly repeats.)
   for (int i = 0; i < 9; ++i) Press("Tab", false, true);
+  Press("Right");  // 70
   Press("Right");  // 90
   Press("d", true);  // Alt+D: the directory edit, its text selected
   Type(dir_.path() + "/quotes");
   Snapshot("x11-setup");
-  Press("k", true);  // Background...
-  Window background = FindFocused("Pelorin Background Setup", 5);
+  DialogPoint(setup, 228, 160, 54 + 30, 111 + 6, &x, &y);
+  Click(x, y);  // Background...
+  Window background = FindSettled("Pelorin Background Setup", 5);
   ASSERT_NE(background, 0u) << "the background dialog never appeared";
   Press("p", true);  // Display background picture
   Press("d", true);
@@ -389,7 +407,7 @@ TEST_P(X11ProgramTest, SetupChosenWithKeysAndMouseReachesTheSaver) {
 // A second copy, in either mode, finds the open setup dialog and ends.
 TEST_P(X11ProgramTest, ASecondCopyEndsWhileTheSetupDialogIsOpen) {
   StartSaver("/c");
-  Window setup = FindTitled("Pelorin Setup", 5);
+  Window setup = FindSettled("Pelorin Setup", 5);
   ASSERT_NE(setup, 0u);
   pid_t first = pid_;
   for (const char* mode : {"/s", "/c"}) {
@@ -407,7 +425,7 @@ TEST_P(X11ProgramTest, ASecondCopyEndsWhileTheSetupDialogIsOpen) {
 // The text and colour choices go through the common dialogs.
 TEST_P(X11ProgramTest, TextDialogChoicesReachControlIni) {
   StartSaver("/c");
-  Window setup = FindTitled("Pelorin Setup", 5);
+  Window setup = FindSettled("Pelorin Setup", 5);
   ASSERT_NE(setup, 0u);
   int x, y;
   DialogPoint(setup, 228, 160, 100, 138 - 6, &x, &y);

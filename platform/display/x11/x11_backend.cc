@@ -234,6 +234,9 @@ bool X11Backend::WaitEvent(std::optional<uint32_t> deadline_ms, Event* event) {
     // asks for its messages many times a tick, and input that comes in
     // meanwhile is seen when it next waits, a moment later.
     if (wait_ms == 0 && looked_at_ && *looked_at_ == NowMs()) return false;
+    // A round trip made while translating (a keyboard mapping's, say) can
+    // leave events in Xlib's queue that the socket will never announce.
+    if (XEventsQueued(connection_->display(), QueuedAlready) > 0) continue;
     // The sources that can wake the program: add new ones here.
     pollfd sources[] = {{ConnectionNumber(connection_->display()), POLLIN, 0},
                         {wake_.fd(), POLLIN, 0}};
