@@ -6,14 +6,15 @@ set -euo pipefail
 
 # Build and tests: compilers and test frameworks; fonts through fontconfig
 # and FreeType, with metric-compatible faces for the Windows ones; PNG
-# snapshots; Xlib, and XCB with MIT-SHM for the pixels; XTest, XFixes and Xvfb
-# for the X11 tests; xdpyinfo, by which the run command tells whether there is
+# snapshots; Xlib, and XCB with MIT-SHM for the pixels; RandR for several
+# monitors; XTest, XFixes and Xvfb for the X11 tests, xrandr to make
+# monitors there; xdpyinfo, by which the run command tells whether there is
 # a screen; desktop-file-validate for the installed menu entry; python3 for
 # the include check; xwd for screenshots of the X11 tests.
 packages=(build-essential cmake pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev
   libfontconfig-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core libpng-dev
-  libx11-dev libxcb-shm0-dev libxtst-dev libxfixes-dev xvfb x11-utils desktop-file-utils python3
-  x11-apps
+  libx11-dev libxcb-shm0-dev libxrandr-dev libxtst-dev libxfixes-dev xvfb x11-utils desktop-file-utils python3
+  x11-apps x11-xserver-utils
   "$@")
 
 missing=()

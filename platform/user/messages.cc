@@ -1,6 +1,7 @@
 // The message queue, sending and dispatching, timers.
 #include <algorithm>
 
+#include "display/program_end.h"
 #include "user/input.h"
 #include "user/painting.h"
 #include "user/queue.h"
@@ -99,6 +100,8 @@ uint32_t ToDisplayMs(uint64_t when) {
 // Finds the next message in the order of Windows; see GetMessage.
 bool FindMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
   PullEvents();
+  // A signal or the lost display: the program ends as on its own quit.
+  if (display::TakeEndRequest()) PostQuitMessage(0);
   State& s = S();
   for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
     const MSG& queued = it->message;

@@ -446,21 +446,7 @@ int HeadlessBackend::ForeignActivations(uint64_t id) const {
 
 bool HeadlessBackend::ReportMessageBox(const std::string& caption, const std::string& text) {
   if (!options_.answer_message_boxes) return false;
-  // One line of the box a line of the report, between a first and a last
-  // line that a person and a test can both find.
-  std::string report = "---- Message box: " + caption + " ----\n";
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      report += '\n';
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      report += text[i];
-    }
-  }
-  if (!text.empty()) report += '\n';
-  report += "---- End of message box ----\n";
-  std::fputs(report.c_str(), stderr);
-  std::fflush(stderr);
+  WriteMessageBoxReport(caption, text);
   return true;
 }
 
