@@ -42,6 +42,8 @@ HostOptions FindHostOptions(int argc, const char* const* argv, const char* envir
   std::optional<std::string> given_id;
   for (int i = 1; i < argc && argv != nullptr; ++i) {
     std::string_view word = argv[i] != nullptr ? argv[i] : "";
+    // Hosts write options with one dash or two (xscreensaver: --root).
+    if (word.size() > 2 && word[0] == '-' && word[1] == '-') word.remove_prefix(1);
     if (word == "-root") root = true;
     if (word != "-window-id") continue;
     if (i + 1 >= argc || argv[i + 1] == nullptr) {

@@ -21,7 +21,8 @@ struct HostOptions {
 
 // Finds the host's window among argv[1..] and `environment_window` (the
 // value of XSCREENSAVER_WINDOW, or null): -window-id ID wins, then the
-// variable when it is set and not empty, then -root.  The arguments are
+// variable when it is set and not empty, then -root; either option may
+// be written with two dashes, as xscreensaver does.  The arguments are
 // left on the command line; their second character makes them the saver
 // mode.
 HostOptions FindHostOptions(int argc, const char* const* argv, const char* environment_window);

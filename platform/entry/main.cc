@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
   unsetenv(win16::host::kShowCommandVariable);
   int status = WinMain(win16::resources::ProgramInstance(), 0, start.command_line.data(),
                        start.show);
-  status = win16::display::EndStatus(status);
-  // Snapshots and the like are written now, by a backend the program made.
+  // Snapshots and the like are written now, by a backend the program made;
+  // a display found lost then decides the status.
   win16::display::ProgramEnding(status);
-  return status;
+  return win16::display::EndStatus(status);
 }

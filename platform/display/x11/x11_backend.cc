@@ -130,6 +130,13 @@ class X11Backend final : public Backend {
                                            const std::string& title) override;
   void ActivateForeign(const ForeignWindow& window) override;
 
+  // A program that ended on what the server did as it went away (its grab
+  // or its window gone) ends as one that saw it go.
+  void ProgramEnding(int /*status*/) override {
+    if (!connection_->dead()) XSync(connection_->display(), False);
+    if (connection_->dead()) ConnectionLost();
+  }
+
   // The host owns the input: nobody could answer a box.
   bool ReportMessageBox(const std::string& caption, const std::string& text) override {
     if (host_ == nullptr) return false;
