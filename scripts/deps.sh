@@ -10,11 +10,12 @@ set -euo pipefail
 # monitors; XTest, XFixes and Xvfb for the X11 tests, xrandr to make
 # monitors there; xdpyinfo, by which the run command tells whether there is
 # a screen; desktop-file-validate for the installed menu entry; python3 for
-# the include check; xwd for screenshots of the X11 tests.
+# the include check; xwd for screenshots of the X11 tests; xscreensaver, which
+# a whole-program test runs the saver under.
 packages=(build-essential cmake pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev
   libfontconfig-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core libpng-dev
   libx11-dev libxcb-shm0-dev libxrandr-dev libxtst-dev libxfixes-dev xvfb x11-utils desktop-file-utils python3
-  x11-apps x11-xserver-utils
+  x11-apps x11-xserver-utils xscreensaver
   "$@")
 
 missing=()
