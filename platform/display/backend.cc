@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "display/host_window.h"
+#include "display/program_end.h"
+#include "host/ansi_code_page.h"
+
 namespace win16::display {
 namespace {
 
@@ -28,7 +32,16 @@ std::unique_ptr<Backend> TryX11() {
 std::unique_ptr<Backend> Choose() {
   const char* forced = std::getenv("WIN16_DISPLAY");
   std::string choice = forced != nullptr ? forced : "";
-  if (choice == "headless") return CreateHeadlessBackend();
+  const HostRequest& host = RequestedHost();
+  if (choice == "headless") {
+    if (host.kind != HostRequest::Kind::kNone) {
+      std::fprintf(stderr, "WIN16_DISPLAY=headless: %s names an X11 window, which the headless "
+                   "screen has not; running as without it\n", host.named_by.c_str());
+    }
+    return CreateHeadlessBackend();
+  }
+  // A host's window is on X11: a screen nobody sees would hide the program.
+  if (host.kind != HostRequest::Kind::kNone) choice = "x11";
   if (choice != "" && choice != "x11") {
     std::fprintf(stderr, "WIN16_DISPLAY: \"%s\" is neither x11 nor headless; choosing by the "
                  "display\n", forced);
@@ -44,8 +57,9 @@ std::unique_ptr<Backend> Choose() {
 #endif
   if (choice == "x11") {
     // Asked for a screen: falling back to one nobody sees would hide it.
-    std::fprintf(stderr, "WIN16_DISPLAY=x11: no X display can be opened (%s); ending with "
-                 "status %d\n", where.c_str(), kNoDisplayStatus);
+    std::string asked = host.kind != HostRequest::Kind::kNone ? host.named_by : "WIN16_DISPLAY=x11";
+    std::fprintf(stderr, "%s: no X display can be opened (%s); ending with status %d\n",
+                 asked.c_str(), where.c_str(), kNoDisplayStatus);
     std::fflush(nullptr);
     std::_Exit(kNoDisplayStatus);
   }
@@ -60,6 +74,7 @@ Backend& TheBackend() {
   std::unique_ptr<Backend>& current = Current();
   if (current == nullptr) {
     current = Choose();
+    SetEndWakeTarget(current.get());
     // A program that leaves through exit() (a fatal error) still gets its
     // ending: snapshots are written.  Registered after Current() exists,
     // so it runs before the backend is destroyed.
@@ -71,8 +86,10 @@ Backend& TheBackend() {
 
 void SetBackendForTesting(std::unique_ptr<Backend> backend) {
   if (release_hook != nullptr) release_hook();
+  SetEndWakeTarget(nullptr);
   std::unique_ptr<Backend> old = std::move(Current());
   Current() = std::move(backend);
+  SetEndWakeTarget(Current().get());
   old.reset();
 }
 
@@ -80,6 +97,30 @@ void SetBackendReleaseHook(BackendReleaseHook hook) { release_hook = hook; }
 
 void ProgramEnding(int status) {
   if (Current() != nullptr) Current()->ProgramEnding(status);
+}
+
+}  // namespace win16::display
+
+namespace win16::display {
+
+void WriteMessageBoxReport(const std::string& caption, const std::string& text) {
+  // One line of the box a line of the report, between a first and a last
+  // line that a person and a test can both find.
+  // Standard error is UTF-8, whatever the ANSI character set.
+  std::string report = "---- Message box: " + host::Utf8FromAnsi(caption) + " ----\n";
+  const std::string utf8 = host::Utf8FromAnsi(text);
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\r' || utf8[i] == '\n') {
+      report += '\n';
+      if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+    } else {
+      report += utf8[i];
+    }
+  }
+  if (!text.empty()) report += '\n';
+  report += "---- End of message box ----\n";
+  std::fputs(report.c_str(), stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace win16::display

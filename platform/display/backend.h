@@ -192,6 +192,9 @@ class Backend {
   WakePipe wake_;
 };
 
+// Writes a box to standard error as ReportMessageBox describes.
+void WriteMessageBoxReport(const std::string& caption, const std::string& text);
+
 // The exit status of a program that was told to use X11
 // (WIN16_DISPLAY=x11) and cannot open a display: EX_UNAVAILABLE.
 inline constexpr int kNoDisplayStatus = 69;

@@ -7,18 +7,33 @@
 // LoadModule or WinExec the line exactly as they were given it, with
 // their show command; otherwise nCmdShow is SW_SHOWNORMAL.  The exit
 // status is WinMain's result as the OS keeps it, its low 8 bits: a
-// negative result such as -3 ends the process with 253.
+// negative result such as -3 ends the process with 253.  SIGTERM, SIGINT
+// and SIGHUP end the program with status 0 (display/program_end.h); the
+// host-mode options choose the host's window (display/host_window.h).
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "display/backend.h"
+#include "display/host_window.h"
+#include "display/program_end.h"
 #include "entry/command_line.h"
+#include "entry/host_options.h"
 #include "host/program_start.h"
 #include "resources/registry.h"
 
 int main(int argc, char** argv) {
+  win16::display::InstallEndSignals();
+  win16::entry::HostOptions host =
+      win16::entry::FindHostOptions(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
+  if (!host.error.empty()) {
+    std::fprintf(stderr, "%s; ending with status %d\n", host.error.c_str(),
+                 win16::display::kBadHostStatus);
+    return win16::display::kBadHostStatus;
+  }
+  win16::display::SetHostRequest(host.request);
   win16::entry::ReceivedStart start =
       win16::entry::ReceiveStart(argc, argv, std::getenv(win16::host::kCommandLineVariable),
                                  std::getenv(win16::host::kShowCommandVariable));
@@ -26,7 +41,8 @@ int main(int argc, char** argv) {
   unsetenv(win16::host::kShowCommandVariable);
   int status = WinMain(win16::resources::ProgramInstance(), 0, start.command_line.data(),
                        start.show);
-  // Snapshots and the like are written now, by a backend the program made.
+  // Snapshots and the like are written now, by a backend the program made;
+  // a display found lost then decides the status.
   win16::display::ProgramEnding(status);
-  return status;
+  return win16::display::EndStatus(status);
 }

@@ -93,6 +93,15 @@ void ConvertMouse(const display::Event& event) {
   UINT message = ClientMessage(event);
   HWND target = s.capture;
   LRESULT hit = HTCLIENT;
+  if (target == 0 && event.window_id != 0 &&
+      WindowAtPoint(event.window_id, event.x, event.y) == 0) {
+    // Beyond a full-screen top-level: the display holds the pointer for it
+    // (its grab, over the other monitors), which counts as the capture.
+    HWND top = TopLevelById(event.window_id);
+    Window* w = Raw(top);
+    if (w == nullptr || w->top_level_kind != display::TopLevelKind::kFullScreen) return;
+    target = top;
+  }
   if (target == 0) {
     if (event.window_id == 0) return;  // over the desktop or another program
     target = WindowAtPoint(event.window_id, event.x, event.y);

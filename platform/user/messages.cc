@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/ansi_code_page.h"
+#include "display/program_end.h"
 #include "user/input.h"
 #include "user/painting.h"
 #include "user/queue.h"
@@ -120,6 +121,8 @@ bool AimTyped(State::Queued& input) {
 // Finds the next message in the order of Windows; see GetMessage.
 bool FindMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
   PullEvents();
+  // A signal or the lost display: the program ends as on its own quit.
+  if (display::TakeEndRequest()) PostQuitMessage(0);
   State& s = S();
   for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
     while (it != s.queue.end() && it->as_typed != 0 && !AimTyped(*it)) {

@@ -43,6 +43,7 @@ void Reposition(const WindowPtr& w, const IntRect& rect, bool redraw, WPARAM siz
   w->rect = rect;
   if (w->top_level != nullptr) w->top_level->SetRect(rect);
   if (sized) RecalculateClient(w);
+  if (w->top_level != nullptr) MatchTopLevelKind(*w);
   if (Find(w->handle) == nullptr) return;
   // A top-level's pixels move with it; a child's must be drawn anew.
   if (seen && (sized || (moved && w->parent != 0)) && (redraw || w->top_level != nullptr)) {

@@ -70,6 +70,7 @@ struct Window {
   Life life = Life::kAlive;
   bool destroy_sent = false;
   std::unique_ptr<display::TopLevel> top_level;  // visible top-levels' pixels
+  display::TopLevelKind top_level_kind = display::TopLevelKind::kFramed;
   HDC own_dc = 0;                                // CS_OWNDC / CS_CLASSDC
   bool desktop = false;
   std::optional<display::ForeignWindow> foreign;  // a stand-in for another program's window
@@ -124,6 +125,11 @@ HWND WindowAtPoint(uint32_t top_level_id, int x, int y);
 // True when `window` is `root` or one of its descendants.
 bool InTree(HWND root, HWND window);
 display::TopLevelKind KindFor(DWORD style, DWORD ex_style, const IntRect& rect);
+// A hidden top-level whose place changed its kind (a popup made empty,
+// then moved over the whole screen, as screen savers do) gets a display
+// top-level of the new kind, with the pixels it had: the display decides
+// grabs and hosting by kind when it makes one.
+void MatchTopLevelKind(Window& window);
 
 }  // namespace win16::user
 

@@ -135,6 +135,32 @@ void SetManagerClass(HWND window, const std::string& name) {
   if (w != nullptr && w->top_level != nullptr) w->top_level->SetManagerClass(name);
 }
 
+void MatchTopLevelKind(Window& window) {
+  if (window.top_level == nullptr || (window.style & WS_VISIBLE) != 0) return;
+  display::TopLevelKind kind = KindFor(window.style, window.ex_style, window.rect);
+  if (kind == window.top_level_kind) return;
+  display::TopLevelSpec request;
+  request.kind = kind;
+  request.rect = window.rect;
+  request.client = window.client;
+  request.title = window.title;
+  request.class_name = window.window_class->name;
+  Window* owner = Raw(window.owner);
+  request.owner_id = owner != nullptr && owner->top_level ? owner->top_level->Id() : 0;
+  std::unique_ptr<display::TopLevel> replacement = Display().CreateTopLevel(request);
+  if (replacement == nullptr) return;
+  pixels::Surface* from = window.top_level->Pixels();
+  pixels::Surface* to = replacement->Pixels();
+  if (from != nullptr && to != nullptr && from->width() == to->width() &&
+      from->height() == to->height()) {
+    for (int y = 0; y < from->height(); ++y) {
+      std::copy(from->Row(y), from->Row(y) + from->width(), to->Row(y));
+    }
+  }
+  window.top_level = std::move(replacement);
+  window.top_level_kind = kind;
+}
+
 void RaiseTopLevel(Window& top_level) {
   State& s = S();
   auto move_front = [&s](HWND handle) {
@@ -251,6 +277,7 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
     Window* owner = Raw(window->owner);
     request.owner_id = owner != nullptr && owner->top_level ? owner->top_level->Id() : 0;
     window->top_level = Display().CreateTopLevel(request);
+    window->top_level_kind = request.kind;
     if (window->top_level == nullptr) {
       host::HandleSpace::Release(handle);
       return 0;

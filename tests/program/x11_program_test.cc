@@ -2,12 +2,20 @@
 // its background, ends on a key, and stays out of the way of an open
 // setup dialog of another copy.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bmp_builder.h"
@@ -58,50 +66,84 @@ class X11ProgramTest : public testsupport::DesktopSuiteTest {
                                           dir_.path() + "/quotes\nBackgroundColor=0,0,128\n");
   }
   void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
+    for (pid_t pid : started_) {
+      if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
     }
     if (display_ != nullptr) XCloseDisplay(display_);
   }
 
-  void StartSaver(const char* mode = "/s") {
-    std::vector<std::string> variables = {"DISPLAY=" + desktop_->display(), "WIN16_DISPLAY=x11",
-                                          "WIN16_WINDIR=" + dir_.path() + "/windows",
-                                          "HOME=" + dir_.path()};
+  // Starts the saver with `arguments`, the test's settings and
+  // `environment` on the display `display_name_`, its standard error into
+  // the test's file "errors"; returns its pid (also pid_).
+  pid_t Start(const std::vector<std::string>& arguments,
+              const std::vector<std::string>& environment = {}) {
+    std::vector<std::string> variables = {
+        "DISPLAY=" + (display_name_.empty() ? desktop_->display() : display_name_),
+        "WIN16_DISPLAY=x11", "WIN16_WINDIR=" + dir_.path() + "/windows", "HOME=" + dir_.path()};
     std::vector<std::string> launcher = testsupport::LauncherEnvironment();
     variables.insert(variables.end(), launcher.begin(), launcher.end());
+    variables.insert(variables.end(), environment.begin(), environment.end());
     std::vector<char*> envp;
     for (std::string& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(PELORIN_SCR), const_cast<char*>(mode), nullptr};
-    ASSERT_EQ(posix_spawn(&pid_, argv[0], nullptr, nullptr, argv, envp.data()), 0);
+    std::vector<std::string> words = {PELORIN_SCR};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    std::string errors = dir_ / "errors";
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    started_.push_back(pid);
+    pid_ = pid;
+    return pid;
   }
+  void StartSaver(const char* mode = "/s") { Start({mode}); }
 
-  // Waits up to `seconds` for the program to end; its exit status, or -1.
-  int WaitForExit(double seconds) {
-    for (double end = Now() + seconds; Now() < end; usleep(10000)) {
+  // Waits up to `seconds` for `pid` to end: its exit status, -(the signal)
+  // when a signal ended it, or 1000 when it still runs.
+  static int WaitForExitOf(pid_t pid, double seconds) {
+    for (double end = Now() + seconds; Now() < end; usleep(5000)) {
       int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
       }
     }
-    return -1;
+    return kStillRunning;
+  }
+  // The same for pid_, or -1 when it still runs.
+  int WaitForExit(double seconds) {
+    int status = WaitForExitOf(pid_, seconds);
+    if (status == kStillRunning) return -1;
+    pid_ = -1;
+    return status;
   }
 
-  unsigned long RootPixel(int x, int y) {
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
+  static unsigned long Pixel(Display* display, Window window, int x, int y) {
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
     unsigned long pixel = image ? XGetPixel(image, 0, 0) & 0xFFFFFF : ~0ul;
     if (image) XDestroyImage(image);
     return pixel;
   }
-
-  bool WaitForRoot(int x, int y, unsigned long pixel, double seconds) {
+  unsigned long RootPixel(int x, int y) { return Pixel(display_, DefaultRootWindow(display_), x, y); }
+  static bool WaitForPixel(Display* display, Window window, int x, int y, unsigned long pixel,
+                           double seconds) {
     for (double end = Now() + seconds; Now() < end; usleep(5000)) {
-      if (RootPixel(x, y) == pixel) return true;
+      if (Pixel(display, window, x, y) == pixel) return true;
     }
     return false;
+  }
+
+  bool WaitForRoot(int x, int y, unsigned long pixel, double seconds) {
+    return WaitForPixel(display_, DefaultRootWindow(display_), x, y, pixel, seconds);
   }
 
   // The top-level window titled `title`, waiting up to `seconds` for it;
@@ -258,9 +300,13 @@ class X11ProgramTest : public testsupport::DesktopSuiteTest {
     return path;
   }
 
+  static constexpr int kStillRunning = 1000;
+
   testsupport::TempDir dir_;
   Display* display_ = nullptr;
   pid_t pid_ = -1;
+  std::vector<pid_t> started_;   // every program the test started
+  std::string display_name_;     // empty: the suite's server
 };
 
 
@@ -464,6 +510,418 @@ TEST_P(X11ProgramTest, TextDialogChoicesReachControlIni) {
 INSTANTIATE_TEST_SUITE_P(Desktops, X11ProgramTest,
                          ::testing::Values(testsupport::Manager::kNone,
                                            testsupport::Manager::kOpenbox),
+                         [](const auto& param_info) {
+                           return testsupport::ManagerName(param_info.param);
+                         });
+
+// ---- The host mode, signals, the display lost, several monitors ----
+
+// On the bare desktop: a host's window is override-redirect and the host's
+// own, so a window manager has no part in it.
+class X11HostTest : public X11ProgramTest {};
+
+constexpr unsigned long kYellow = 0xFFFF00;
+
+// A host's window, as xscreensaver makes one: override-redirect, grey.
+Window MakeHostWindow(Display* display, int x, int y, int width, int height) {
+  Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y,
+                                      static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                      0, 0, 0x808080);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  XChangeWindowAttributes(display, window, CWOverrideRedirect, &attributes);
+  XMapWindow(display, window);
+  XSync(display, False);
+  return window;
+}
+
+// True when some window on the root carries `pid` as its _NET_WM_PID.
+bool HasWindowOf(Display* display, pid_t pid) {
+  Atom wm_pid = XInternAtom(display, "_NET_WM_PID", False);
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  bool found = false;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, children[i], wm_pid, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &items, &after, &data) == Success && data != nullptr && items == 1) {
+      found = *reinterpret_cast<long*>(data) == pid;
+    }
+    if (data != nullptr) XFree(data);
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// Whether another client could take the keyboard now (and gives it back).
+bool KeyboardIsFree(Display* display) {
+  int result = XGrabKeyboard(display, DefaultRootWindow(display), True, GrabModeAsync,
+                             GrabModeAsync, CurrentTime);
+  if (result == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
+  XSync(display, False);
+  return result == GrabSuccess;
+}
+
+// The leftmost and rightmost columns of row `y` within [left, right) that
+// show `pixel`; {-1, -1} when none does.
+std::pair<int, int> Span(Display* display, int left, int right, int y, unsigned long pixel) {
+  XImage* image = XGetImage(display, DefaultRootWindow(display), left, y,
+                            static_cast<unsigned>(right - left), 1, AllPlanes, ZPixmap);
+  std::pair<int, int> span{-1, -1};
+  for (int x = 0; image != nullptr && x < right - left; ++x) {
+    if ((XGetPixel(image, x, 0) & 0xFFFFFF) != pixel) continue;
+    if (span.first < 0) span.first = left + x;
+    span.second = left + x;
+  }
+  if (image != nullptr) XDestroyImage(image);
+  return span;
+}
+
+std::string HexId(Window window) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", window);
+  return text;
+}
+
+// Every way a host names its window; each draws there and only there.
+TEST_P(X11HostTest, HostModeDrawsIntoTheHostsWindowAndFollowsItsResize) {
+  struct Case {
+    const char* name;
+    bool hex, decimal, variable;
+  };
+  for (const Case& c : {Case{"-window-id 0x..", true, false, false},
+                        Case{"--window-id decimal", false, true, false},
+                        Case{"XSCREENSAVER_WINDOW with -root", false, false, true}}) {
+    SCOPED_TRACE(c.name);
+    Window host = MakeHostWindow(display_, 40, 30, 320, 200);
+    std::vector<std::string> arguments, environment;
+    if (c.hex) arguments = {"-window-id", HexId(host)};
+    if (c.decimal) arguments = {"--window-id", std::to_string(host)};
+    if (c.variable) arguments = {"-root"}, environment = {"XSCREENSAVER_WINDOW=" + HexId(host)};
+    pid_t pid = Start(arguments, environment);
+    EXPECT_TRUE(WaitForPixel(display_, host, 0, 0, kFill, 5)) << "nothing reached the window";
+    EXPECT_EQ(Pixel(display_, host, 319, 199), kFill);
+    EXPECT_NE(RootPixel(600, 500), kFill) << "it drew outside the host's window";
+    EXPECT_FALSE(HasWindowOf(display_, pid)) << "a window of its own";
+    EXPECT_TRUE(KeyboardIsFree(display_)) << "it grabbed the keyboard";
+    // The host owns the input: a key and a move do not end it.
+    XTestFakeMotionEvent(display_, 0, 100, 100, 0);
+    Press("a");
+    XTestFakeMotionEvent(display_, 0, 300, 200, 0);
+    XSync(display_, False);
+    EXPECT_EQ(WaitForExitOf(pid, 0.3), kStillRunning);
+    XResizeWindow(display_, host, 480, 300);
+    XSync(display_, False);
+    EXPECT_TRUE(WaitForPixel(display_, host, 479, 299, kFill, 5)) << "the resize was not followed";
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(5), 0);
+    XDestroyWindow(display_, host);
+    XSync(display_, False);
+  }
+}
+
+TEST_P(X11HostTest, RootModeDrawsOnTheRootWithoutTakingTheInput) {
+  Start({"-root"});
+  ASSERT_TRUE(WaitForRoot(0, 0, kFill, 5));
+  EXPECT_EQ(RootPixel(799, 599), kFill);
+  EXPECT_TRUE(KeyboardIsFree(display_));
+  Press("a");
+  EXPECT_EQ(WaitForExitOf(pid_, 0.3), kStillRunning);
+  kill(pid_, SIGINT);
+  EXPECT_EQ(WaitForExit(5), 0);
+  XClearWindow(display_, DefaultRootWindow(display_));
+  XSync(display_, False);
+}
+
+TEST_P(X11HostTest, HostModeEndsWhenTheHostDestroysItsWindow) {
+  Window host = MakeHostWindow(display_, 0, 0, 200, 100);
+  Start({"-window-id", HexId(host)});
+  ASSERT_TRUE(WaitForPixel(display_, host, 10, 10, kFill, 5));
+  XDestroyWindow(display_, host);
+  XSync(display_, False);
+  EXPECT_EQ(WaitForExit(5), 0);
+}
+
+// One copy per monitor, as hosts start them.
+TEST_P(X11HostTest, SeveralHostedCopiesRunSideBySide) {
+  Window left = MakeHostWindow(display_, 0, 0, 400, 600);
+  Window right = MakeHostWindow(display_, 400, 0, 400, 600);
+  pid_t first = Start({"-window-id", HexId(left)});
+  pid_t second = Start({"-window-id", HexId(right)});
+  EXPECT_TRUE(WaitForPixel(display_, left, 399, 599, kFill, 5));
+  EXPECT_TRUE(WaitForPixel(display_, right, 0, 0, kFill, 5));
+  EXPECT_EQ(WaitForExitOf(first, 0.2), kStillRunning);
+  kill(first, SIGTERM);
+  kill(second, SIGTERM);
+  EXPECT_EQ(WaitForExitOf(first, 5), 0);
+  EXPECT_EQ(WaitForExitOf(second, 5), 0);
+  pid_ = -1;
+  XDestroyWindow(display_, left);
+  XDestroyWindow(display_, right);
+  XSync(display_, False);
+}
+
+TEST_P(X11HostTest, ABadHostWindowEndsTheSaverAtOnceWithALine) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string variable;
+    const char* named;  // what the line names
+  };
+  const Case cases[] = {
+      {{"-window-id", "0"}, "", "-window-id"},
+      {{"-window-id", "twelve"}, "", "twelve"},
+      {{"-window-id"}, "", "missing"},
+      {{"-window-id", "0x1FFFFFF0"}, "", "no such window"},
+      {{"-root"}, "XSCREENSAVER_WINDOW=12x", "XSCREENSAVER_WINDOW"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    std::vector<std::string> environment;
+    if (!c.variable.empty()) environment.push_back(c.variable);
+    Start(c.arguments, environment);
+    EXPECT_EQ(WaitForExit(5), 64);
+    EXPECT_NE(dir_.Read("errors").find(c.named), std::string::npos) << dir_.Read("errors");
+    EXPECT_NE(RootPixel(400, 300), kFill);
+  }
+}
+
+// Outside the host mode a signal ends the saver as input does: status 0,
+// the keyboard free again, the screen as it was.
+TEST_P(X11HostTest, TerminationSignalsEndTheSaverAndReleaseItsGrabs) {
+  unsigned long before = RootPixel(5, 5);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    StartSaver();
+    ASSERT_TRUE(WaitForRoot(0, 0, kFill, 5));
+    EXPECT_FALSE(KeyboardIsFree(display_)) << "the saver holds the keyboard";
+    kill(pid_, signal);
+    EXPECT_EQ(WaitForExit(5), 0);
+    EXPECT_TRUE(KeyboardIsFree(display_));
+    EXPECT_TRUE(WaitForRoot(5, 5, before, 2));
+  }
+}
+
+TEST_P(X11HostTest, ASignalEndsTheSaverWhileItsErrorBoxWaits) {
+  dir_.Write("windows/control.ini", "[Screen Saver.Pelorin]\nQuoteDirectory=" + dir_.path() +
+                                        "/none\n");
+  StartSaver();
+  ASSERT_NE(FindTitled("Pelorin", 5), 0u) << "the box never showed";
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitForExit(5), 0);
+}
+
+// A signal at any moment of the start ends it: never a hang or a crash.
+TEST_P(X11HostTest, SignalsDuringTheStartEndTheSaver) {
+  for (int delay_ms : {0, 2, 5, 15, 40, 100, 250}) {
+    SCOPED_TRACE(delay_ms);
+    for (bool hosted : {false, true}) {
+      Window host = hosted ? MakeHostWindow(display_, 0, 0, 100, 100) : 0;
+      if (hosted) {
+        Start({"-window-id", HexId(host)});
+      } else {
+        StartSaver();
+      }
+      usleep(static_cast<useconds_t>(delay_ms) * 1000);
+      kill(pid_, SIGTERM);
+      int status = WaitForExit(5);
+      // Before main() installs its handlers the signal's own action ends it.
+      if (status != -SIGTERM || delay_ms >= 100) {
+        EXPECT_EQ(status, 0) << "hosted " << hosted;
+      }
+      if (hosted) XDestroyWindow(display_, host);
+    }
+  }
+  XSync(display_, False);
+}
+
+TEST_P(X11HostTest, ALostDisplayEndsTheSaverWithALineAndAStatus) {
+  auto own = testsupport::Xvfb::Start("640x480x24");
+  ASSERT_NE(own, nullptr);
+  display_name_ = own->display();
+  Display* watcher = XOpenDisplay(own->display().c_str());
+  ASSERT_NE(watcher, nullptr);
+  StartSaver();
+  EXPECT_TRUE(WaitForPixel(watcher, DefaultRootWindow(watcher), 0, 0, kFill, 5));
+  // Before the server goes: Xlib in this process would end it.
+  XCloseDisplay(watcher);
+  own->Stop();
+  EXPECT_EQ(WaitForExit(5), 69) << "not a signal, not 0";
+  EXPECT_NE(dir_.Read("errors").find("was lost"), std::string::npos) << dir_.Read("errors");
+}
+
+// Two RandR monitors on one screen of 1600x600: the right one primary.
+class X11MonitorsTest : public X11HostTest {
+ protected:
+  void SetUp() override {
+    X11ProgramTest::SetUp();
+    if (IsSkipped()) return;
+    if (!testsupport::FindProgram("xrandr")) GTEST_SKIP() << "xrandr is not installed";
+    own_ = testsupport::Xvfb::Start("1600x600x24");
+    ASSERT_NE(own_, nullptr);
+    display_name_ = own_->display();
+    for (const char* monitor : {"*right 800/211x600/158+800+0", "left 800/211x600/158+0+0"}) {
+      std::string command = "xrandr -display " + own_->display() + " --setmonitor " + monitor +
+                            " none >/dev/null 2>&1";
+      ASSERT_EQ(system(command.c_str()), 0) << command;
+    }
+    screen_ = XOpenDisplay(own_->display().c_str());
+    ASSERT_NE(screen_, nullptr);
+    // The desktop: a colour a side, made by windows as a desktop has them.
+    desktop_[0] = MakeHostWindow(screen_, 0, 0, 800, 600);
+    desktop_[1] = MakeHostWindow(screen_, 800, 0, 800, 600);
+    XSetWindowBackground(screen_, desktop_[0], kLeftDesktop);
+    XSetWindowBackground(screen_, desktop_[1], kRightDesktop);
+    for (Window window : desktop_) XClearWindow(screen_, window);
+    XSync(screen_, False);
+    dir_.Write("quotes/hello.txt", "WWWWWWWWWW\n");
+  }
+  void TearDown() override {
+    if (screen_ != nullptr) XCloseDisplay(screen_);
+    X11ProgramTest::TearDown();
+  }
+  unsigned long At(int x, int y) { return Pixel(screen_, DefaultRootWindow(screen_), x, y); }
+  bool TextShows() {
+    for (double end = Now() + 5; Now() < end; usleep(10000)) {
+      if (Span(screen_, 0, 1600, 300, kYellow).first >= 0) return true;
+    }
+    return false;
+  }
+
+  static constexpr unsigned long kLeftDesktop = 0x112233, kRightDesktop = 0x445566;
+  std::unique_ptr<testsupport::Xvfb> own_;
+  Display* screen_ = nullptr;
+  Window desktop_[2] = {};
+};
+
+TEST_P(X11MonitorsTest, TheMessageAndThePictureAreOnThePrimaryMonitor) {
+  dir_.MakeDir("pictures");
+  testsupport::BmpSpec bmp{.width = 200, .height = 200, .bits = 24};
+  bmp.pixels.assign(static_cast<size_t>(testsupport::RowBytes(200, 24)) * 200, 0);
+  for (size_t i = 0; i + 2 < bmp.pixels.size(); i += 3) bmp.pixels[i + 2] = 0xC0;  // BGR: red
+  dir_.Write("pictures/red.bmp", testsupport::BuildBmp(bmp));
+  dir_.Write("windows/control.ini",
+             "[Screen Saver.Pelorin]\nDelay=20\nQuoteDirectory=" + dir_.path() +
+                 "/quotes\nBackgroundColor=0,0,128\nDisplayPicture=Yes\nPictureDirectory=" +
+                 dir_.path() + "/pictures\nPictureDisplayOptions=1\n"
+                 "Font=Arial,-40,0,0,0,700,0,0,0,0,3,2,1,34\nTextColor=255,255,0\n");
+  StartSaver();
+  ASSERT_TRUE(TextShows()) << "the message never showed";
+  EXPECT_EQ(At(801, 1), kFill);
+  EXPECT_EQ(At(1599, 599), kFill);
+  EXPECT_EQ(At(1200 - 90, 300 - 90), 0xC00000u) << "the picture, centred on the primary";
+  EXPECT_EQ(At(1200 - 105, 300 - 95), kFill);
+  EXPECT_EQ(At(400, 300), kLeftDesktop) << "the other monitor keeps the desktop as it was";
+  std::pair<int, int> text = Span(screen_, 0, 1600, 300, kYellow);
+  EXPECT_GE(text.first, 800) << "across the seam";
+  EXPECT_LE(std::abs((text.first + text.second) / 2 - 1200), 4) << text.first << ".." << text.second;
+  // The pointer moving on the other monitor ends it too.
+  XTestFakeMotionEvent(screen_, 0, 100, 100, 0);
+  XTestFakeMotionEvent(screen_, 0, 120, 110, 0);
+  XSync(screen_, False);
+  EXPECT_EQ(WaitForExit(5), 0);
+}
+
+TEST_P(X11MonitorsTest, TheFrozenDesktopStaysRightOnEveryMonitor) {
+  dir_.Write("windows/control.ini", "[Screen Saver.Pelorin]\nDelay=20\nClearScreen=No\n"
+                                    "QuoteDirectory=" + dir_.path() + "/quotes\n"
+                                    "Font=Arial,-40,0,0,0,700,0,0,0,0,3,2,1,34\n"
+                                    "TextColor=255,255,0\n");
+  StartSaver();
+  ASSERT_TRUE(TextShows());
+  EXPECT_FALSE(KeyboardIsFree(screen_));
+  EXPECT_EQ(At(801, 1), kRightDesktop);
+  EXPECT_EQ(At(1599, 599), kRightDesktop);
+  EXPECT_EQ(At(1, 1), kLeftDesktop);
+  EXPECT_EQ(At(799, 599), kLeftDesktop);
+  Snapshot("x11-monitors-frozen");
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitForExit(5), 0);
+}
+
+// The whole program as xscreensaver's own hack, on a server of the test's.
+TEST_P(X11ProgramTest, UnderXscreensaverItsMessageIsOnTheScreen) {
+  std::optional<std::string> daemon = testsupport::FindProgram("xscreensaver");
+  std::optional<std::string> command = testsupport::FindProgram("xscreensaver-command");
+  if (!daemon || !command) GTEST_SKIP() << "xscreensaver is not installed";
+  // xscreensaver runs no hack as root: then it runs as nobody, who must
+  // be able to read the saver and the test's files.
+  bool as_nobody = geteuid() == 0;
+  if (as_nobody && access(PELORIN_SCR, R_OK | X_OK) == 0) {
+    std::string path = PELORIN_SCR;
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+      struct stat info {};
+      if (stat(path.substr(0, slash).c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0)
+        GTEST_SKIP() << "nobody cannot reach " << path.substr(0, slash);
+    }
+  }
+  auto own = testsupport::Xvfb::Start("800x600x24");
+  ASSERT_NE(own, nullptr);
+  Display* screen = XOpenDisplay(own->display().c_str());
+  ASSERT_NE(screen, nullptr);
+  dir_.Write("windows/control.ini",
+             "[Screen Saver.Pelorin]\nDelay=20\nQuoteDirectory=" + dir_.path() +
+                 "/quotes\nBackgroundColor=0,0,128\nFont=Arial,-40,0,0,0,700,0,0,0,0,3,2,1,34\n"
+                 "TextColor=255,255,0\n");
+  std::string home = dir_.MakeDir("home");
+  dir_.Write("home/.xscreensaver", "mode: one\nselected: 0\ntimeout: 1:00:00\nlock: False\n"
+                                   "fade: False\nunfade: False\nsplash: False\n"
+                                   "programs: \"Pelorin\" " PELORIN_SCR " -root \\n\n");
+  chmod(dir_.path().c_str(), 0755);
+  if (as_nobody) {
+    for (const std::string& owned : {home, home + "/.xscreensaver"}) chown(owned.c_str(), 65534, 65534);
+  }
+  std::vector<std::string> variables = {"DISPLAY=" + own->display(), "HOME=" + home,
+                                        "WIN16_WINDIR=" + dir_.path() + "/windows",
+                                        "PATH=/usr/bin:/bin"};
+  std::vector<std::string> launcher = testsupport::LauncherEnvironment();
+  variables.insert(variables.end(), launcher.begin(), launcher.end());
+  auto run = [&](std::vector<std::string> words) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (as_nobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        _exit(126);
+      int quiet = open("/dev/null", O_WRONLY);
+      if (quiet >= 0) dup2(quiet, 1), dup2(quiet, 2);
+      std::vector<char*> argv, envp;
+      for (std::string& word : words) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      for (std::string& v : variables) envp.push_back(v.data());
+      envp.push_back(nullptr);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    return pid;
+  };
+  pid_t saver_daemon = run({*daemon, "-no-splash"});
+  started_.push_back(saver_daemon);
+  bool shown = false;
+  for (double end = Now() + 20; Now() < end && !shown; usleep(100000)) {
+    pid_t activate = run({*command, "-activate"});
+    WaitForExitOf(activate, 5);
+    for (double look = Now() + 1; Now() < look && !shown; usleep(20000)) {
+      shown = Pixel(screen, DefaultRootWindow(screen), 2, 2) == kFill &&
+              Span(screen, 0, 800, 300, kYellow).first >= 0;
+    }
+  }
+  EXPECT_TRUE(shown) << "the message never showed under xscreensaver";
+  kill(saver_daemon, SIGTERM);
+  EXPECT_NE(WaitForExitOf(saver_daemon, 5), kStillRunning);
+  XCloseDisplay(screen);
+  own->Stop();
+}
+
+// Several monitors on a bare server of the suite's own; a manager adds
+// nothing there.
+INSTANTIATE_TEST_SUITE_P(Bare, X11HostTest, ::testing::Values(testsupport::Manager::kNone),
+                         [](const auto& param_info) {
+                           return testsupport::ManagerName(param_info.param);
+                         });
+INSTANTIATE_TEST_SUITE_P(Bare, X11MonitorsTest, ::testing::Values(testsupport::Manager::kNone),
                          [](const auto& param_info) {
                            return testsupport::ManagerName(param_info.param);
                          });

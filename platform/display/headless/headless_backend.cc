@@ -458,23 +458,7 @@ int HeadlessBackend::ForeignActivations(uint64_t id) const {
 
 bool HeadlessBackend::ReportMessageBox(const std::string& caption, const std::string& text) {
   if (!options_.answer_message_boxes) return false;
-  // One line of the box a line of the report, between a first and a last
-  // line that a person and a test can both find.
-  // Standard error is UTF-8, whatever the ANSI character set.
-  std::string report = "---- Message box: " + host::Utf8FromAnsi(caption) + " ----\n";
-  const std::string utf8 = host::Utf8FromAnsi(text);
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '\r' || utf8[i] == '\n') {
-      report += '\n';
-      if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
-    } else {
-      report += utf8[i];
-    }
-  }
-  if (!text.empty()) report += '\n';
-  report += "---- End of message box ----\n";
-  std::fputs(report.c_str(), stderr);
-  std::fflush(stderr);
+  WriteMessageBoxReport(caption, text);
   return true;
 }
 

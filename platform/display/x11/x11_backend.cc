@@ -8,16 +8,21 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "display/host_window.h"
+#include "display/program_end.h"
 #include "display/x11/ansi_text.h"
 #include "display/x11/keymap.h"
 #include "display/x11/x11_connection.h"
 #include "display/x11/x11_input_method.h"
+#include "display/x11/x11_host_window.h"
+#include "display/x11/x11_monitors.h"
 #include "display/x11/x11_top_level.h"
 
 namespace win16::display {
@@ -73,11 +78,18 @@ Window ParentOf(Display* display, Window window) {
 
 class X11Backend final : public Backend {
  public:
-  explicit X11Backend(std::shared_ptr<Connection> connection)
+  X11Backend(std::shared_ptr<Connection> connection, const HostRequest& host)
       : connection_(std::move(connection)),
         input_method_(connection_->dead() ? nullptr : connection_->display(),
                       [this](Window window) { return connection_->Find(window) != nullptr; }) {
     clock_gettime(CLOCK_MONOTONIC, &start_);
+    if (host.kind != HostRequest::Kind::kNone) {
+      host_ = x11::HostSession::Open(connection_, host);
+    } else {
+      pixels::IntRect root{0, 0, connection_->screen_width(), connection_->screen_height()};
+      connection_->set_screen_area(x11::PrimaryArea(
+          x11::ReadMonitors(connection_->display(), connection_->root()), root));
+    }
     FindNumLock();
     // Once: messages carry the pointer of the last event from now on.
     CursorPos(&event_x_, &event_y_);
@@ -86,10 +98,15 @@ class X11Backend final : public Backend {
   const char* Name() const override { return "x11"; }
 
   pixels::IntRect ScreenRect() const override {
-    return {0, 0, connection_->screen_width(), connection_->screen_height()};
+    if (host_ != nullptr) return host_->ScreenRect();
+    const pixels::IntRect& area = connection_->screen_area();
+    return {0, 0, area.Width(), area.Height()};
   }
 
   std::unique_ptr<TopLevel> CreateTopLevel(const TopLevelSpec& request) override {
+    if (host_ != nullptr) {
+      if (std::unique_ptr<TopLevel> hosted = host_->CreateTopLevel(request)) return hosted;
+    }
     return X11TopLevel::Create(connection_, request);
   }
 
@@ -115,6 +132,20 @@ class X11Backend final : public Backend {
   std::optional<ForeignWindow> FindForeign(const std::string& class_name,
                                            const std::string& title) override;
   void ActivateForeign(const ForeignWindow& window) override;
+
+  // A program that ended on what the server did as it went away (its grab
+  // or its window gone) ends as one that saw it go.
+  void ProgramEnding(int /*status*/) override {
+    if (!connection_->dead()) XSync(connection_->display(), False);
+    if (connection_->dead()) ConnectionLost();
+  }
+
+  // The host owns the input: nobody could answer a box.
+  bool ReportMessageBox(const std::string& caption, const std::string& text) override {
+    if (host_ == nullptr) return false;
+    WriteMessageBoxReport(caption, text);
+    return true;
+  }
 
   void Beep() override {
     if (connection_->dead()) return;
@@ -153,6 +184,7 @@ class X11Backend final : public Backend {
 
   std::shared_ptr<Connection> connection_;
   x11::InputMethod input_method_;
+  std::unique_ptr<x11::HostSession> host_;  // in host mode
   timespec start_{};
   std::deque<Event> events_;
   // Whether the program had the activation last; unknown at first, so
@@ -256,6 +288,10 @@ bool X11Backend::WaitEvent(std::optional<uint32_t> deadline_ms, Event* event) {
 void X11Backend::ConnectionLost() {
   if (loss_reported_) return;
   loss_reported_ = true;
+  std::fprintf(stderr, "X11: the connection to the X server (display %s) was lost; ending with "
+               "status %d\n", DisplayString(connection_->display()), kNoDisplayStatus);
+  std::fflush(stderr);
+  RequestEnd(kNoDisplayStatus);
   // Whatever the program is, it can end now: it has lost the activation
   // and every window is asked to close.
   Event lost;
@@ -307,6 +343,7 @@ void X11Backend::Translate(XEvent& event) {
     FindNumLock();
     return;
   }
+  if (host_ != nullptr && host_->Translate(event)) return;
   if (event.xany.window == connection_->root()) {
     RootChanged(event);
     return;
@@ -517,9 +554,11 @@ bool X11Backend::CoveredByOthers(X11TopLevel* top) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) continue;
     if (attributes.map_state != IsViewable || attributes.c_class != InputOutput) continue;
-    pixels::IntRect theirs{attributes.x, attributes.y,
+    pixels::IntRect theirs =
+        pixels::IntRect{attributes.x, attributes.y,
                         attributes.x + attributes.width + 2 * attributes.border_width,
-                        attributes.y + attributes.height + 2 * attributes.border_width};
+                        attributes.y + attributes.height + 2 * attributes.border_width}
+            .Offset(-connection_->origin_x(), -connection_->origin_y());
     if (!theirs.Intersect(mine).IsEmpty()) return true;
   }
   return false;
@@ -528,11 +567,16 @@ bool X11Backend::CoveredByOthers(X11TopLevel* top) {
 void X11Backend::Flush() {
   if (connection_->dead()) return;
   for (const auto& [window, top] : connection_->windows()) top->FlushDamage();
+  if (host_ != nullptr) host_->Flush();
   connection_->FlushDrawing();
   connection_->FlushIfNeeded();
 }
 
 void X11Backend::ReadScreen(const pixels::IntRect& screen_area, pixels::Surface& into, int x, int y) {
+  if (host_ != nullptr) {
+    host_->ReadScreen(screen_area, into, x, y);
+    return;
+  }
   x11::ReadRoot(*connection_, screen_area, into, x, y);
 }
 
@@ -543,8 +587,8 @@ void X11Backend::CursorPos(int* x, int* y) {
     unsigned int mask = 0;
     if (XQueryPointer(connection_->display(), connection_->root(), &root, &child, &root_x,
                       &root_y, &window_x, &window_y, &mask)) {
-      last_x_ = root_x;
-      last_y_ = root_y;
+      last_x_ = root_x - connection_->origin_x();
+      last_y_ = root_y - connection_->origin_y();
     }
   }
   *x = last_x_;
@@ -618,7 +662,7 @@ std::unique_ptr<Backend> CreateX11Backend(const X11Options& options) {
                                               ? x11::SharedMemory::kAllow
                                               : x11::SharedMemory::kForbid);
   if (connection == nullptr) return nullptr;
-  return std::make_unique<X11Backend>(std::move(connection));
+  return std::make_unique<X11Backend>(std::move(connection), RequestedHost());
 }
 
 X11Facts X11FactsOf(const Backend& backend) {

@@ -147,6 +147,7 @@ std::shared_ptr<Connection> Connection::Open(const char* display_name, SharedMem
   connection->depth_ = DefaultDepth(display, screen);
   connection->screen_width_ = DisplayWidth(display, screen);
   connection->screen_height_ = DisplayHeight(display, screen);
+  connection->screen_area_ = {0, 0, connection->screen_width_, connection->screen_height_};
   XGCValues values{};
   values.graphics_exposures = False;
   connection->gc_ = XCreateGC(display, connection->root_, GCGraphicsExposures, &values);

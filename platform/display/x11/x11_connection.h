@@ -51,8 +51,16 @@ class Connection {
   Window root() const { return root_; }
   Visual* visual() const { return visual_; }
   int depth() const { return depth_; }
+  // The root's size.
   int screen_width() const { return screen_width_; }
   int screen_height() const { return screen_height_; }
+  // The layer's screen within the root (root coordinates): the primary
+  // monitor, or the whole root (x11_monitors.h).  Layer coordinates are
+  // root coordinates less its top left.
+  const pixels::IntRect& screen_area() const { return screen_area_; }
+  void set_screen_area(const pixels::IntRect& area) { screen_area_ = area; }
+  int origin_x() const { return screen_area_.left; }
+  int origin_y() const { return screen_area_.top; }
   GC gc() const { return gc_; }
   const Atoms& atoms() const { return atoms_; }
   bool shared_memory() const { return shared_memory_; }
@@ -168,6 +176,7 @@ class Connection {
   Visual* visual_ = nullptr;
   int depth_ = 0;
   int screen_width_ = 0, screen_height_ = 0;
+  pixels::IntRect screen_area_;
   GC gc_ = nullptr;
   Atoms atoms_{};
   bool shared_memory_ = false;

@@ -140,12 +140,22 @@ void PutWindowImage(Connection& connection, WindowImage& image, Drawable drawabl
   }
 }
 
+ScreenSource RootSource(const Connection& connection) {
+  return {connection.root(), {0, 0, connection.screen_width(), connection.screen_height()},
+          connection.origin_x(), connection.origin_y()};
+}
+
 void ReadRoot(Connection& connection, const pixels::IntRect& screen_area, pixels::Surface& into, int x,
               int y) {
+  ReadScreenSource(connection, RootSource(connection), screen_area, into, x, y);
+}
+
+void ReadScreenSource(Connection& connection, const ScreenSource& from,
+                      const pixels::IntRect& screen_area, pixels::Surface& into, int x, int y) {
   if (connection.dead()) return;
-  int dx = x - screen_area.left, dy = y - screen_area.top;
-  pixels::IntRect screen{0, 0, connection.screen_width(), connection.screen_height()};
-  pixels::IntRect source = screen_area.Intersect(screen);
+  pixels::IntRect area = screen_area.Offset(from.origin_x, from.origin_y);
+  int dx = x - area.left, dy = y - area.top;
+  pixels::IntRect source = area.Intersect(from.bounds);
   source = source.Offset(dx, dy).Intersect(into.Bounds()).Offset(-dx, -dy);
   if (source.IsEmpty()) return;
   // What this process put is on the screen first.
@@ -156,7 +166,7 @@ void ReadRoot(Connection& connection, const pixels::IntRect& screen_area, pixels
   int band = std::max(1, kReadBandBytes / (source.Width() * 4));
   for (int top = source.top; top < source.bottom; top += band) {
     int rows = std::min(band, source.bottom - top);
-    XImage* image = XGetImage(display, connection.root(), source.left, top,
+    XImage* image = XGetImage(display, from.drawable, source.left, top,
                               static_cast<unsigned>(source.Width()), static_cast<unsigned>(rows),
                               AllPlanes, ZPixmap);
     if (image == nullptr) return;
@@ -179,13 +189,18 @@ void ReadRoot(Connection& connection, const pixels::IntRect& screen_area, pixels
 
 void ReadScreenInto(Connection& connection, WindowImage& image, const pixels::IntRect& area,
                     int screen_x, int screen_y) {
+  ReadScreenInto(connection, RootSource(connection), image, area, screen_x, screen_y);
+}
+
+void ReadScreenInto(Connection& connection, const ScreenSource& from, WindowImage& image,
+                    const pixels::IntRect& area, int screen_x, int screen_y) {
   if (image.surface == nullptr || connection.dead()) return;
   pixels::Surface& pixels = *image.surface;
   pixels::IntRect whole = pixels.Bounds();
-  pixels::IntRect on_screen = whole.Offset(screen_x, screen_y);
-  pixels::IntRect screen{0, 0, connection.screen_width(), connection.screen_height()};
+  pixels::IntRect on_screen = whole.Offset(screen_x + from.origin_x, screen_y + from.origin_y);
   Display* display = connection.display();
-  if (image.shared && area.Intersect(whole) == whole && on_screen.Intersect(screen) == on_screen &&
+  if (image.shared && area.Intersect(whole) == whole &&
+      on_screen.Intersect(from.bounds) == on_screen &&
       (ImageByteOrder(display) == LSBFirst) == NativeIsLsbFirst()) {
     AwaitImageRead(connection, image);
     // The other connection's requests (windows just unmapped) first.
@@ -193,8 +208,8 @@ void ReadScreenInto(Connection& connection, WindowImage& image, const pixels::In
     xcb_connection_t* drawing = connection.drawing();
     xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(
         drawing,
-        xcb_shm_get_image(drawing, static_cast<xcb_drawable_t>(connection.root()),
-                          static_cast<int16_t>(screen_x), static_cast<int16_t>(screen_y),
+        xcb_shm_get_image(drawing, static_cast<xcb_drawable_t>(from.drawable),
+                          static_cast<int16_t>(on_screen.left), static_cast<int16_t>(on_screen.top),
                           static_cast<uint16_t>(whole.Width()),
                           static_cast<uint16_t>(whole.Height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
                           image.segment, 0),
@@ -211,7 +226,7 @@ void ReadScreenInto(Connection& connection, WindowImage& image, const pixels::In
     }
   }
   pixels::IntRect cut = area.Intersect(whole);
-  ReadRoot(connection, cut.Offset(screen_x, screen_y), pixels, cut.left, cut.top);
+  ReadScreenSource(connection, from, cut.Offset(screen_x, screen_y), pixels, cut.left, cut.top);
 }
 
 }  // namespace win16::display::x11

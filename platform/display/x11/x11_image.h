@@ -49,11 +49,25 @@ inline void AwaitImageRead(Connection& connection, WindowImage& image) {
   image.put_pending = false;
 }
 
+// Where the screen is read from: `drawable` (the root, or a host's
+// window), whose pixels cover `bounds` of its own coordinates, with the
+// layer's screen coordinates (0, 0) at (origin_x, origin_y) of it.
+struct ScreenSource {
+  Drawable drawable;
+  pixels::IntRect bounds;
+  int origin_x, origin_y;
+};
+// The root window, with the connection's screen area as the layer's screen.
+ScreenSource RootSource(const Connection& connection);
+
 // Copies what the screen shows in `screen_area` into `into` at (x, y),
 // cut to both, a band of rows at a time (so that no second copy of a
 // large area is held); after every earlier request of the connection.
 void ReadRoot(Connection& connection, const pixels::IntRect& screen_area, pixels::Surface& into, int x,
               int y);
+// The same from `from`.
+void ReadScreenSource(Connection& connection, const ScreenSource& from,
+                      const pixels::IntRect& screen_area, pixels::Surface& into, int x, int y);
 
 // Fills `area` of the pixels with what the screen shows there when the
 // pixels' top left lies at (screen_x, screen_y): straight into the shared
@@ -61,6 +75,8 @@ void ReadRoot(Connection& connection, const pixels::IntRect& screen_area, pixels
 // ReadRoot.
 void ReadScreenInto(Connection& connection, WindowImage& image, const pixels::IntRect& area,
                     int screen_x, int screen_y);
+void ReadScreenInto(Connection& connection, const ScreenSource& from, WindowImage& image,
+                    const pixels::IntRect& area, int screen_x, int screen_y);
 
 }  // namespace win16::display::x11
 

@@ -132,7 +132,7 @@ std::unique_ptr<X11TopLevel> X11TopLevel::Create(std::shared_ptr<Connection> con
   if (request.kind == TopLevelKind::kFullScreen) attributes.event_mask |= VisibilityChangeMask;
   unsigned long serial = NextRequest(display);
   top->window_ = XCreateWindow(
-      display, connection->root(), top->ScreenX(0), top->ScreenY(0),
+      display, connection->root(), top->RootX(0), top->RootY(0),
       static_cast<unsigned>(std::max(1, top->shown_.Width())),
       static_cast<unsigned>(std::max(1, top->shown_.Height())), 0, connection->depth(),
       InputOutput, connection->visual(),
@@ -206,8 +206,8 @@ void X11TopLevel::SetFixedSizeHints() {
   XSizeHints* hints = XAllocSizeHints();
   if (hints == nullptr) return;
   hints->flags = USPosition | PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
-  hints->x = ScreenX(0);
-  hints->y = ScreenY(0);
+  hints->x = RootX(0);
+  hints->y = RootY(0);
   hints->width = hints->min_width = hints->max_width = std::max(1, shown_.Width());
   hints->height = hints->min_height = hints->max_height = std::max(1, shown_.Height());
   // The position given is the client area's, not the frame's.
@@ -219,7 +219,7 @@ void X11TopLevel::SetFixedSizeHints() {
 void X11TopLevel::Place() {
   Display* display = connection_->display();
   if (kind_ == TopLevelKind::kFramed) SetFixedSizeHints();
-  XMoveResizeWindow(display, window_, ScreenX(0), ScreenY(0),
+  XMoveResizeWindow(display, window_, RootX(0), RootY(0),
                     static_cast<unsigned>(std::max(1, shown_.Width())),
                     static_cast<unsigned>(std::max(1, shown_.Height())));
 }
@@ -318,6 +318,7 @@ void X11TopLevel::MapNow() {
   Display* display = connection_->display();
   XMapRaised(display, window_);
   if (kind_ == TopLevelKind::kFullScreen) {
+    if (covers_ == nullptr) covers_ = MonitorCovers::Show(*connection_);
     TakeKeyboardAndPointer();
   } else {
     XSync(display, False);
@@ -334,8 +335,9 @@ void X11TopLevel::MapNow() {
 }
 
 void X11TopLevel::ShownChanged(bool was_shown) {
-  if (kind_ == TopLevelKind::kFullScreen && was_shown != Shown())
-    connection_->WatchStacking(Shown());
+  if (kind_ != TopLevelKind::kFullScreen || was_shown == Shown()) return;
+  connection_->WatchStacking(Shown());
+  if (!Shown()) covers_.reset();
 }
 
 void X11TopLevel::TakeKeyboardAndPointer() {

@@ -23,6 +23,7 @@
 #include "display/x11/damage.h"
 #include "display/x11/x11_connection.h"
 #include "display/x11/x11_image.h"
+#include "display/x11/x11_monitors.h"
 
 namespace win16::display::x11 {
 
@@ -59,6 +60,9 @@ class X11TopLevel final : public TopLevel {
   // window (a window manager that moved a frame does not change them).
   int ScreenX(int x) const { return rect_.left + shown_.left + x; }
   int ScreenY(int y) const { return rect_.top + shown_.top + y; }
+  // The same in root coordinates.
+  int RootX(int x) const { return ScreenX(x) + connection_->origin_x(); }
+  int RootY(int y) const { return ScreenY(y) + connection_->origin_y(); }
   // The part of the pixels the X window shows, in window coordinates.
   const pixels::IntRect& shown() const { return shown_; }
 
@@ -105,6 +109,8 @@ class X11TopLevel final : public TopLevel {
   // Shown, but mapped only at the next flush; Raise was called meanwhile.
   bool map_pending_ = false;
   bool raise_pending_ = false;
+  // Full-screen and shown: the other monitors, covered.
+  std::unique_ptr<MonitorCovers> covers_;
   // Exposures reported up to this request come before the whole window
   // that the last map sent.
   unsigned long exposed_through_ = 0;
