@@ -172,12 +172,13 @@ HWND BuildDialog(HINSTANCE instance, const std::string& class_name,
                                static_cast<INT>(layout.client_cx),
                                static_cast<INT>(layout.client_cy), owner, 0, instance, nullptr);
   if (Pending() != nullptr) {
-    if (dialog != 0) Dialogs()[dialog] = std::move(Pending());
-    Pending().reset();
-    if (dialog == 0) {
-      if (raw->own_font) DeleteObject(raw->font);
-      return 0;
+    if (dialog != 0) {
+      Dialogs()[dialog] = std::move(Pending());
+    } else if (raw->own_font) {
+      DeleteObject(raw->font);  // before the state that names it goes
     }
+    Pending().reset();
+    if (dialog == 0) return 0;
   }
   if (dialog == 0) return 0;
   if (class_name == kDialogClass && !layout.name.empty()) user::SetManagerClass(dialog, layout.name);

@@ -1,6 +1,7 @@
 // Fonts: which host font a LOGFONT becomes, its size and its metrics.
 #include <windows.h>
 #include <win16/testing.h>
+#include <win16/testing/memory.h>
 
 #include <gtest/gtest.h>
 
@@ -307,6 +308,22 @@ TEST(FontCache, RealisedFontsAreKeptButBounded) {
   FontDc second(MakeLogFont("Arial", -49));
   GetTextExtent(second.dc(), "x", 1);
   EXPECT_EQ(win16::testing::GlyphRasterizationCount(), warm);
+}
+
+// Memory running out while a font is first realised costs that one use of
+// it at most: the font is not kept faceless (fixed pitch, blank glyphs).
+TEST(FontCache, AFailedAllocationWhileRealisingIsNotRemembered) {
+  for (int n = 1; n <= 6; ++n) {
+    SCOPED_TRACE(n);
+    // A face the host lacks, at a size not cached yet.
+    FontDc font(MakeLogFont("Helv", static_cast<INT>(-60 - n)));
+    win16::testing::FailNthAllocation(n);
+    GetTextExtent(font.dc(), "W", 1);
+    const bool reached = !win16::testing::AllocationFailurePending();
+    win16::testing::FailNthAllocation(0);
+    if (!reached) break;
+    EXPECT_GT(LOWORD(GetTextExtent(font.dc(), "WWWW", 4)), LOWORD(GetTextExtent(font.dc(), "iiii", 4)));
+  }
 }
 
 }  // namespace

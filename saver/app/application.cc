@@ -76,7 +76,9 @@ void TSaverApplication::CreateSaverWindow() {
   SaverWindow = new (std::nothrow) TSaverWindow(nullptr, nullptr);
 }
 
-void TSaverApplication::CreateSetupDialog() { SetupDialog = new TSetupDialog(nullptr); }
+void TSaverApplication::CreateSetupDialog() {
+  SetupDialog = new (std::nothrow) TSetupDialog(nullptr);
+}
 
 void TSaverApplication::Error(int code) {
   ResourceMessageBox(GetActiveWindow(), kBoxCaption, MB_ICONSTOP, IDS_FATAL_ERROR, code);

@@ -4,6 +4,7 @@
 #include <owl/applicat.h>
 
 #include <cstring>
+#include <new>
 
 #include "saver/app/globals.h"
 #include "saver/app/window_helpers.h"
@@ -37,9 +38,15 @@ constexpr TDirectoryMessages kMessageMessages = {IDS_NO_MESSAGE_DIR, IDS_MESSAGE
 
 TSetupDialog::TSetupDialog(PTWindowsObject parent)
     : TDialog(parent, "SetupDialog"),
-      SpeedBar(new TScrollBar(this, kSpeedBar)),
-      TextCopy(new TTextSettings(*Settings->TextSettings)),
-      BackgroundCopy(new TBackgroundSettings(*Settings->BackgroundSettings)) {}
+      SpeedBar(new (std::nothrow) TScrollBar(this, kSpeedBar)),
+      TextCopy(new (std::nothrow) TTextSettings(*Settings->TextSettings)),
+      BackgroundCopy(new (std::nothrow) TBackgroundSettings(*Settings->BackgroundSettings)) {
+  // Out of memory, the framework refuses the dialog and calls Error.
+  if (SpeedBar == nullptr || TextCopy == nullptr || TextCopy->Font == nullptr ||
+      BackgroundCopy == nullptr || BackgroundCopy->PictureDirectory == nullptr) {
+    Status = EM_OUTOFMEMORY;
+  }
+}
 
 TSetupDialog::~TSetupDialog() {
   delete TextCopy;
@@ -107,7 +114,11 @@ BOOL TSetupDialog::StoreSettings(LPCSTR directory) {
 }
 
 BOOL TSetupDialog::Apply() {
-  char* directory = new char[kPathBufferSize];
+  char* directory = new (std::nothrow) char[kPathBufferSize];
+  if (directory == nullptr) {
+    ResourceMessageBox(HWindow, kBoxCaption, MB_ICONSTOP, IDS_NO_RESOURCES);
+    return FALSE;
+  }
   GetDirectoryText(directory);
   BOOL stored = FALSE;
   if (CheckDirectory(directory)) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -246,42 +247,63 @@ TEST_F(ProgramTest, SetupModeKeepsTheDialogAfterAFailedCheck) {
       << outcome.errors;
 }
 
-// Every allocation of a saver start fails in turn, one per run: global
-// memory, bitmaps and screen pixels, GDI objects and DCs, nothrow `new`.
-// Each run ends cleanly (status 0, after box 570 or 580 when the saver
-// could not set itself up, or the fatal box with the framework's status),
-// never with a crash, a sanitizer's report (a leak included) or a hang
-// (the timeout's 124).
-TEST_F(ProgramTest, AnAllocationFailingAnywhereInASaverStartEndsCleanly) {
+// Every allocation of a start fails in turn, one per run: global memory,
+// bitmaps and screen pixels, GDI objects and DCs, nothrow `new`.  A saver
+// start ends on a key; a setup start shows the dialog (and a sub-dialog)
+// and closes it.  Each run ends cleanly (status 0, after box 570 or 580
+// when the program could not set itself up, or the fatal box with the
+// framework's status), never with a crash, a sanitizer's report (a leak
+// included) or a hang (the timeout's 124).
+TEST_F(ProgramTest, AnAllocationFailingAnywhereInAStartEndsCleanly) {
   dir_.Write("quotes/one.txt", "First line\nSecond line\n");
   dir_.MakeDir("pictures");
   dir_.Write("pictures/p.bmp", testsupport::BuildBmp({.width = 40, .height = 30, .bits = 8}));
   WriteSettings("DisplayPicture=Yes\r\nPictureDirectory=" + dir_.path() + "/pictures\r\n"
                 "PictureDisplayOptions=3\r\nRandomTextColor=Yes\r\n");
-  std::string input = dir_.Write("input.txt", "400 keydown 32\n");
-  int reached = 0;
-  for (int n = 1; n <= 20000; ++n) {
-    Outcome outcome = Run({"/s"}, {"PELORIN_FAIL_ALLOCATION=" + std::to_string(n),
-                                   "WIN16_INPUT=" + input, "WIN16_TIMEOUT_MS=20000"},
-                          PELORIN_ALLOCATION_PROBE);
-    if (outcome.errors.find("the failure was not reached") != std::string::npos) {
-      EXPECT_EQ(outcome.status, 0) << outcome.errors;
-      break;
+  const struct {
+    const char* name;
+    const char* argument;
+    const char* input;
+    int at_least;  // allocations the start surely makes
+  } starts[] = {
+      {"saver", "/s", "400 keydown 32\n", 20},
+      {"setup, Escape", "/c", "100 keydown 27\n110 keyup 27\n", 100},
+      {"setup, Alt+C", "/c", "100 keydown 18\n102 keydown 67\n104 keyup 67\n106 keyup 18\n", 100},
+      {"setup, background dialog", "/c",
+       "100 keydown 18\n102 keydown 75\n104 keyup 75\n106 keyup 18\n200 keydown 27\n"
+       "210 keyup 27\n300 keydown 27\n310 keyup 27\n", 100},
+      {"setup, about box", "/c",
+       "100 keydown 18\n102 keydown 65\n104 keyup 65\n106 keyup 18\n200 keydown 27\n"
+       "210 keyup 27\n300 keydown 27\n310 keyup 27\n", 100},
+  };
+  for (const auto& start : starts) {
+    SCOPED_TRACE(start.name);
+    std::string input = dir_.Write("input.txt", start.input);
+    int reached = 0;
+    for (int n = 1; n <= 20000; ++n) {
+      Outcome outcome = Run({start.argument}, {"PELORIN_FAIL_ALLOCATION=" + std::to_string(n),
+                                               "WIN16_INPUT=" + input, "WIN16_TIMEOUT_MS=20000"},
+                            PELORIN_ALLOCATION_PROBE);
+      if (outcome.errors.find("the failure was not reached") != std::string::npos) {
+        EXPECT_EQ(outcome.status, 0) << outcome.errors;
+        break;
+      }
+      reached = n;
+      bool box570 = outcome.errors.find("unable to provide Pelorin") != std::string::npos;
+      bool box580 = outcome.errors.find("could not be loaded") != std::string::npos;
+      bool fatal = outcome.errors.find("A serious error has occured.") != std::string::npos;
+      bool clean = outcome.status == 0 && (box570 || box580 ||
+                                           outcome.errors.find("Message box") == std::string::npos);
+      bool fatal_status = fatal && outcome.status >= 256 - 7 && outcome.status <= 255;  // -7..-1
+      EXPECT_TRUE(clean || fatal_status) << "allocation " << n << ": status " << outcome.status
+                                         << "\n" << outcome.errors;
+      EXPECT_EQ(outcome.errors.find("Sanitizer"), std::string::npos) << "allocation " << n;
+      EXPECT_EQ(outcome.errors.find("runtime error"), std::string::npos) << "allocation " << n;
+      if (HasFailure()) return;
     }
-    reached = n;
-    bool box570 = outcome.errors.find("unable to provide Pelorin") != std::string::npos;
-    bool box580 = outcome.errors.find("could not be loaded") != std::string::npos;
-    bool fatal = outcome.errors.find("A serious error has occured.") != std::string::npos;
-    bool clean = outcome.status == 0 && (box570 || box580 ||
-                                         outcome.errors.find("Message box") == std::string::npos);
-    bool fatal_status = fatal && outcome.status >= 256 - 7 && outcome.status <= 255;  // -7..-1
-    EXPECT_TRUE(clean || fatal_status) << "allocation " << n << ": status " << outcome.status
-                                       << "\n" << outcome.errors;
-    EXPECT_EQ(outcome.errors.find("Sanitizer"), std::string::npos) << "allocation " << n;
-    EXPECT_EQ(outcome.errors.find("runtime error"), std::string::npos) << "allocation " << n;
-    if (HasFailure()) break;
+    EXPECT_GT(reached, start.at_least) << "the loop ran past the start's allocations";
+    std::printf("%s: %d allocations\n", start.name, reached);
   }
-  EXPECT_GT(reached, 20) << "the loop ran past the start's allocations";
 }
 
 TEST_F(ProgramTest, ModuleNameAndDescriptionAreReadableFromTheProgram) {

@@ -82,26 +82,34 @@ RealizedFont::RealizedFont(const LOGFONT& normalized, HostFontChoice choice,
 
 RealizedFont::~RealizedFont() = default;
 
-std::unique_ptr<RealizedFont::Face> RealizedFont::OpenFace(const HostFontChoice& choice) {
+std::unique_ptr<RealizedFont::Face> RealizedFont::OpenFace(const HostFontChoice& choice,
+                                                           bool* out_of_memory) {
   FT_Library library = Library();
   if (library == nullptr || choice.file.empty()) return nullptr;
   FT_Face loaded = nullptr;
   if (FT_New_Face(library, choice.file.c_str(), choice.index, &loaded) != 0) return nullptr;
   std::unique_ptr<Face> face(new (std::nothrow) Face(loaded));
-  if (!face) FT_Done_Face(loaded);
+  if (!face) {
+    FT_Done_Face(loaded);
+    *out_of_memory = true;
+  }
   return face;
 }
 
 std::unique_ptr<RealizedFont> RealizedFont::Create(const LOGFONT& normalized) {
   HostFontChoice choice = ChooseHostFont(normalized);
-  std::unique_ptr<Face> face = OpenFace(choice);
-  if (!face && choice.face_found) {
+  bool out_of_memory = false;
+  std::unique_ptr<Face> face = OpenFace(choice, &out_of_memory);
+  if (!face && choice.face_found && !out_of_memory) {
     // The face's file is unreadable: the family hint still gives a font.
     LOGFONT generic = normalized;
     std::memset(generic.lfFaceName, 0, sizeof generic.lfFaceName);
     choice = ChooseHostFont(generic);
-    face = OpenFace(choice);
+    face = OpenFace(choice, &out_of_memory);
   }
+  // A font without its face would be kept and drawn blank for good; none
+  // now lets the next use try again.
+  if (out_of_memory) return nullptr;
   std::unique_ptr<RealizedFont> font(
       new (std::nothrow) RealizedFont(normalized, std::move(choice), std::move(face)));
   if (font) font->ComputeMetrics();
@@ -268,7 +276,9 @@ RealizedFont::Fallback* RealizedFont::FallbackFor(char32_t code, uint32_t* index
   }
   auto fallback = std::make_unique<Fallback>();
   fallback->choice = std::move(*choice);
-  fallback->face = OpenFace(fallback->choice);
+  bool out_of_memory = false;
+  fallback->face = OpenFace(fallback->choice, &out_of_memory);
+  if (out_of_memory) return nullptr;  // not remembered: the next glyph tries again
   Fallback* made = fallback.get();
   fallbacks_.push_back(std::move(fallback));
   if (made->face == nullptr) return nullptr;

@@ -64,9 +64,10 @@ LOGFONT NormalizeLogFont(const LOGFONT& log_font);
 
 class RealizedFont {
  public:
-  // Realises a normalised LOGFONT.  Never fails: when no host font can be
-  // loaded at all the font still has metrics of the requested size (a
-  // fixed pitch of half the height) but its glyphs are empty.
+  // Realises a normalised LOGFONT; null only when memory runs out.  When
+  // no host font can be loaded at all the font still has metrics of the
+  // requested size (a fixed pitch of half the height) but its glyphs are
+  // empty.
   static std::unique_ptr<RealizedFont> Create(const LOGFONT& normalized);
   RealizedFont(const RealizedFont&) = delete;
   RealizedFont& operator=(const RealizedFont&) = delete;
@@ -110,8 +111,9 @@ class RealizedFont {
  private:
   struct Face;
   RealizedFont(const LOGFONT& normalized, HostFontChoice choice, std::unique_ptr<Face> face);
-  // Opens the chosen file; null when it cannot be read as a font.
-  static std::unique_ptr<Face> OpenFace(const HostFontChoice& choice);
+  // The host face of `choice`, or null when it has none or it cannot be
+  // read; null with *out_of_memory set when memory ran out.
+  static std::unique_ptr<Face> OpenFace(const HostFontChoice& choice, bool* out_of_memory);
   struct Fallback;
   static constexpr char32_t kDirectGlyphs = 256;
   void ComputeMetrics();
