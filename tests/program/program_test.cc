@@ -253,58 +253,66 @@ TEST_F(ProgramTest, SetupModeKeepsTheDialogAfterAFailedCheck) {
 // and closes it.  Each run ends cleanly (status 0, after box 570 or 580
 // when the program could not set itself up, or the fatal box with the
 // framework's status), never with a crash, a sanitizer's report (a leak
-// included) or a hang (the timeout's 124).
-TEST_F(ProgramTest, AnAllocationFailingAnywhereInAStartEndsCleanly) {
+// included) or a hang (the timeout's 124).  One test a start, so that
+// they run side by side, each within its own time limit.
+struct AllocationStart {
+  const char* name;
+  const char* argument;
+  const char* input;
+  int at_least;  // allocations the start surely makes
+};
+
+const AllocationStart kAllocationStarts[] = {
+    {"Saver", "/s", "400 keydown 32\n", 20},
+    {"SetupClosedByEscape", "/c", "100 keydown 27\n110 keyup 27\n", 100},
+    {"SetupClosedByCancel", "/c", "100 keydown 18\n102 keydown 67\n104 keyup 67\n106 keyup 18\n", 100},
+    {"SetupWithTheBackgroundDialog", "/c",
+     "100 keydown 18\n102 keydown 75\n104 keyup 75\n106 keyup 18\n200 keydown 27\n"
+     "210 keyup 27\n300 keydown 27\n310 keyup 27\n", 100},
+    {"SetupWithTheAboutBox", "/c",
+     "100 keydown 18\n102 keydown 65\n104 keyup 65\n106 keyup 18\n200 keydown 27\n"
+     "210 keyup 27\n300 keydown 27\n310 keyup 27\n", 100},
+};
+
+class AllocationFailureTest : public ProgramTest,
+                              public ::testing::WithParamInterface<AllocationStart> {};
+
+TEST_P(AllocationFailureTest, AnAllocationFailingAnywhereInAStartEndsCleanly) {
+  const AllocationStart& start = GetParam();
   dir_.Write("quotes/one.txt", "First line\nSecond line\n");
   dir_.MakeDir("pictures");
   dir_.Write("pictures/p.bmp", testsupport::BuildBmp({.width = 40, .height = 30, .bits = 8}));
   WriteSettings("DisplayPicture=Yes\r\nPictureDirectory=" + dir_.path() + "/pictures\r\n"
                 "PictureDisplayOptions=3\r\nRandomTextColor=Yes\r\n");
-  const struct {
-    const char* name;
-    const char* argument;
-    const char* input;
-    int at_least;  // allocations the start surely makes
-  } starts[] = {
-      {"saver", "/s", "400 keydown 32\n", 20},
-      {"setup, Escape", "/c", "100 keydown 27\n110 keyup 27\n", 100},
-      {"setup, Alt+C", "/c", "100 keydown 18\n102 keydown 67\n104 keyup 67\n106 keyup 18\n", 100},
-      {"setup, background dialog", "/c",
-       "100 keydown 18\n102 keydown 75\n104 keyup 75\n106 keyup 18\n200 keydown 27\n"
-       "210 keyup 27\n300 keydown 27\n310 keyup 27\n", 100},
-      {"setup, about box", "/c",
-       "100 keydown 18\n102 keydown 65\n104 keyup 65\n106 keyup 18\n200 keydown 27\n"
-       "210 keyup 27\n300 keydown 27\n310 keyup 27\n", 100},
-  };
-  for (const auto& start : starts) {
-    SCOPED_TRACE(start.name);
-    std::string input = dir_.Write("input.txt", start.input);
-    int reached = 0;
-    for (int n = 1; n <= 20000; ++n) {
-      Outcome outcome = Run({start.argument}, {"PELORIN_FAIL_ALLOCATION=" + std::to_string(n),
-                                               "WIN16_INPUT=" + input, "WIN16_TIMEOUT_MS=20000"},
-                            PELORIN_ALLOCATION_PROBE);
-      if (outcome.errors.find("the failure was not reached") != std::string::npos) {
-        EXPECT_EQ(outcome.status, 0) << outcome.errors;
-        break;
-      }
-      reached = n;
-      bool box570 = outcome.errors.find("unable to provide Pelorin") != std::string::npos;
-      bool box580 = outcome.errors.find("could not be loaded") != std::string::npos;
-      bool fatal = outcome.errors.find("A serious error has occured.") != std::string::npos;
-      bool clean = outcome.status == 0 && (box570 || box580 ||
-                                           outcome.errors.find("Message box") == std::string::npos);
-      bool fatal_status = fatal && outcome.status >= 256 - 7 && outcome.status <= 255;  // -7..-1
-      EXPECT_TRUE(clean || fatal_status) << "allocation " << n << ": status " << outcome.status
-                                         << "\n" << outcome.errors;
-      EXPECT_EQ(outcome.errors.find("Sanitizer"), std::string::npos) << "allocation " << n;
-      EXPECT_EQ(outcome.errors.find("runtime error"), std::string::npos) << "allocation " << n;
-      if (HasFailure()) return;
+  std::string input = dir_.Write("input.txt", start.input);
+  int reached = 0;
+  for (int n = 1; n <= 20000; ++n) {
+    Outcome outcome = Run({start.argument}, {"PELORIN_FAIL_ALLOCATION=" + std::to_string(n),
+                                             "WIN16_INPUT=" + input, "WIN16_TIMEOUT_MS=20000"},
+                          PELORIN_ALLOCATION_PROBE);
+    if (outcome.errors.find("the failure was not reached") != std::string::npos) {
+      EXPECT_EQ(outcome.status, 0) << outcome.errors;
+      break;
     }
-    EXPECT_GT(reached, start.at_least) << "the loop ran past the start's allocations";
-    std::printf("%s: %d allocations\n", start.name, reached);
+    reached = n;
+    bool box570 = outcome.errors.find("unable to provide Pelorin") != std::string::npos;
+    bool box580 = outcome.errors.find("could not be loaded") != std::string::npos;
+    bool fatal = outcome.errors.find("A serious error has occured.") != std::string::npos;
+    bool clean = outcome.status == 0 && (box570 || box580 ||
+                                         outcome.errors.find("Message box") == std::string::npos);
+    bool fatal_status = fatal && outcome.status >= 256 - 7 && outcome.status <= 255;  // -7..-1
+    EXPECT_TRUE(clean || fatal_status) << "allocation " << n << ": status " << outcome.status
+                                       << "\n" << outcome.errors;
+    EXPECT_EQ(outcome.errors.find("Sanitizer"), std::string::npos) << "allocation " << n;
+    EXPECT_EQ(outcome.errors.find("runtime error"), std::string::npos) << "allocation " << n;
+    if (HasFailure()) return;
   }
+  EXPECT_GT(reached, start.at_least) << "the loop ran past the start's allocations";
+  std::printf("%s: %d allocations\n", start.name, reached);
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, AllocationFailureTest, ::testing::ValuesIn(kAllocationStarts),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(ProgramTest, ModuleNameAndDescriptionAreReadableFromTheProgram) {
   std::string listing = dir_ / "module.txt";
