@@ -69,10 +69,7 @@ class Desktop {
   }
 
   ~Desktop() {
-    if (manager_ > 0) {
-      kill(manager_, SIGTERM);
-      waitpid(manager_, nullptr, 0);
-    }
+    if (manager_ > 0) EndChild(manager_);
   }
 
   const std::string& display() const { return xvfb_->display(); }

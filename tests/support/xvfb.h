@@ -30,6 +30,19 @@ inline std::optional<std::string> FindProgram(const char* name) {
   return std::nullopt;
 }
 
+// Ends the child `pid`: SIGTERM, and SIGKILL when it has not ended a
+// second later (an X server can take a SIGTERM that comes as it goes back
+// to sleep only when its next wait times out, minutes later).
+inline void EndChild(pid_t pid) {
+  kill(pid, SIGTERM);
+  for (int waited_ms = 0; waited_ms < 1000; waited_ms += 10) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    usleep(10000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
 class Xvfb {
  public:
   // Starts Xvfb with one screen of `geometry` (WxHxDEPTH); null when Xvfb
@@ -77,8 +90,7 @@ class Xvfb {
 
   void Stop() {
     if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    EndChild(pid_);
     pid_ = -1;
   }
 
