@@ -2,6 +2,7 @@
 #include <win16/testing.h>
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <vector>
@@ -89,6 +90,29 @@ class GdiObjectsTest : public ::testing::Test {
  private:
   int live_ = 0;
 };
+
+// Past the 16-bit handle space, so that released values are handed out
+// again.  Each made and deleted object must leave the heap as it was: a
+// saver making a brush a tick runs for days.
+TEST_F(GdiObjectsTest, MakingAndDeletingObjectsHoldsNoMoreMemoryPastTheHandleSpace) {
+  auto cycle = [](COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    EXPECT_NE(brush, 0);
+    EXPECT_TRUE(DeleteObject(brush));
+    return brush;
+  };
+  for (int i = 0; i < 1000; ++i) cycle(RGB(i, 0, 0));
+  size_t before = mallinfo2().uordblks;
+  HBRUSH last = 0;
+  for (int i = 0; i < 70000; ++i) last = cycle(RGB(0, i, 0));
+  size_t after = mallinfo2().uordblks;
+  HBRUSH next = CreateSolidBrush(RGB(0, 0, 1));
+  EXPECT_NE(next, last) << "a value just released is handed out last, not first";
+  DeleteObject(next);
+#if !defined(__SANITIZE_ADDRESS__)  // its own allocator: mallinfo2 sees nothing
+  EXPECT_LT(after, before + 4096) << "heap in use grew by " << after - before << " bytes";
+#endif
+}
 
 TEST_F(GdiObjectsTest, CompatibleBitmapsAre32BitAndRefuseBadSizes) {
   HDC dc = CreateCompatibleDC(0);
