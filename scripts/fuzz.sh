@@ -4,7 +4,9 @@
 # (clang, libFuzzer, ASan and UBSan) when needed; the corpus grows in
 # build/fuzz/corpus/TARGET, starting from the generated seeds, and a
 # finding is written to build/fuzz/findings/.  Ends with libFuzzer's
-# figures: executions, executions per second, peak memory.
+# figures: executions, executions per second, peak memory.  For long runs
+# on several cores pass -fork=N: N processes share the corpus, and the
+# total of executions is the sum of the "exec/s" lines' counts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -lt 2 ]; then
@@ -24,9 +26,11 @@ cmake --build "$dir" -j 5 --target "fuzz_$target" >"$dir/fuzz-build.log" 2>&1 ||
 corpus=$dir/corpus/$target
 mkdir -p "$corpus" "$dir/findings"
 [ -n "$(ls -A "$corpus")" ] || cp "$dir/fuzz_corpus/$target"/* "$corpus"/
-work=$(mktemp -d)
+# The targets' own files go to a directory of this run, in memory where
+# the machine has /dev/shm: every execution writes a file, and the
+# profile target syncs its writes, which on a disk costs most of its time.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then work=$(mktemp -d -p /dev/shm); else work=$(mktemp -d); fi
 trap 'rm -rf "$work"' EXIT
-# The targets' own files go to a directory of this run.
 TMPDIR=$work LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan.supp \
   FONTCONFIG_FILE=$PWD/tests/support/fonts.conf "$dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
   -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$dir/findings/$target-" \

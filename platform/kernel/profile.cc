@@ -99,7 +99,14 @@ struct Line {
   std::string_view value;  // key value, trimmed
   size_t value_begin = 0;  // after the "=" and the blanks that follow it
 
-  bool HasLineEnd() const { return next != end; }
+  bool lf = false;          // ends with an LF (else the file ends on it)
+
+  bool HasLineEnd() const { return lf; }
+  // What ends the line when more is written after it: an LF after a
+  // final CR, else the file's own line end.
+  std::string_view EndToAdd(std::string_view line_end) const {
+    return next != end ? std::string_view("\n") : line_end;
+  }
 };
 
 // Walks the lines of profile bytes in order, one pass.
@@ -117,8 +124,13 @@ class LineReader {
       size_t newline = static_cast<size_t>(static_cast<const char*>(found) - bytes_.data());
       line.next = newline + 1;
       line.end = (newline > position_ && bytes_[newline - 1] == '\r') ? newline - 1 : newline;
+      line.lf = true;
     } else {
-      line.end = line.next = bytes_.size();
+      line.lf = false;
+      // A CR that was meant to end the last line still does, as it will
+      // once a write gives that line its LF.
+      line.next = bytes_.size();
+      line.end = (line.next > position_ && bytes_[line.next - 1] == '\r') ? line.next - 1 : line.next;
     }
     position_ = line.next;
     Classify(line);
@@ -237,7 +249,8 @@ std::optional<std::string> ProfileText::Set(std::string_view section, std::strin
   bool inside = false;
   bool found = false;
   size_t insert_at = 0;
-  bool insert_needs_line_end = false;
+  std::string_view insert_end;  // what the line before the insertion lacks
+  const std::string_view line_end = LineEnd();
   while (reader.Next(line)) {
     any_line = true;
     last = line;
@@ -246,7 +259,7 @@ std::optional<std::string> ProfileText::Set(std::string_view section, std::strin
       if (SameName(line.name, section)) {
         inside = found = true;
         insert_at = line.next;
-        insert_needs_line_end = !line.HasLineEnd();
+        insert_end = line.HasLineEnd() ? std::string_view() : line.EndToAdd(line_end);
       }
       continue;
     }
@@ -262,18 +275,17 @@ std::optional<std::string> ProfileText::Set(std::string_view section, std::strin
     }
     if (line.kind != LineKind::kBlank) {
       insert_at = line.next;
-      insert_needs_line_end = !line.HasLineEnd();
+      insert_end = line.HasLineEnd() ? std::string_view() : line.EndToAdd(line_end);
     }
   }
 
-  std::string_view line_end = LineEnd();
   std::string entry;
   entry.append(key).append("=").append(value).append(line_end);
   std::string result;
   if (found) {
     result.reserve(bytes_.size() + entry.size() + line_end.size());
     result.append(bytes_.substr(0, insert_at));
-    if (insert_needs_line_end) result.append(line_end);
+    result.append(insert_end);
     result.append(entry);
     result.append(bytes_.substr(insert_at));
     return result;
@@ -281,7 +293,7 @@ std::optional<std::string> ProfileText::Set(std::string_view section, std::strin
   result.reserve(bytes_.size() + section.size() + entry.size() + 3 * line_end.size() + 2);
   result.append(bytes_);
   if (any_line) {
-    if (!last.HasLineEnd()) result.append(line_end);
+    if (!last.HasLineEnd()) result.append(last.EndToAdd(line_end));
     if (last.kind != LineKind::kBlank) result.append(line_end);
   }
   result.append("[").append(section).append("]").append(line_end).append(entry);
