@@ -24,6 +24,13 @@ inline bool AllocationRefused() { return allocation_detail::armed && allocation_
 // Whether an armed refusal is still to come.
 bool AllocationRefusalPending();
 
+// Faults in the whole pages of [bytes, bytes + size) for writing in one
+// call, where the kernel can (Linux 5.14 and later); contents unchanged.
+void PopulatePages(void* bytes, size_t size);
+
+// Blocks of this size and more are populated when made.
+constexpr size_t kPopulateFrom = size_t{2} << 20;
+
 // Owns `size` zeroed bytes, never cleared by hand when the system hands
 // them out zeroed already (screen bitmaps and pictures are large).
 class ZeroedMemory {

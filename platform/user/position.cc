@@ -41,9 +41,14 @@ void Reposition(const WindowPtr& w, const IntRect& rect, bool redraw, WPARAM siz
   bool seen = VisibleChain(*w);
   if (seen && w->parent != 0 && redraw) InvalidateParentArea(w->parent, old);
   w->rect = rect;
-  if (w->top_level != nullptr) w->top_level->SetRect(rect);
+  // A hidden window that changes kind gets a new host window of the new
+  // size: resizing the old one first would make a screen-sized image twice.
+  bool replacing = TopLevelKindChanges(*w);
+  if (w->top_level != nullptr && !replacing) w->top_level->SetRect(rect);
   if (sized) RecalculateClient(w);
-  if (w->top_level != nullptr) MatchTopLevelKind(*w);
+  if (w->top_level != nullptr && !MatchTopLevelKind(*w) && replacing) {
+    w->top_level->SetRect(w->rect);
+  }
   if (Find(w->handle) == nullptr) return;
   // A top-level's pixels move with it; a child's must be drawn anew.
   if (seen && (sized || (moved && w->parent != 0)) && (redraw || w->top_level != nullptr)) {

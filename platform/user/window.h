@@ -128,8 +128,11 @@ display::TopLevelKind KindFor(DWORD style, DWORD ex_style, const IntRect& rect);
 // A hidden top-level whose place changed its kind (a popup made empty,
 // then moved over the whole screen, as screen savers do) gets a display
 // top-level of the new kind, with the pixels it had: the display decides
-// grabs and hosting by kind when it makes one.
-void MatchTopLevelKind(Window& window);
+// grabs and hosting by kind when it makes one.  Returns whether it was
+// replaced (false also when the new one could not be made).
+bool MatchTopLevelKind(Window& window);
+// Whether MatchTopLevelKind would replace the window's top-level now.
+bool TopLevelKindChanges(const Window& window);
 
 }  // namespace win16::user
 

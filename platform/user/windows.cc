@@ -135,10 +135,14 @@ void SetManagerClass(HWND window, const std::string& name) {
   if (w != nullptr && w->top_level != nullptr) w->top_level->SetManagerClass(name);
 }
 
-void MatchTopLevelKind(Window& window) {
-  if (window.top_level == nullptr || (window.style & WS_VISIBLE) != 0) return;
+bool TopLevelKindChanges(const Window& window) {
+  if (window.top_level == nullptr || (window.style & WS_VISIBLE) != 0) return false;
+  return KindFor(window.style, window.ex_style, window.rect) != window.top_level_kind;
+}
+
+bool MatchTopLevelKind(Window& window) {
+  if (!TopLevelKindChanges(window)) return false;
   display::TopLevelKind kind = KindFor(window.style, window.ex_style, window.rect);
-  if (kind == window.top_level_kind) return;
   display::TopLevelSpec request;
   request.kind = kind;
   request.rect = window.rect;
@@ -148,17 +152,18 @@ void MatchTopLevelKind(Window& window) {
   Window* owner = Raw(window.owner);
   request.owner_id = owner != nullptr && owner->top_level ? owner->top_level->Id() : 0;
   std::unique_ptr<display::TopLevel> replacement = Display().CreateTopLevel(request);
-  if (replacement == nullptr) return;
+  if (replacement == nullptr) return false;
+  // What was drawn while hidden carries over where both sizes have it.
   pixels::Surface* from = window.top_level->Pixels();
   pixels::Surface* to = replacement->Pixels();
-  if (from != nullptr && to != nullptr && from->width() == to->width() &&
-      from->height() == to->height()) {
-    for (int y = 0; y < from->height(); ++y) {
-      std::copy(from->Row(y), from->Row(y) + from->width(), to->Row(y));
-    }
+  if (from != nullptr && to != nullptr) {
+    int width = std::min(from->width(), to->width());
+    int height = std::min(from->height(), to->height());
+    for (int y = 0; y < height; ++y) std::copy(from->Row(y), from->Row(y) + width, to->Row(y));
   }
   window.top_level = std::move(replacement);
   window.top_level_kind = kind;
+  return true;
 }
 
 void RaiseTopLevel(Window& top_level) {

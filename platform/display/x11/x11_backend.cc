@@ -269,6 +269,11 @@ bool X11Backend::WaitEvent(std::optional<uint32_t> deadline_ms, Event* event) {
     // A round trip made while translating (a keyboard mapping's, say) can
     // leave events in Xlib's queue that the socket will never announce.
     if (XEventsQueued(connection_->display(), QueuedAlready) > 0) continue;
+    // The first time there is nothing to do, what was shown is on its way.
+    if (wait_ms != 0 && !input_method_.tried()) {
+      input_method_.Open();
+      continue;
+    }
     // The sources that can wake the program: add new ones here.
     pollfd sources[] = {{ConnectionNumber(connection_->display()), POLLIN, 0},
                         {wake_.fd(), POLLIN, 0}};

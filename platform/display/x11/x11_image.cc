@@ -8,7 +8,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <new>
+#include <thread>
+
+#include "host/memory.h"
 
 namespace win16::display::x11 {
 namespace {
@@ -35,17 +40,32 @@ WindowImage CreateSharedImage(const std::shared_ptr<Connection>& connection, int
   // even if the process dies.
   shmctl(id, IPC_RMID, nullptr);
   if (address == reinterpret_cast<void*>(-1)) return {};
+  // The segment's pages are faulted in beside the program's own start
+  // (a screen-sized image is thousands of pages), and are all in place
+  // by the time the first picture is copied in.
+  std::shared_ptr<std::thread> populate;
+  try {
+    populate = std::make_shared<std::thread>(
+        [address, bytes] { host::PopulatePages(address, bytes); });
+  } catch (const std::exception&) {
+    populate.reset();  // no thread to spare: the pages come on first use
+  }
+  auto join = [populate] {
+    if (populate != nullptr && populate->joinable()) populate->join();
+  };
   xcb_shm_seg_t segment = xcb_generate_id(drawing);
   // Writable by the server: it may read the screen into it.
   xcb_generic_error_t* error = xcb_request_check(
       drawing, xcb_shm_attach_checked(drawing, segment, static_cast<uint32_t>(id), 0));
   if (error != nullptr || xcb_connection_has_error(drawing)) {
     free(error);
+    join();
     shmdt(address);
     return {};
   }
   // New segments are zeroed: the pixels start black.
-  auto release = [connection, segment, address] {
+  auto release = [connection, segment, address, join] {
+    join();
     if (!connection->dead()) {
       // After every put of them on the same connection.
       xcb_shm_detach(connection->drawing(), segment);

@@ -38,7 +38,11 @@ std::string LookupWithoutMethod(XKeyEvent& key) {
 }  // namespace
 
 InputMethod::InputMethod(Display* display, std::function<bool(Window)> alive)
-    : display_(display), alive_(std::move(alive)) {
+    : display_(display), alive_(std::move(alive)) {}
+
+void InputMethod::Open() {
+  if (tried_) return;
+  tried_ = true;
   if (display_ == nullptr) return;
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   const std::string saved = current != nullptr ? current : "C";
@@ -84,6 +88,7 @@ XIC InputMethod::ContextFor(Window window) {
 }
 
 bool InputMethod::Filter(XEvent& event) {
+  if (event.type == KeyPress || event.type == KeyRelease) Open();
   if (im_ == nullptr) return false;
   switch (event.type) {
     case KeyPress:
@@ -116,6 +121,7 @@ bool InputMethod::Filter(XEvent& event) {
 }
 
 std::string InputMethod::Lookup(XKeyEvent& key) {
+  Open();
   XIC context = ContextFor(key.window);
   if (context == nullptr) return LookupWithoutMethod(key);
   std::vector<char> buffer(64);

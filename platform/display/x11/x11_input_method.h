@@ -14,13 +14,20 @@ namespace win16::display::x11 {
 
 class InputMethod {
  public:
-  // Opens the input method of $XMODIFIERS, else Xlib's own (compose
-  // tables), in the user's locale when it is a UTF-8 one, else C.UTF-8;
-  // the process's locale is put back afterwards.  Without any input
-  // method, Lookup gives the characters of the key's keysym.
-  // `alive(window)` tells whether a window is still one of ours.
+  // Opens nothing yet (see Open).  `alive(window)` tells whether a window
+  // is still one of ours; `display` may be null (no input method ever).
   InputMethod(Display* display, std::function<bool(Window)> alive);
   ~InputMethod();
+
+  // Opens the input method of $XMODIFIERS, else Xlib's own (compose
+  // tables), in the user's locale when it is a UTF-8 one, else C.UTF-8;
+  // the process's locale is put back afterwards.  Only the first call
+  // does anything.  Reading the compose tables takes some milliseconds,
+  // so the backend calls it when it first waits with nothing to do, and
+  // the first key opens it if that comes sooner.  Without any input
+  // method, Lookup gives the characters of the key's keysym.
+  void Open();
+  bool tried() const { return tried_; }
   InputMethod(const InputMethod&) = delete;
   InputMethod& operator=(const InputMethod&) = delete;
 
@@ -41,6 +48,7 @@ class InputMethod {
 
   Display* display_;
   std::function<bool(Window)> alive_;
+  bool tried_ = false;
   XIM im_ = nullptr;
   std::unordered_map<Window, XIC> contexts_;
 };
