@@ -66,13 +66,22 @@ void CopyArea(Surface& dest, const IntRect& to, const Surface& source, const Int
   }
 }
 
-// Whether kSpan pixels from a and b are the same (branch-free, so that
-// it vectorises).
+// Whether kSpan pixels from a and b are the same: four 16-byte vectors
+// each (the compilers' generic vectors, so SSE2 or NEON without asking
+// for either), where a loop of words is not vectorised.
 constexpr int kSpan = 16;
+using Pixels4 = uint32_t __attribute__((vector_size(16)));
+inline Pixels4 Load4(const uint32_t* p) {
+  Pixels4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
 bool SameSpan(const uint32_t* a, const uint32_t* b) {
-  uint32_t differ = 0;
-  for (int i = 0; i < kSpan; ++i) differ |= a[i] ^ b[i];
-  return differ == 0;
+  Pixels4 differ = (Load4(a) ^ Load4(b)) | (Load4(a + 4) ^ Load4(b + 4)) |
+                   (Load4(a + 8) ^ Load4(b + 8)) | (Load4(a + 12) ^ Load4(b + 12));
+  uint64_t halves[2];
+  std::memcpy(halves, &differ, sizeof halves);
+  return (halves[0] | halves[1]) == 0;
 }
 
 // CopyArea between two surfaces that writes only the pixels that differ;
