@@ -312,13 +312,17 @@ ModalResult RunModal(HWND owner, Make make, bool* made) {
   HWND top_owner = TopLevelOf(owner);
   // The owner takes no input from the moment the dialog exists.
   bool disabled_owner = top_owner != 0 && IsWindowEnabled(top_owner);
+  HWND focus = GetFocus();
   if (disabled_owner) EnableWindow(top_owner, FALSE);
   ModalRun run;
   HWND dialog = make(&run);
   DialogState* state = dialog != 0 ? Find(dialog) : nullptr;
   *made = state != nullptr;
   if (state == nullptr) {
+    // A dialog that could not be made leaves things as they were,
+    // keyboard focus included: disabling the owner took it away.
     if (disabled_owner && IsWindow(top_owner)) EnableWindow(top_owner, TRUE);
+    if (focus != 0 && IsWindow(focus) && GetFocus() == 0) SetFocus(focus);
     return {run.result, run.end_called};
   }
   while (!run.ended && IsWindow(dialog)) {

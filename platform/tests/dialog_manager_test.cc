@@ -182,10 +182,12 @@ TEST_F(DialogManagerTest, DialogsThatCannotBeMadeFailWithoutLeavingWindows) {
   const Case cases[] = {{"Missing"}, {"Broken"}, {"Own"}};  // Own: its class is not registered
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    SetFocus(owner_);
     EXPECT_EQ(CreateDialog(module.instance(), c.name, owner_, ScriptedProc), 0);
     EXPECT_EQ(DialogBox(module.instance(), c.name, owner_, ScriptedProc), -1);
     EXPECT_EQ(win16::testing::TopLevelWindows().size(), 1u) << "only the owner";
     EXPECT_TRUE(IsWindowEnabled(owner_));
+    EXPECT_EQ(GetFocus(), owner_) << "the keyboard goes back to the owner";
   }
   EXPECT_EQ(DialogBox(0, nullptr, owner_, ScriptedProc), -1);
 

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "saver/app/globals.h"
+#include "saver/resources/ids.h"
 
 const char kBoxCaption[] = "Pelorin";
 
@@ -91,4 +92,8 @@ INT GetSystemLogFont(LOGFONT* font) {
   if (systemFont == 0) return 0;
   GetObject(systemFont, sizeof(LOGFONT), font);
   return 1;
+}
+
+void NoResourcesBox(HWND owner) {
+  ResourceMessageBox(owner, kBoxCaption, MB_ICONSTOP, IDS_NO_RESOURCES);
 }

@@ -11,6 +11,8 @@ extern const char kBoxCaption[];  // "Pelorin"
 // with the arguments, in a message box; returns the button pressed, or -1
 // (and shows nothing) when the entry is missing or empty.
 int ResourceMessageBox(HWND owner, LPCSTR caption, UINT flags, int id, ...);
+// The stop box of message 570: the memory for what was asked is missing.
+void NoResourcesBox(HWND owner);
 // Centres `window` on its parent, or on the desktop when it has none,
 // keeping it from crossing the screen's right and left (bottom and top)
 // edge as the branch taken allows.

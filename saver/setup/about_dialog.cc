@@ -2,6 +2,7 @@
 #include "saver/setup/about_dialog.h"
 
 #include <cstring>
+#include <new>
 
 #include "saver/app/globals.h"
 #include "saver/app/window_helpers.h"
@@ -21,8 +22,14 @@ TAboutDialog::~TAboutDialog() = default;
 void TAboutDialog::SetupWindow() {
   TDialog::SetupWindow();
   CentreWindow(HWindow);
-  char* shortText = new char[kShortSize];
-  char* longText = new char[kLongSize];
+  char* shortText = new (std::nothrow) char[kShortSize];
+  char* longText = new (std::nothrow) char[kLongSize];
+  if (shortText == nullptr || longText == nullptr) {
+    delete[] shortText;
+    delete[] longText;
+    NoResourcesBox(HWindow);
+    return;
+  }
 
   LoadString(AppInstance, IDS_PROGRAM_NAME, longText, kLongSize);
   LoadString(AppInstance, IDS_VERSION, shortText, kShortSize);

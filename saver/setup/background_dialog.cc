@@ -1,6 +1,7 @@
 #include "saver/setup/background_dialog.h"
 
 #include <cstring>
+#include <new>
 
 #include "saver/app/globals.h"
 #include "saver/app/window_helpers.h"
@@ -86,7 +87,11 @@ BOOL TBackgroundDialog::CheckDirectory(LPCSTR text) {
 }
 
 void TBackgroundDialog::Ok(RTMessage message) {
-  char* directory = new char[kPathBufferSize];
+  char* directory = new (std::nothrow) char[kPathBufferSize];
+  if (directory == nullptr) {
+    NoResourcesBox(HWindow);
+    return;
+  }
   GetDirectoryText(directory);
   if (CheckDirectory(directory)) {
     std::strcpy(EditedSettings->PictureDirectory, directory);

@@ -3,6 +3,7 @@
 #include <commdlg.h>
 
 #include <cstring>
+#include <new>
 
 #include "saver/app/window_helpers.h"
 #include "saver/setup/path_checks.h"
@@ -16,9 +17,15 @@ const int kFileNameEdit = 1152;   // edt1
 }  // namespace
 
 BOOL BrowseForDirectory(HINSTANCE instance, HWND owner, LPSTR directory) {
-  char* result = new char[kPathSize];
+  char* result = new (std::nothrow) char[kPathSize];
+  OPENFILENAME* ofn = new (std::nothrow) OPENFILENAME;
+  if (result == nullptr || ofn == nullptr) {
+    delete ofn;
+    delete[] result;
+    NoResourcesBox(owner);
+    return FALSE;
+  }
   result[0] = '\0';
-  OPENFILENAME* ofn = new OPENFILENAME;
   std::memset(ofn, 0, sizeof(OPENFILENAME));
   // The layer's OPENFILENAME holds host pointers, so its size is not
   // Windows' 16-bit one; COMMDLG checks for its own.

@@ -1,5 +1,7 @@
 #include "saver/setup/directory_edit.h"
 
+#include <new>
+
 #include "saver/app/globals.h"
 #include "saver/app/window_helpers.h"
 #include "saver/settings/settings.h"
@@ -38,7 +40,11 @@ void SelectDirectoryEdit(HWND dialog, INT id) {
 }
 
 void BrowseIntoDirectoryEdit(HWND dialog, INT id) {
-  char* directory = new char[kPathBufferSize];
+  char* directory = new (std::nothrow) char[kPathBufferSize];
+  if (directory == nullptr) {
+    NoResourcesBox(dialog);
+    return;
+  }
   GetDirectoryEditText(dialog, id, directory);
   if (BrowseForDirectory(AppInstance, dialog, directory)) SetDlgItemText(dialog, id, directory);
   delete[] directory;

@@ -139,17 +139,31 @@ void TSetupDialog::Ok(RTMessage message) {
 void TSetupDialog::HandleBrowse(RTMessage) { BrowseIntoDirectoryEdit(HWindow, kDirectoryEdit); }
 
 void TSetupDialog::HandleText(RTMessage) {
-  TTextDialog* dialog = new TTextDialog(HWindow, TextCopy);
+  TTextDialog* dialog = new (std::nothrow) TTextDialog(HWindow, TextCopy);
+  if (dialog == nullptr) {
+    NoResourcesBox(HWindow);
+    return;
+  }
   dialog->Run();
   delete dialog;
 }
 
 void TSetupDialog::HandleBackground(RTMessage) {
-  GetApplication()->ExecDialog(new TBackgroundDialog(this, BackgroundCopy));
+  auto* dialog = new (std::nothrow) TBackgroundDialog(this, BackgroundCopy);
+  if (dialog == nullptr) {
+    NoResourcesBox(HWindow);
+    return;
+  }
+  GetApplication()->ExecDialog(dialog);
 }
 
 void TSetupDialog::HandleAbout(RTMessage) {
-  GetApplication()->ExecDialog(new TAboutDialog(this));
+  auto* dialog = new (std::nothrow) TAboutDialog(this);
+  if (dialog == nullptr) {
+    NoResourcesBox(HWindow);
+    return;
+  }
+  GetApplication()->ExecDialog(dialog);
 }
 
 DEFINE_RESPONSE_TABLE(TSetupDialog, TDialog)

@@ -1,6 +1,7 @@
 #include "saver/setup/text_dialog.h"
 
 #include <commdlg.h>
+#include <new>
 
 #include "saver/app/globals.h"
 #include "saver/app/window_helpers.h"
@@ -89,20 +90,12 @@ UINT Command(HWND dialog, WPARAM id, WORD code) {
   }
 }
 
-}  // namespace
-
-TTextDialog::TTextDialog(HWND owner, TTextSettings* settings)
-    : Owner(owner), EditedSettings(settings) {}
-
-int TTextDialog::Run() {
-  SampleRect = new RECT();
-  RepaintRect = new RECT();
-  WorkingCopy = new TTextSettings(*EditedSettings);
-
-  CHOOSEFONT* choose = new CHOOSEFONT();
+// ChooseFont with the saver's template and hook over `choose`, made by
+// the caller; on OK the working copy goes to `edited`.
+BOOL ChooseWith(HWND owner, TTextSettings* edited, CHOOSEFONT* choose) {
   // The host's structure is larger than Win16's 46 bytes (host pointers).
   choose->lStructSize = sizeof(CHOOSEFONT);
-  choose->hwndOwner = Owner;
+  choose->hwndOwner = owner;
   choose->lpLogFont = WorkingCopy->Font;
   choose->Flags = CF_SCREENFONTS | CF_ENABLEHOOK | CF_ENABLETEMPLATE | CF_INITTOLOGFONTSTRUCT |
                   CF_EFFECTS | CF_FORCEFONTEXIST;
@@ -115,8 +108,27 @@ int TTextDialog::Run() {
 
   const BOOL result = ChooseFont(choose);
   FreeProcInstance(hook);
-  if (result) *EditedSettings = *WorkingCopy;
+  if (result) *edited = *WorkingCopy;
+  return result;
+}
 
+}  // namespace
+
+TTextDialog::TTextDialog(HWND owner, TTextSettings* settings)
+    : Owner(owner), EditedSettings(settings) {}
+
+int TTextDialog::Run() {
+  SampleRect = new (std::nothrow) RECT();
+  RepaintRect = new (std::nothrow) RECT();
+  WorkingCopy = new (std::nothrow) TTextSettings(*EditedSettings);
+  CHOOSEFONT* choose = new (std::nothrow) CHOOSEFONT();
+  BOOL result = FALSE;
+  if (SampleRect == nullptr || RepaintRect == nullptr || WorkingCopy == nullptr ||
+      WorkingCopy->Font == nullptr || choose == nullptr) {
+    NoResourcesBox(Owner);
+  } else {
+    result = ChooseWith(Owner, EditedSettings, choose);
+  }
   delete SampleRect;
   delete RepaintRect;
   delete WorkingCopy;
@@ -126,6 +138,7 @@ int TTextDialog::Run() {
   DialogWindow = SampleWindow = 0;
   return result;
 }
+
 
 UINT CALLBACK CHOOSEFONTHOOKPROC(HWND dialog, UINT message, WPARAM w, LPARAM l) {
   if (WorkingCopy == nullptr) return 0;

@@ -269,6 +269,12 @@ const AllocationStart kAllocationStarts[] = {
     {"SetupWithTheBackgroundDialog", "/c",
      "100 keydown 18\n102 keydown 75\n104 keyup 75\n106 keyup 18\n200 keydown 27\n"
      "210 keyup 27\n300 keydown 27\n310 keyup 27\n", 100},
+    {"SetupWithTheTextDialog", "/c",
+     "100 keydown 18\n102 keydown 84\n104 keyup 84\n106 keyup 18\n200 keydown 27\n"
+     "210 keyup 27\n300 keydown 27\n310 keyup 27\n", 100},
+    {"SetupWithTheDirectoryBrowser", "/c",
+     "100 keydown 18\n102 keydown 66\n104 keyup 66\n106 keyup 18\n200 keydown 27\n"
+     "210 keyup 27\n300 keydown 27\n310 keyup 27\n", 100},
     {"SetupWithTheAboutBox", "/c",
      "100 keydown 18\n102 keydown 65\n104 keyup 65\n106 keyup 18\n200 keydown 27\n"
      "210 keyup 27\n300 keydown 27\n310 keyup 27\n", 100},
