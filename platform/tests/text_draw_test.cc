@@ -352,6 +352,35 @@ TEST(TextBlending, CoverageMixesTheColoursPerChannelRounded) {
   }
 }
 
+// Every coverage value, at every offset of a row's groups of pixels and
+// in the tail after them.
+TEST(TextBlending, EveryCoverageValueGivesTheRoundedMixAnywhereInARow) {
+  constexpr int kWidth = 263;
+  for (uint32_t dst : {0x00000000u, 0x00204080u, 0x00FFFFFFu}) {
+    for (int offset : {0, 1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << std::hex << dst << " offset " << offset);
+      std::unique_ptr<win16::pixels::Surface> surface =
+          win16::pixels::Surface::Create(kWidth + offset, 1);
+      ASSERT_TRUE(surface);
+      std::fill_n(surface->Row(0), kWidth + offset, dst);
+      uint8_t coverage[kWidth];
+      for (int i = 0; i < kWidth; ++i) coverage[i] = static_cast<uint8_t>(i < 256 ? i : 255 - i % 2 * 255);
+      const uint32_t src = 0x00FF8001;
+      win16::gdi::text::BlendCoverage(*surface, surface->Bounds(), offset, 0, coverage, kWidth, 1,
+                                      src);
+      for (int i = 0; i < kWidth; ++i) {
+        uint32_t expected = 0;
+        for (int shift : {0, 8, 16}) {
+          const double d = (dst >> shift) & 0xFF, s = (src >> shift) & 0xFF;
+          expected |= static_cast<uint32_t>(std::lround(d + (s - d) * coverage[i] / 255.0))
+                      << shift;
+        }
+        ASSERT_EQ(surface->At(offset + i, 0), expected) << "coverage " << int{coverage[i]};
+      }
+    }
+  }
+}
+
 TEST(TextBlending, TransparentTextBlendsAntiAliasedEdgesOverTheBackground) {
   const COLORREF blue = RGB(0, 0, 255), yellow = RGB(255, 255, 0);
   Canvas canvas(300, 60, blue, Arial(-28));

@@ -1,6 +1,8 @@
 #include "gdi/text/text_render.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace win16::gdi::text {
 namespace {
@@ -8,6 +10,41 @@ namespace {
 // round(v / 255) for v in [0, 255 * 255 + 128] already holding its +128,
 // with a shift in place of the division.
 inline uint32_t DivideBy255(uint32_t v) { return (v + (v >> 8)) >> 8; }
+
+// Four pixels at a time in the compilers' generic vectors (SSE2 or NEON
+// without asking for either), each channel in 16 bits: the same sums and
+// rounding as the one-pixel path, so both give the same bytes.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Words16 = uint16_t __attribute__((vector_size(32)));
+using Pixels4 = uint32_t __attribute__((vector_size(16)));
+
+// (Through a pointer: a 32-byte vector passed by value trips a warning
+// about the calling convention without AVX, though nothing here is called
+// across an interface.)
+inline void Widen(Pixels4 pixels, Words16* words) {
+  Bytes16 bytes;
+  std::memcpy(&bytes, &pixels, sizeof bytes);
+  *words = __builtin_convertvector(bytes, Words16);
+}
+
+// Blends four pixels at `target` toward `source` by the four coverage
+// bytes of `coverage` (lowest byte first), none of them 0 or 255 needed.
+inline void BlendFour(uint32_t* target, uint32_t coverage, const Words16& source) {
+  Pixels4 alpha = {coverage & 0xFF, (coverage >> 8) & 0xFF, (coverage >> 16) & 0xFF,
+                   coverage >> 24};
+  Words16 a, d;
+  Widen(alpha * 0x01010101u, &a);
+  Pixels4 old;
+  std::memcpy(&old, target, sizeof old);
+  Widen(old, &d);
+  Words16 v = d * (255 - a) + source * a + 128;
+  v = (v + (v >> 8)) >> 8;
+  const Bytes16 narrow = __builtin_convertvector(v, Bytes16);
+  Pixels4 out;
+  std::memcpy(&out, &narrow, sizeof out);
+  out &= 0x00FFFFFFu;
+  std::memcpy(target, &out, sizeof out);
+}
 
 }  // namespace
 
@@ -17,11 +54,25 @@ IntRect BlendCoverage(Surface& surface, const IntRect& clip, int x, int y, const
   if (box.IsEmpty() || coverage == nullptr) return {};
   const uint32_t src_rb = pixel & 0xFF00FF;
   const uint32_t src_g = (pixel >> 8) & 0xFF;
+  Words16 src4;
+  Widen(Pixels4{pixel, pixel, pixel, pixel}, &src4);
   const int columns = box.Width();
   for (int row = box.top; row < box.bottom; ++row) {
     uint32_t* target = surface.Row(row) + box.left;
     const uint8_t* source = coverage + static_cast<ptrdiff_t>(row - y) * width + (box.left - x);
-    for (int i = 0; i < columns; ++i) {
+    int i = 0;
+    // Most of a glyph's box is empty or solid, which costs one test.
+    for (; i + 4 <= columns; i += 4) {
+      uint32_t four;
+      std::memcpy(&four, source + i, sizeof four);
+      if (four == 0) continue;
+      if (four == 0xFFFFFFFFu) {
+        std::fill_n(target + i, 4, pixel);
+        continue;
+      }
+      BlendFour(target + i, four, src4);
+    }
+    for (; i < columns; ++i) {
       const uint32_t a = source[i];
       if (a == 0) continue;
       if (a == 255) {
