@@ -12,6 +12,7 @@
 
 #include "gdi/dc.h"
 #include "gdi/objects.h"
+#include "pixels/vector_clones.h"
 
 namespace win16::gdi {
 namespace {
@@ -87,7 +88,8 @@ bool SameSpan(const uint32_t* a, const uint32_t* b) {
 // CopyArea between two surfaces that writes only the pixels that differ;
 // returns the box around them (empty when none did).  A window shows
 // what changed, so a copy that repaints what was there sends nothing.
-IntRect CopyChanged(Surface& dest, const IntRect& to, const Surface& source, const IntRect& from) {
+WIN16_VECTOR_CLONES IntRect CopyChanged(Surface& dest, const IntRect& to, const Surface& source,
+                                        const IntRect& from) {
   IntRect changed{to.right, to.bottom, to.left, to.top};
   int width = to.Width();
   for (int row = 0; row < to.Height(); ++row) {

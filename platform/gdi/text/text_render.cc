@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "pixels/vector_clones.h"
+
 namespace win16::gdi::text {
 namespace {
 
@@ -48,8 +50,9 @@ inline void BlendFour(uint32_t* target, uint32_t coverage, const Words16& source
 
 }  // namespace
 
-IntRect BlendCoverage(Surface& surface, const IntRect& clip, int x, int y, const uint8_t* coverage,
-                      int width, int rows, uint32_t pixel) {
+WIN16_VECTOR_CLONES IntRect BlendCoverage(Surface& surface, const IntRect& clip, int x, int y,
+                                          const uint8_t* coverage, int width, int rows,
+                                          uint32_t pixel) {
   const IntRect box = IntRect{x, y, x + width, y + rows}.Intersect(clip).Intersect(surface.Bounds());
   if (box.IsEmpty() || coverage == nullptr) return {};
   const uint32_t src_rb = pixel & 0xFF00FF;
