@@ -260,6 +260,7 @@ struct AllocationStart {
   const char* argument;
   const char* input;
   int at_least;  // allocations the start surely makes
+  const char* settings = "";  // more of control.ini
 };
 
 const AllocationStart kAllocationStarts[] = {
@@ -269,12 +270,19 @@ const AllocationStart kAllocationStarts[] = {
     {"SetupWithTheBackgroundDialog", "/c",
      "100 keydown 18\n102 keydown 75\n104 keyup 75\n106 keyup 18\n200 keydown 27\n"
      "210 keyup 27\n300 keydown 27\n310 keyup 27\n", 100},
+    // The common dialogs' starts make far more than a plain setup start
+    // (about 330), which shows that they opened.
     {"SetupWithTheTextDialog", "/c",
      "100 keydown 18\n102 keydown 84\n104 keyup 84\n106 keyup 18\n200 keydown 27\n"
-     "210 keyup 27\n300 keydown 27\n310 keyup 27\n", 100},
+     "210 keyup 27\n300 keydown 27\n310 keyup 27\n", 700},
     {"SetupWithTheDirectoryBrowser", "/c",
      "100 keydown 18\n102 keydown 66\n104 keyup 66\n106 keyup 18\n200 keydown 27\n"
-     "210 keyup 27\n300 keydown 27\n310 keyup 27\n", 100},
+     "210 keyup 27\n300 keydown 27\n310 keyup 27\n", 600},
+    {"SetupWithTheColourChooser", "/c",
+     "100 keydown 18\n102 keydown 75\n104 keyup 75\n106 keyup 18\n"
+     "200 keydown 18\n202 keydown 76\n204 keyup 76\n206 keyup 18\n300 keydown 27\n"
+     "310 keyup 27\n400 keydown 27\n410 keyup 27\n500 keydown 27\n510 keyup 27\n", 1000,
+     "ClearScreen=Yes\r\nPictureDisplayOptions=1\r\n"},  // the colour button needs both
     {"SetupWithTheAboutBox", "/c",
      "100 keydown 18\n102 keydown 65\n104 keyup 65\n106 keyup 18\n200 keydown 27\n"
      "210 keyup 27\n300 keydown 27\n310 keyup 27\n", 100},
@@ -288,8 +296,9 @@ TEST_P(AllocationFailureTest, AnAllocationFailingAnywhereInAStartEndsCleanly) {
   dir_.Write("quotes/one.txt", "First line\nSecond line\n");
   dir_.MakeDir("pictures");
   dir_.Write("pictures/p.bmp", testsupport::BuildBmp({.width = 40, .height = 30, .bits = 8}));
-  WriteSettings("DisplayPicture=Yes\r\nPictureDirectory=" + dir_.path() + "/pictures\r\n"
-                "PictureDisplayOptions=3\r\nRandomTextColor=Yes\r\n");
+  // The start's own keys first: the first of two keys is the one read.
+  WriteSettings(std::string(start.settings) + "DisplayPicture=Yes\r\nPictureDirectory=" +
+                dir_.path() + "/pictures\r\nPictureDisplayOptions=3\r\nRandomTextColor=Yes\r\n");
   std::string input = dir_.Write("input.txt", start.input);
   int reached = 0;
   for (int n = 1; n <= 20000; ++n) {
