@@ -269,8 +269,7 @@ HWND MakeDialogFrom(HINSTANCE instance, const resources::DialogTemplate& tmpl, H
     if (control_class != nullptr) planned.layout.class_name = control_class;
     planned.layout.text = item.text.text;
     if (item.text.is_ordinal) {
-      planned.layout.text = "#";
-      planned.layout.text += std::to_string(item.text.ordinal);
+      planned.layout.text.assign(1, '#').append(std::to_string(item.text.ordinal));
     }
     planned.layout.style = item.style;
     planned.layout.x = ToPixelsX(*raw, item.x);
@@ -291,7 +290,8 @@ HWND MakeDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure, 
   if (!LoadTemplate(instance, name, &tmpl)) return 0;
   return MakeDialogFrom(instance, tmpl, owner, procedure, param, modal,
                         IS_INTRESOURCE(name)
-                            ? "#" + std::to_string(reinterpret_cast<uintptr_t>(name))
+                            ? std::string(1, '#').append(
+                                  std::to_string(reinterpret_cast<uintptr_t>(name)))
                             : std::string(name));
 }
 

@@ -8,8 +8,8 @@ namespace win16::rc {
 
 std::string Diagnostic::ToString() const {
   std::string text = where.file;
-  if (where.line > 0) text += ":" + std::to_string(where.line);
-  return text + ": error: " + message;
+  if (where.line > 0) text.append(":").append(std::to_string(where.line));
+  return text.append(": error: ").append(message);
 }
 
 std::string ReadWholeFile(const std::string& path, size_t limit, const Location& from) {

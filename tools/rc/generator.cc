@@ -24,8 +24,9 @@ std::string Literal(const std::string& bytes) {
 }
 
 std::string NameRef(const ResourceName& name) {
-  if (name.is_ordinal) return "{" + std::to_string(name.ordinal) + ", nullptr}";
-  return "{0, " + Literal(name.text) + "}";
+  std::string ref = name.is_ordinal ? "{" : "{0, ";
+  if (name.is_ordinal) return ref.append(std::to_string(name.ordinal)).append(", nullptr}");
+  return ref.append(Literal(name.text)).append("}");
 }
 
 // `values` as hexadecimal numbers of `digits` digits, `per_line` a line.

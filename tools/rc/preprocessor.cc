@@ -187,7 +187,7 @@ bool Preprocessor::EvaluateCondition(std::vector<Token> tokens, const Location& 
       value.kind = Token::Kind::kNumber;
       value.where = tokens[i].where;
       value.value = macros_.count(tokens[name_index].text) ? 1 : 0;
-      value.text = value.value ? "1" : "0";
+      value.text.assign(1, value.value ? '1' : '0');
       resolved.push_back(value);
       i = name_index + (parenthesised ? 1 : 0);
       continue;
