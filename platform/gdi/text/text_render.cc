@@ -32,10 +32,13 @@ inline void Widen(Pixels4 pixels, Words16* words) {
 // Blends four pixels at `target` toward `source` by the four coverage
 // bytes of `coverage` (lowest byte first), none of them 0 or 255 needed.
 inline void BlendFour(uint32_t* target, uint32_t coverage, const Words16& source) {
-  Pixels4 alpha = {coverage & 0xFF, (coverage >> 8) & 0xFF, (coverage >> 16) & 0xFF,
-                   coverage >> 24};
+  // Each coverage byte spread over its pixel's four bytes, in one shuffle.
+  Bytes16 bytes{};
+  std::memcpy(&bytes, &coverage, sizeof coverage);
+  const Bytes16 spread =
+      __builtin_shufflevector(bytes, bytes, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
   Words16 a, d;
-  Widen(alpha * 0x01010101u, &a);
+  a = __builtin_convertvector(spread, Words16);
   Pixels4 old;
   std::memcpy(&old, target, sizeof old);
   Widen(old, &d);
