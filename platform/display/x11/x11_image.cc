@@ -48,7 +48,7 @@ WindowImage CreateSharedImage(const std::shared_ptr<Connection>& connection, int
     populate = std::make_shared<std::thread>(
         [address, bytes] { host::PopulatePages(address, bytes); });
   } catch (const std::exception&) {
-    populate.reset();  // no thread to spare: the pages come on first use
+    // No thread to spare: the pages come on first use.
   }
   auto join = [populate] {
     if (populate != nullptr && populate->joinable()) populate->join();
