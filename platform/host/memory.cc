@@ -3,8 +3,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
+#include <thread>
+#include <vector>
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
@@ -41,12 +45,52 @@ ZeroedMemory::ZeroedMemory(size_t size) {
   if (size_ >= kPopulateFrom) PopulatePages(bytes_, size_);
 }
 
+namespace {
+
+// Faulting in is mostly the kernel's work per page (zeroing, mapping,
+// accounting), and page faults of one block run side by side: a
+// screen-sized block takes a few threads a share each.  Smaller blocks
+// are not worth a thread's start.
+constexpr size_t kShareFrom = size_t{8} << 20;
+constexpr unsigned kMostShares = 4;
+// The advice holds the process's map lock while it works, which stalls
+// every mapping and thread start of the program meanwhile, so it is
+// given a piece at a time.
+constexpr uintptr_t kPiece = uintptr_t{2} << 20;
+
+void Populate(uintptr_t first, uintptr_t end) {
+  for (uintptr_t from = first; from < end; from += std::min(kPiece, end - from)) {
+    size_t piece = std::min(kPiece, end - from);
+    // Older kernels refuse the advice; the pages then come on first use.
+    if (madvise(reinterpret_cast<void*>(from), piece, MADV_POPULATE_WRITE) != 0) return;
+  }
+}
+
+}  // namespace
+
 void PopulatePages(void* bytes, size_t size) {
   static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   uintptr_t first = (reinterpret_cast<uintptr_t>(bytes) + page - 1) / page * page;
   uintptr_t end = (reinterpret_cast<uintptr_t>(bytes) + size) / page * page;
-  // Older kernels refuse the advice; the pages then come on first use.
-  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+  if (end <= first) return;
+  unsigned shares = 1;
+  if (end - first >= kShareFrom) {
+    shares = std::clamp(std::thread::hardware_concurrency(), 1u, kMostShares);
+  }
+  uintptr_t pages = (end - first) / page;
+  auto share_start = [&](unsigned share) { return first + pages * share / shares * page; };
+  std::vector<std::thread> helpers;
+  for (unsigned share = 1; share < shares; ++share) {
+    try {
+      helpers.emplace_back(Populate, share_start(share), share_start(share + 1));
+    } catch (const std::exception&) {
+      // No thread to spare: this thread does the rest itself.
+      Populate(share_start(share), end);
+      break;
+    }
+  }
+  Populate(first, share_start(1));
+  for (std::thread& helper : helpers) helper.join();
 }
 
 ZeroedMemory& ZeroedMemory::operator=(ZeroedMemory&& other) noexcept {

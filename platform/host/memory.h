@@ -24,8 +24,9 @@ inline bool AllocationRefused() { return allocation_detail::armed && allocation_
 // Whether an armed refusal is still to come.
 bool AllocationRefusalPending();
 
-// Faults in the whole pages of [bytes, bytes + size) for writing in one
-// call, where the kernel can (Linux 5.14 and later); contents unchanged.
+// Faults in the whole pages of [bytes, bytes + size) for writing, where
+// the kernel can (Linux 5.14 and later); contents unchanged.  A large
+// block is shared among a few short threads; returns when all are in.
 void PopulatePages(void* bytes, size_t size);
 
 // Blocks of this size and more are populated when made.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <thread>
+#include <unistd.h>
 
 #include "host/memory.h"
 
@@ -26,6 +27,34 @@ bool NativeIsLsbFirst() {
   unsigned char first;
   std::memcpy(&first, &kProbe, 1);
   return first == 1;
+}
+
+// The server maps a new segment lazily and takes a fault for each page
+// at the first put that reads it: some 17 ms for a 3840x2160 image here,
+// which would fall on the first picture.  Reading one pixel of every page
+// now, into a pixmap one pixel wide, has the server do it while the
+// program is still starting.  Reads only: the image may be drawn meanwhile.
+void MapSegmentInServer(const Connection& connection, xcb_shm_seg_t segment, int width,
+                        int height) {
+  xcb_connection_t* drawing = connection.drawing();
+  static const int page_pixels = static_cast<int>(sysconf(_SC_PAGESIZE) / 4);
+  xcb_pixmap_t column = xcb_generate_id(drawing);
+  xcb_create_pixmap(drawing, static_cast<uint8_t>(connection.depth()), column,
+                    static_cast<xcb_drawable_t>(connection.root()), 1,
+                    static_cast<uint16_t>(height));
+  xcb_gcontext_t gc = xcb_generate_id(drawing);
+  xcb_create_gc(drawing, gc, column, 0, nullptr);
+  // Points a page apart along each row, and the row's last pixel, meet
+  // every page the row touches.
+  for (int x = 0;; x = std::min(x + page_pixels, width - 1)) {
+    xcb_shm_put_image(drawing, column, gc, static_cast<uint16_t>(width),
+                      static_cast<uint16_t>(height), static_cast<uint16_t>(x), 0, 1,
+                      static_cast<uint16_t>(height), 0, 0, static_cast<uint8_t>(connection.depth()),
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+    if (x == width - 1) break;
+  }
+  xcb_free_gc(drawing, gc);
+  xcb_free_pixmap(drawing, column);
 }
 
 WindowImage CreateSharedImage(const std::shared_ptr<Connection>& connection, int width,
@@ -62,6 +91,10 @@ WindowImage CreateSharedImage(const std::shared_ptr<Connection>& connection, int
     join();
     shmdt(address);
     return {};
+  }
+  if (bytes >= host::kPopulateFrom) {
+    MapSegmentInServer(*connection, segment, width, height);
+    connection->FlushDrawing();
   }
   // New segments are zeroed: the pixels start black.
   auto release = [connection, segment, address, join] {
