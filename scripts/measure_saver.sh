@@ -3,7 +3,10 @@
 # a second), side by side with two screen savers of xscreensaver (phosphor
 # and fontglide, drawing on the root window) on the same server:
 # - 1920x1080: CPU of each program and of the X server for it, wakeups a
-#   second, peak and resident memory (medians of RUNS runs);
+#   second, peak and resident memory (medians of RUNS runs); beside them
+#   the floor of any client that changes the screen 20 times a second
+#   (bench/x11_floor: waking only, and one server fill or one MIT-SHM put
+#   of a line-sized block a tick);
 # - the saver's system calls over 10 s (strace -c) and its X requests that
 #   wait for the server (QueryPointer, GetInputFocus as XSync sends it)
 #   over 5 s through xtrace;
@@ -17,9 +20,10 @@ seconds=${1:-20}
 runs=${RUNS:-3}
 scripts/deps.sh strace xtrace xscreensaver-data-extra
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPELORIN_BENCHMARKS=ON -DPELORIN_TESTS=OFF >/dev/null
-cmake --build build/bench -j "$(nproc)" --target pelorin_scr saver_probe >/dev/null
+cmake --build build/bench -j "$(nproc)" --target pelorin_scr saver_probe x11_floor >/dev/null
 saver=${PELORIN_SAVER:-$(pwd)/build/bench/saver/pelorin.scr}
 probe=$(pwd)/build/bench/bench/saver_probe
+floor=$(pwd)/build/bench/bench/x11_floor
 hacks=/usr/libexec/xscreensaver
 
 work=$(mktemp -d)
@@ -95,6 +99,9 @@ settings No
 measure "pelorin.scr /s (colour)" --colour 000080 "$seconds" "$xvfb" "$saver" /s
 measure "phosphor -root" "$seconds" "$xvfb" "$hacks/phosphor" -root
 measure "fontglide -root" "$seconds" "$xvfb" "$hacks/fontglide" -root
+measure "floor: waking only" "$seconds" "$xvfb" "$floor" 50
+measure "floor: a 1x1 fill a tick" "$seconds" "$xvfb" "$floor" 50 fill 1 1
+measure "floor: an 860x29 put a tick" "$seconds" "$xvfb" "$floor" 50 put 860 29
 
 echo "== system calls of pelorin.scr /s over 10 s (200 ticks), after a 1 s start"
 "$saver" /s & pid=$!

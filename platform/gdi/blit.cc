@@ -111,6 +111,43 @@ WIN16_VECTOR_CLONES IntRect CopyChanged(Surface& dest, const IntRect& to, const 
   return changed.IsEmpty() ? IntRect{} : changed;
 }
 
+bool Holds(const IntRect& outer, const IntRect& inner) {
+  return inner.IsEmpty() || outer.Intersect(inner) == inner;
+}
+
+// A copy from a bitmap onto a window (`target` in the window's surface,
+// the bitmap's pixels `dx`, `dy` away), which compares and writes only
+// where the window may differ from the bitmap.  A window that shows a
+// bitmap and has text drawn over a part of it (a background restored
+// under moving text) then compares only where the text was.  The window
+// is noted to mirror the bitmap over what was copied.
+void RestoreFromBitmap(const ResolvedDc& to, const IntRect& target, const ResolvedDc& from,
+                       int dx, int dy) {
+  Surface& window = *to.surface;
+  const Surface& bitmap = *from.surface;
+  pixels::MirrorNote& mirror = window.mirror();
+  const bool mirrors = mirror.source == &bitmap &&
+                       mirror.source_generation == bitmap.generation() &&
+                       mirror.generation == window.generation() && mirror.dx == dx &&
+                       mirror.dy == dy;
+  const bool within = mirrors && Holds(mirror.box, target);
+  const IntRect work = within ? target.Intersect(mirror.dirty) : target;
+  const IntRect changed =
+      work.IsEmpty() ? IntRect{} : CopyChanged(window, work, bitmap, work.Offset(dx, dy));
+  if (changed != target) NoteRedrawn(to, target);
+  NoteDamage(to, changed);
+  if (within) {
+    // Only a copy that covers all the text drawn since clears it.
+    if (Holds(target, mirror.dirty)) mirror.dirty = {};
+  } else if (mirrors && Holds(target, mirror.box)) {
+    mirror.box = target;
+    mirror.dirty = {};
+  } else {
+    mirror = pixels::MirrorNote{&bitmap, bitmap.generation(), 0, dx, dy, target, {}};
+  }
+  mirror.generation = window.generation();
+}
+
 // Fills or inverts `rect` (DC coordinates) of a resolved DC.
 void PaintRect(const ResolvedDc& dc, const IntRect& rect, const Raster& raster, uint32_t pixel) {
   IntRect area = rect.Offset(dc.origin_x, dc.origin_y).Intersect(dc.area);
@@ -205,7 +242,9 @@ BOOL Blit(HDC dest, int x, int y, int width, int height, HDC source, int source_
   if (read.IsEmpty()) return TRUE;
   target = read.Offset(-dx, -dy);
   NoteRead(from, read);
-  if (to.dc->kind == DcKind::kTarget && to.surface != from.surface) {
+  if (to.dc->kind == DcKind::kTarget && from.dc->kind != DcKind::kTarget) {
+    RestoreFromBitmap(to, target, from, dx, dy);
+  } else if (to.dc->kind == DcKind::kTarget && to.surface != from.surface) {
     IntRect changed = CopyChanged(*to.surface, target, *from.surface, read);
     if (changed != target) NoteRedrawn(to, target);
     NoteDamage(to, changed);

@@ -38,6 +38,15 @@ HDC InsertDc(std::unique_ptr<DeviceContext> dc) {
   return handle;
 }
 
+// A target written by other means than noted drawing since (a window
+// scrolled, the screen read into it) mirrors nothing known any more.
+void ForgetStaleMirror(Surface& surface) {
+  pixels::MirrorNote& mirror = surface.mirror();
+  if (mirror.source != nullptr && mirror.generation != surface.generation()) {
+    mirror.source = nullptr;
+  }
+}
+
 // Constant-initialised, so a source installed before main() stays.
 constinit ScreenRectSource screen_source = nullptr;
 
@@ -65,6 +74,7 @@ bool ResolveDc(HDC handle, ResolvedDc* resolved) {
   if (dc->kind == DcKind::kTarget) {
     result.surface = dc->target->Pixels();
     if (result.surface == nullptr) return false;
+    ForgetStaleMirror(*result.surface);
     IntRect area = dc->target->Area();
     result.origin_x = area.left;
     result.origin_y = area.top;
@@ -86,12 +96,19 @@ bool ResolveDc(HDC handle, ResolvedDc* resolved) {
 void NoteDamage(const ResolvedDc& resolved, const IntRect& surface_area) {
   if (resolved.dc == nullptr || resolved.dc->kind != DcKind::kTarget) return;
   if (surface_area.IsEmpty()) return;
+  pixels::MirrorNote& mirror = resolved.surface->mirror();
+  if (mirror.source != nullptr) {
+    mirror.dirty = mirror.dirty.Union(surface_area.Intersect(mirror.box));
+    mirror.generation = resolved.surface->generation();
+  }
   resolved.dc->target->Damaged(surface_area);
 }
 
 void NoteRedrawn(const ResolvedDc& resolved, const IntRect& surface_area) {
   if (resolved.dc == nullptr || resolved.dc->kind != DcKind::kTarget) return;
   if (surface_area.IsEmpty()) return;
+  pixels::MirrorNote& mirror = resolved.surface->mirror();
+  if (mirror.source != nullptr) mirror.generation = resolved.surface->generation();
   resolved.dc->target->Redrawn(surface_area);
 }
 

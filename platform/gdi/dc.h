@@ -94,9 +94,13 @@ DeviceContext* FindDc(HDC handle);
 bool ResolveDc(HDC handle, ResolvedDc* resolved);
 
 // Reports that `surface_area` of the resolved DC's pixels changed; does
-// nothing for memory DCs and empty areas.
+// nothing for memory DCs and empty areas.  Every drawing on a target DC
+// reports all it wrote, with this or NoteRedrawn, before the next drawing
+// resolves the DC: what a window mirrors (pixels::MirrorNote) is kept
+// from these reports, and a write they miss forgets it.
 void NoteDamage(const ResolvedDc& resolved, const IntRect& surface_area);
-// Tells a target DC that `surface_area` was drawn without a change.
+// Tells a target DC that `surface_area` was drawn without a change (it
+// holds the same pixels as before).
 void NoteRedrawn(const ResolvedDc& resolved, const IntRect& surface_area);
 
 // Tells the DC's target that `surface_area` is about to be read (the

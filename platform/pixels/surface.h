@@ -46,6 +46,21 @@ struct IntRect {
   bool operator==(const IntRect&) const = default;
 };
 
+class Surface;
+
+// What a surface is known to copy: within `box` and outside `dirty`, its
+// pixel (x, y) equals `source`'s (x + dx, y + dy), as long as neither
+// surface has been written since the generations noted.  `source` is only
+// compared, never followed: a surface made at the same address later has
+// a generation of its own.
+struct MirrorNote {
+  const Surface* source = nullptr;
+  uint64_t source_generation = 0;
+  uint64_t generation = 0;
+  int dx = 0, dy = 0;
+  IntRect box, dirty;
+};
+
 // Width x height pixels, rows top first, `stride` pixels apart.  The
 // storage is either the surface's own or lent by its creator (a shared
 // memory image of the display, say) together with a release function.
@@ -67,18 +82,32 @@ class Surface {
   int height() const { return height_; }
   int stride() const { return stride_; }
   IntRect Bounds() const { return {0, 0, width_, height_}; }
-  uint32_t* Row(int y) { return pixels_ + static_cast<ptrdiff_t>(y) * stride_; }
+  // Writable rows: each call counts as a write (see generation).
+  uint32_t* Row(int y) {
+    generation_ = ++last_generation_;
+    return pixels_ + static_cast<ptrdiff_t>(y) * stride_;
+  }
   const uint32_t* Row(int y) const { return pixels_ + static_cast<ptrdiff_t>(y) * stride_; }
   uint32_t At(int x, int y) const { return Row(y)[x]; }
+
+  // Changes whenever the pixels may have been written, that is with every
+  // call of the writable Row; no two surfaces ever share a value.
+  uint64_t generation() const { return generation_; }
+  MirrorNote& mirror() { return mirror_; }
 
  private:
   Surface(int width, int height, int stride, uint32_t* pixels, std::function<void()> release)
       : width_(width), height_(height), stride_(stride), pixels_(pixels),
-        release_(std::move(release)) {}
+        release_(std::move(release)), generation_(++last_generation_) {}
+
+  // Surfaces are made and drawn on one thread.
+  inline static uint64_t last_generation_ = 0;
 
   int width_, height_, stride_;
   uint32_t* pixels_;
   std::function<void()> release_;
+  uint64_t generation_;
+  MirrorNote mirror_;
 };
 
 }  // namespace win16::pixels

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "gdi/dc.h"
@@ -430,6 +431,79 @@ TEST_F(GdiBlitTest, BitBltOntoAWindowDamagesOnlyWhatChanged) {
       for (int x = 0; x < kWidth; ++x) {
         ASSERT_EQ(screen->At(x, y), win16::pixels::PixelFromColorRef(GetPixel(source.dc(), x, y)))
             << x << "," << y;
+      }
+    }
+    EXPECT_TRUE(win16::gdi::DestroyDc(window));
+  }
+}
+
+// A window that shows a bitmap is restored from it under a clip, as
+// moving text is wiped: whatever happened to the window or the bitmap
+// since the last copy, the clipped area must show the bitmap exactly.
+TEST_F(GdiBlitTest, ACopyFromABitmapRestoresWhatEverChangedSinceTheLast) {
+  constexpr int kWidth = 24, kHeight = 10;
+  const RECT clip{3, 2, 20, 7};  // the "line" restored each time
+  struct Case {
+    const char* name;
+    // Between the first full copy and the clipped one.
+    std::function<void(HDC window, win16::pixels::Surface& screen, BitmapDc& source,
+                       BitmapDc& other)> meanwhile;
+  };
+  const RECT inside{5, 3, 12, 6}, across{1, 1, 23, 9};
+  const Case cases[] = {
+      {"nothing", [](HDC, auto&, auto&, auto&) {}},
+      {"a fill inside the clip",
+       [&](HDC window, auto&, auto&, auto&) { FillRect(window, &inside, GetStockObject(WHITE_BRUSH)); }},
+      {"a fill reaching past the clip",
+       [&](HDC window, auto&, auto&, auto&) { FillRect(window, &across, GetStockObject(WHITE_BRUSH)); }},
+      {"two fills, the second elsewhere",
+       [&](HDC window, auto&, auto&, auto&) {
+         FillRect(window, &inside, GetStockObject(WHITE_BRUSH));
+         RECT corner{18, 5, 22, 9};
+         FillRect(window, &corner, GetStockObject(GRAY_BRUSH));
+       }},
+      {"pixels written past the DC",
+       [](HDC, win16::pixels::Surface& screen, auto&, auto&) { screen.Row(2 + 4)[4 + 10] = 0x123456; }},
+      {"the bitmap changed",
+       [](HDC, auto&, BitmapDc& source, auto&) { SetPixel(source.dc(), 8, 4, RGB(9, 8, 7)); }},
+      {"another bitmap copied in",
+       [](HDC window, auto&, auto&, BitmapDc& other) {
+         BitBlt(window, 2, 2, 12, 4, other.dc(), 0, 0, SRCCOPY);
+         EXPECT_EQ(GetPixel(window, 2, 2), GetPixel(other.dc(), 0, 0));
+       }},
+      {"the same bitmap copied shifted",
+       [](HDC window, auto&, BitmapDc& source, auto&) {
+         BitBlt(window, 0, 0, kWidth, kHeight, source.dc(), 1, 0, SRCCOPY);
+         EXPECT_EQ(GetPixel(window, 0, 0), GetPixel(source.dc(), 1, 0));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The client area lies at (4, 2) of its surface.
+    auto screen = win16::pixels::Surface::Create(kWidth + 6, kHeight + 4);
+    std::vector<win16::pixels::IntRect> damage;
+    HDC window = win16::gdi::CreateTargetDc(std::make_unique<FakeTarget>(
+        screen.get(), win16::pixels::IntRect{4, 2, 4 + kWidth, 2 + kHeight}, &damage));
+    BitmapDc source(kWidth, kHeight), other(kWidth, kHeight, 1);
+    ASSERT_TRUE(BitBlt(window, 0, 0, kWidth, kHeight, source.dc(), 0, 0, SRCCOPY));
+    // A first restore under the clip, as every later tick does.
+    SetClip(window, &clip);
+    ASSERT_TRUE(BitBlt(window, 0, 0, kWidth, kHeight, source.dc(), 0, 0, SRCCOPY));
+    SetClip(window, nullptr);
+    c.meanwhile(window, *screen, source, other);
+    SetClip(window, &clip);
+    ASSERT_TRUE(BitBlt(window, 0, 0, kWidth, kHeight, source.dc(), 0, 0, SRCCOPY));
+    SetClip(window, nullptr);
+    for (int y = clip.top; y < clip.bottom; ++y) {
+      for (int x = clip.left; x < clip.right; ++x) {
+        ASSERT_EQ(GetPixel(window, x, y), GetPixel(source.dc(), x, y)) << x << "," << y;
+      }
+    }
+    // And a whole copy shows the bitmap everywhere.
+    ASSERT_TRUE(BitBlt(window, 0, 0, kWidth, kHeight, source.dc(), 0, 0, SRCCOPY));
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        ASSERT_EQ(GetPixel(window, x, y), GetPixel(source.dc(), x, y)) << x << "," << y;
       }
     }
     EXPECT_TRUE(win16::gdi::DestroyDc(window));
