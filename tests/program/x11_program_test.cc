@@ -127,6 +127,45 @@ class X11ProgramTest : public testsupport::DesktopSuiteTest {
     return status;
   }
 
+  // Maps `window` and waits until it is shown: viewable, and under a
+  // manager also framed and in the normal state.  A manager only just
+  // started may, on a loaded machine, leave a window it showed for a
+  // moment withdrawn again; it is then mapped once more, as a person
+  // would open it again.
+  bool ShowAndWaitUntilManaged(Window window) {
+    Atom wm_state = XInternAtom(display_, "WM_STATE", False);
+    auto shown = [&] {
+      XWindowAttributes attributes{};
+      if (!XGetWindowAttributes(display_, window, &attributes) ||
+          attributes.map_state != IsViewable) {
+        return false;
+      }
+      if (GetParam() == testsupport::Manager::kNone) return true;
+      Atom type = None;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      XGetWindowProperty(display_, window, wm_state, 0, 1, False, wm_state, &type, &format,
+                         &items, &after, &data);
+      bool normal = format == 32 && items == 1 && *reinterpret_cast<long*>(data) == NormalState;
+      if (data != nullptr) XFree(data);
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      XQueryTree(display_, window, &root, &parent, &children, &count);
+      if (children != nullptr) XFree(children);
+      return normal && parent != root;
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      XMapWindow(display_, window);
+      XSync(display_, False);
+      for (double end = Now() + 3; Now() < end; usleep(10000)) {
+        // Shown and still so a while later: the manager is done with it.
+        if (shown() && (usleep(50000), shown())) return true;
+      }
+    }
+    return false;
+  }
+
   static unsigned long Pixel(Display* display, Window window, int x, int y) {
     XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
     unsigned long pixel = image ? XGetPixel(image, 0, 0) & 0xFFFFFF : ~0ul;
@@ -360,14 +399,9 @@ TEST_P(X11ProgramTest, AnOpenSetupDialogOfAnotherCopyIsBroughtForwardInstead) {
                   reinterpret_cast<const unsigned char*>(class_name.data()),
                   static_cast<int>(class_name.size()));
   XStoreName(display_, setup, "Pelorin Setup");
-  XMapWindow(display_, setup);
-  XSync(display_, False);
   // A window manager shows it in its own time; then something else takes
   // the keyboard.
-  XWindowAttributes attributes{};
-  for (double end = Now() + 5; Now() < end && attributes.map_state != IsViewable; usleep(10000))
-    XGetWindowAttributes(display_, setup, &attributes);
-  ASSERT_EQ(attributes.map_state, IsViewable);
+  ASSERT_TRUE(ShowAndWaitUntilManaged(setup));
   XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
   XSync(display_, False);
   StartSaver();
