@@ -126,9 +126,10 @@ void RestoreFromBitmap(const ResolvedDc& to, const IntRect& target, const Resolv
   Surface& window = *to.surface;
   const Surface& bitmap = *from.surface;
   pixels::MirrorNote& mirror = window.mirror();
+  // Resolving the window's DC has already forgotten a note that other
+  // writes made stale.
   const bool mirrors = mirror.source == &bitmap &&
-                       mirror.source_generation == bitmap.generation() &&
-                       mirror.generation == window.generation() && mirror.dx == dx &&
+                       mirror.source_generation == bitmap.generation() && mirror.dx == dx &&
                        mirror.dy == dy;
   const bool within = mirrors && Holds(mirror.box, target);
   const IntRect work = within ? target.Intersect(mirror.dirty) : target;

@@ -59,10 +59,11 @@ constexpr unsigned kMostShares = 4;
 constexpr uintptr_t kPiece = uintptr_t{2} << 20;
 
 void Populate(uintptr_t first, uintptr_t end) {
-  for (uintptr_t from = first; from < end; from += std::min(kPiece, end - from)) {
-    size_t piece = std::min(kPiece, end - from);
+  for (uintptr_t from = first; from < end;) {
+    uintptr_t piece = std::min(kPiece, end - from);
     // Older kernels refuse the advice; the pages then come on first use.
     if (madvise(reinterpret_cast<void*>(from), piece, MADV_POPULATE_WRITE) != 0) return;
+    from += piece;
   }
 }
 
