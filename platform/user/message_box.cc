@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dialog/dialog_layout.h"
-#include "user/nonclient.h"
+#include "user/frame.h"
 #include "user/state.h"
 #include "user/window.h"
 

@@ -4,7 +4,7 @@
 
 #include "gdi/dc.h"
 #include "gdi/objects.h"
-#include "user/nonclient.h"
+#include "user/frame.h"
 #include "user/painting.h"
 #include "user/state.h"
 #include "user/sys_colors.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "user/input.h"
-#include "user/nonclient.h"
+#include "user/frame.h"
 #include "user/painting.h"
 #include "user/state.h"
 #include "user/window.h"

@@ -124,7 +124,6 @@ void RaiseTopLevel(Window& top_level);
 HWND WindowAtPoint(uint32_t top_level_id, int x, int y);
 // True when `window` is `root` or one of its descendants.
 bool InTree(HWND root, HWND window);
-display::TopLevelKind KindFor(DWORD style, DWORD ex_style, const IntRect& rect);
 // A hidden top-level whose place changed its kind (a popup made empty,
 // then moved over the whole screen, as screen savers do) gets a display
 // top-level of the new kind, with the pixels it had: the display decides

@@ -7,7 +7,7 @@
 #include "host/handles.h"
 #include "resources/icons.h"
 #include "user/input.h"
-#include "user/nonclient.h"
+#include "user/frame.h"
 #include "user/painting.h"
 #include "user/queue.h"
 #include "user/state.h"
@@ -118,16 +118,6 @@ std::vector<HWND>* SiblingList(Window& window) {
   if (IsTopLevel(window)) return &S().top_levels;
   Window* parent = Raw(window.parent);
   return parent != nullptr ? &parent->children : nullptr;
-}
-
-display::TopLevelKind KindFor(DWORD style, DWORD ex_style, const IntRect& rect) {
-  FrameInfo frame = FrameOf(style, ex_style);
-  if (frame.caption) return display::TopLevelKind::kFramed;
-  IntRect screen = Display().ScreenRect();
-  if ((style & WS_POPUP) != 0 && frame.frame == 0 && rect.Intersect(screen) == screen) {
-    return display::TopLevelKind::kFullScreen;
-  }
-  return display::TopLevelKind::kPopup;
 }
 
 void SetManagerClass(HWND window, const std::string& name) {
