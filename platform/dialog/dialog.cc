@@ -10,6 +10,7 @@
 #include "ctl3d/ctl3d_state.h"
 #include "dialog/dialog_layout.h"
 #include "dialog/dialog_state.h"
+#include "user/manager_class.h"
 #include "resources/dialog_template.h"
 
 namespace win16::dialog {

@@ -44,12 +44,4 @@ ModalResult RunLayoutDialog(const DialogLayout& layout, HWND owner, DLGPROC proc
 
 }  // namespace win16::dialog
 
-namespace win16::user {
-
-// Tells a window manager that the top-level `window` is of class `name`
-// (for dialogs of the dialog class, whose own name says nothing).
-void SetManagerClass(HWND window, const std::string& name);
-
-}  // namespace win16::user
-
 #endif  // WIN16_DIALOG_DIALOG_LAYOUT_H_

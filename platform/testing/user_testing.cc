@@ -162,6 +162,23 @@ std::vector<TopLevelInfo> TopLevelWindows() {
   return list;
 }
 
+bool DisplayRequestOf(HWND top_level, DisplayRequest* request) {
+  user::Window* w = user::Raw(top_level);
+  display::HeadlessBackend* headless = Headless();
+  if (w == nullptr || w->top_level == nullptr || headless == nullptr) return false;
+  const display::TopLevelSpec* asked = headless->AskedFor(w->top_level->Id());
+  if (asked == nullptr) return false;
+  request->full_screen = asked->kind == display::TopLevelKind::kFullScreen;
+  request->class_name = asked->class_name;
+  request->manager_class = asked->manager_class;
+  request->close_box = asked->decorations.close;
+  request->minimize_box = asked->decorations.minimize;
+  request->maximize_box = asked->decorations.maximize;
+  request->icon = asked->icon;
+  request->icon_width = asked->icon_width;
+  return true;
+}
+
 std::vector<MessageBoxInfo> MessageBoxesShown() {
   std::vector<MessageBoxInfo> list;
   for (const user::ShownBox& box : user::S().boxes) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "user/manager_class.h"
+
 namespace usertest {
 namespace {
 
@@ -367,6 +369,39 @@ TEST_F(WindowTest, MaximizeMinimizeRestore) {
   EXPECT_EQ(rect.left, 50);
   EXPECT_EQ(rect.bottom, 160);
   EXPECT_EQ(GetActiveWindow(), window);
+}
+
+// A screen saver's window is made empty and hidden, then placed over the
+// whole screen, which gives it a new display window of the full-screen
+// kind: the window manager must be told the same of it as of one made
+// full-screen at once.
+TEST_F(WindowTest, AWindowWhoseKindChangesIsAskedForAsOneMadeThatWay) {
+  WNDCLASS window_class{};
+  window_class.lpfnWndProc = RecordingProc;
+  window_class.hIcon = LoadIcon(0, IDI_APPLICATION);
+  window_class.lpszClassName = "Saver";
+  ASSERT_NE(RegisterClass(&window_class), 0);
+  const DWORD style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX;
+  HWND at_once = CreateWindow("Saver", "", style, 0, 0, 640, 480, 0, 0, 0, nullptr);
+  HWND moved = CreateWindow("Saver", "", style, 0, 0, 0, 0, 0, 0, 0, nullptr);
+  ASSERT_NE(at_once, 0);
+  ASSERT_NE(moved, 0);
+  for (HWND window : {at_once, moved}) win16::user::SetManagerClass(window, "SaverManagerName");
+  MoveWindow(moved, 0, 0, 640, 480, FALSE);
+
+  win16::testing::DisplayRequest expected, got;
+  ASSERT_TRUE(win16::testing::DisplayRequestOf(at_once, &expected));
+  ASSERT_TRUE(win16::testing::DisplayRequestOf(moved, &got));
+  EXPECT_TRUE(expected.full_screen);
+  EXPECT_TRUE(got.full_screen) << "a new display window of the new kind";
+  EXPECT_EQ(got.class_name, "Saver");
+  EXPECT_EQ(got.manager_class, "SaverManagerName");
+  EXPECT_TRUE(got.close_box);
+  EXPECT_TRUE(got.minimize_box);
+  EXPECT_FALSE(got.maximize_box);
+  EXPECT_FALSE(got.icon.empty());
+  EXPECT_EQ(got.icon_width, expected.icon_width);
+  EXPECT_EQ(got.icon, expected.icon);
 }
 
 TEST_F(WindowTest, ShowingHidingAndEnabling) {

@@ -7,6 +7,7 @@
 #include "user/frame.h"
 #include "user/painting.h"
 #include "user/state.h"
+#include "user/top_level.h"
 #include "user/window.h"
 
 namespace win16::user {

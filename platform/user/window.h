@@ -73,6 +73,7 @@ struct Window {
   display::TopLevelKind top_level_kind = display::TopLevelKind::kFramed;
   HDC own_dc = 0;                                // CS_OWNDC / CS_CLASSDC
   bool desktop = false;
+  std::string manager_class;  // what a window manager is told, empty: the class's name
   std::optional<display::ForeignWindow> foreign;  // a stand-in for another program's window
   std::string foreign_class;
 };
@@ -124,14 +125,6 @@ void RaiseTopLevel(Window& top_level);
 HWND WindowAtPoint(uint32_t top_level_id, int x, int y);
 // True when `window` is `root` or one of its descendants.
 bool InTree(HWND root, HWND window);
-// A hidden top-level whose place changed its kind (a popup made empty,
-// then moved over the whole screen, as screen savers do) gets a display
-// top-level of the new kind, with the pixels it had: the display decides
-// grabs and hosting by kind when it makes one.  Returns whether it was
-// replaced (false also when the new one could not be made).
-bool MatchTopLevelKind(Window& window);
-// Whether MatchTopLevelKind would replace the window's top-level now.
-bool TopLevelKindChanges(const Window& window);
 
 }  // namespace win16::user
 

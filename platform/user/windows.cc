@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dialog/dialog_layout.h"
 #include "host/handles.h"
-#include "resources/icons.h"
 #include "user/input.h"
 #include "user/frame.h"
 #include "user/painting.h"
 #include "user/queue.h"
 #include "user/state.h"
 #include "user/timers.h"
+#include "user/top_level.h"
 #include "user/window.h"
 
 namespace win16::user {
@@ -120,42 +119,6 @@ std::vector<HWND>* SiblingList(Window& window) {
   return parent != nullptr ? &parent->children : nullptr;
 }
 
-void SetManagerClass(HWND window, const std::string& name) {
-  Window* w = Raw(window);
-  if (w != nullptr && w->top_level != nullptr) w->top_level->SetManagerClass(name);
-}
-
-bool TopLevelKindChanges(const Window& window) {
-  if (window.top_level == nullptr || (window.style & WS_VISIBLE) != 0) return false;
-  return KindFor(window.style, window.ex_style, window.rect) != window.top_level_kind;
-}
-
-bool MatchTopLevelKind(Window& window) {
-  if (!TopLevelKindChanges(window)) return false;
-  display::TopLevelKind kind = KindFor(window.style, window.ex_style, window.rect);
-  display::TopLevelSpec request;
-  request.kind = kind;
-  request.rect = window.rect;
-  request.client = window.client;
-  request.title = window.title;
-  request.class_name = window.window_class->name;
-  Window* owner = Raw(window.owner);
-  request.owner_id = owner != nullptr && owner->top_level ? owner->top_level->Id() : 0;
-  std::unique_ptr<display::TopLevel> replacement = Display().CreateTopLevel(request);
-  if (replacement == nullptr) return false;
-  // What was drawn while hidden carries over where both sizes have it.
-  pixels::Surface* from = window.top_level->Pixels();
-  pixels::Surface* to = replacement->Pixels();
-  if (from != nullptr && to != nullptr) {
-    int width = std::min(from->width(), to->width());
-    int height = std::min(from->height(), to->height());
-    for (int y = 0; y < height; ++y) std::copy(from->Row(y), from->Row(y) + width, to->Row(y));
-  }
-  window.top_level = std::move(replacement);
-  window.top_level_kind = kind;
-  return true;
-}
-
 void RaiseTopLevel(Window& top_level) {
   State& s = S();
   auto move_front = [&s](HWND handle) {
@@ -254,29 +217,9 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
   window->client = DefaultClientRect(window->style, ex_style, window->rect)
                        .Offset(-window->rect.left, -window->rect.top);
   window->extra.assign(static_cast<size_t>(window_class->window_extra), 0);
-  if (!child) {
-    display::TopLevelSpec request;
-    request.kind = KindFor(window->style, ex_style, window->rect);
-    request.rect = window->rect;
-    request.client = window->client;
-    request.title = title != nullptr ? title : "";
-    request.class_name = window_class->name;
-    request.decorations.close = (style & WS_SYSMENU) != 0;
-    request.decorations.minimize = (style & WS_MINIMIZEBOX) != 0;
-    request.decorations.maximize = (style & WS_MAXIMIZEBOX) != 0;
-    if (const win16::resources::Icon* icon = win16::resources::FindIcon(window_class->icon)) {
-      request.icon.assign(icon->pixels, icon->pixels + static_cast<ptrdiff_t>(icon->width) *
-                                                           icon->height);
-      request.icon_width = icon->width;
-    }
-    Window* owner = Raw(window->owner);
-    request.owner_id = owner != nullptr && owner->top_level ? owner->top_level->Id() : 0;
-    window->top_level = Display().CreateTopLevel(request);
-    window->top_level_kind = request.kind;
-    if (window->top_level == nullptr) {
-      host::HandleSpace::Release(handle);
-      return 0;
-    }
+  if (!child && !MakeDisplayWindow(*window, title != nullptr ? title : "")) {
+    host::HandleSpace::Release(handle);
+    return 0;
   }
   s.windows[handle] = window;
   ++window_class->windows;

@@ -111,7 +111,7 @@ HeadlessOptions HeadlessOptionsFromEnvironment() {
 class HeadlessTopLevel final : public TopLevel {
  public:
   HeadlessTopLevel(HeadlessBackend* backend, uint32_t id, const TopLevelSpec& request)
-      : backend_(backend), id_(id), rect_(request.rect), title_(request.title) {
+      : backend_(backend), id_(id), rect_(request.rect), title_(request.title), asked_(request) {
     pixels_ = pixels::Surface::Create(std::max(1, rect_.Width()), std::max(1, rect_.Height()));
   }
   ~HeadlessTopLevel() override {
@@ -145,9 +145,11 @@ class HeadlessTopLevel final : public TopLevel {
   void Raise() override {
     if (backend_ != nullptr) backend_->Raise(this);
   }
+  void SetManagerClass(const std::string& name) override { asked_.manager_class = name; }
 
   const pixels::IntRect& rect() const { return rect_; }
   bool visible() const { return visible_; }
+  const TopLevelSpec& asked() const { return asked_; }
 
  private:
   friend class HeadlessBackend;
@@ -155,6 +157,9 @@ class HeadlessTopLevel final : public TopLevel {
   uint32_t id_;
   pixels::IntRect rect_;
   std::string title_;
+  // What the window was made with, and the manager's class as it was told
+  // since: what a window manager would see of it.
+  TopLevelSpec asked_;
   bool visible_ = false;
   std::unique_ptr<pixels::Surface> pixels_;
 };
@@ -184,6 +189,13 @@ std::unique_ptr<TopLevel> HeadlessBackend::CreateTopLevel(const TopLevelSpec& re
   if (!window->ok()) return nullptr;
   z_order_.push_back(window.get());
   return window;
+}
+
+const TopLevelSpec* HeadlessBackend::AskedFor(uint32_t top_level_id) const {
+  for (const HeadlessTopLevel* window : z_order_) {
+    if (window->Id() == top_level_id) return &window->asked();
+  }
+  return nullptr;
 }
 
 void HeadlessBackend::Forget(HeadlessTopLevel* window) {

@@ -100,6 +100,9 @@ class HeadlessBackend final : public Backend {
   // A top-level of a pretend other program, for FindWindow; returns its id.
   uint64_t AddForeignWindow(const std::string& class_name, const std::string& title);
   int ForeignActivations(uint64_t id) const;
+  // What the top-level `top_level_id` was made with (its manager class as
+  // told since); null for none.
+  const TopLevelSpec* AskedFor(uint32_t top_level_id) const;
 
  private:
   friend class HeadlessTopLevel;

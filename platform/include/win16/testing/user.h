@@ -66,6 +66,21 @@ struct TopLevelInfo {
 // The top-level windows of the program, front first.
 std::vector<TopLevelInfo> TopLevelWindows();
 
+// What the display was asked for a top-level's window, as a window
+// manager would see it.
+struct DisplayRequest {
+  bool full_screen = false;
+  std::string class_name;
+  std::string manager_class;  // empty: the class's name
+  bool close_box = false;
+  bool minimize_box = false;
+  bool maximize_box = false;
+  std::vector<uint32_t> icon;  // 0xAARRGGBB, icon_width a row
+  int icon_width = 0;
+};
+// Of the headless screen's window of `top_level`; false when it has none.
+bool DisplayRequestOf(HWND top_level, DisplayRequest* request);
+
 struct MessageBoxInfo {
   std::string caption;
   std::string text;
