@@ -3,9 +3,9 @@
 #include <cstring>
 #include <utility>
 
-#include "controls/controls.h"
 #include "user/queue.h"
 #include "user/state.h"
+#include "user/system_classes.h"
 #include "user/window.h"
 
 namespace win16::user {
@@ -21,6 +21,22 @@ std::shared_ptr<WindowClass> FindRegisteredClass(const std::string& key) {
   return nullptr;
 }
 
+// Registers the standard class of `key` if it is one; true when it did.
+bool RegisterSystemClass(const std::string& key) {
+  for (size_t i = 0; i < kSystemClassCount; ++i) {
+    const SystemClass& known = kSystemClasses[i];
+    if (Lower(known.name) != key) continue;
+    WNDCLASS window_class{};
+    window_class.style = known.style | CS_GLOBALCLASS;
+    window_class.lpfnWndProc = known.procedure;
+    window_class.cbWndExtra = known.extra_bytes;
+    window_class.hCursor = LoadCursor(0, IDC_ARROW);
+    window_class.lpszClassName = known.name;
+    return RegisterClass(&window_class) != 0;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::shared_ptr<WindowClass> FindClass(LPCSTR name) {
@@ -28,7 +44,7 @@ std::shared_ptr<WindowClass> FindClass(LPCSTR name) {
   std::string key = NameKey(name);
   if (auto found = FindRegisteredClass(key)) return found;
   // The standard controls are registered the first time they are named.
-  if (controls::RegisterSystemClass(name)) return FindRegisteredClass(key);
+  if (!IsIntResource(name) && RegisterSystemClass(key)) return FindRegisteredClass(key);
   return nullptr;
 }
 
