@@ -81,8 +81,68 @@ UINT ClientMessage(const display::Event& event) {
   return WM_MOUSEMOVE;
 }
 
-void ConvertMouse(const display::Event& event) {
+// The window a mouse event goes to, with what part of it lies under the
+// pointer (`hit`), and the activation a press there makes; 0 for none.
+HWND MouseTarget(const display::Event& event, UINT message, bool down, LRESULT* hit) {
   State& s = S();
+  *hit = HTCLIENT;
+  if (s.capture != 0) return s.capture;
+  if (event.window_id != 0 && WindowAtPoint(event.window_id, event.x, event.y) == 0) {
+    // Beyond a full-screen top-level: the display holds the pointer for it
+    // (its grab, over the other monitors), which counts as the capture.
+    HWND top = TopLevelById(event.window_id);
+    Window* w = Raw(top);
+    return w != nullptr && w->top_level_kind == display::TopLevelKind::kFullScreen ? top : 0;
+  }
+  if (event.window_id == 0) return 0;  // over the desktop or another program
+  HWND target = WindowAtPoint(event.window_id, event.x, event.y);
+  WindowPtr w = Find(target);
+  if (w == nullptr) return 0;
+  if (w->style & WS_DISABLED) {
+    // A window a modal box disabled: the click goes nowhere.
+    if (down) MessageBeep(0);
+    return 0;
+  }
+  *hit = static_cast<SHORT>(SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(event.x, event.y)));
+  if (Find(target) == nullptr) return 0;
+  if (down) {
+    Window* top = TopLevelOf(w.get());
+    if (top != nullptr && (s.active != top->handle || !s.app_active)) {
+      LRESULT how = SendMessage(target, WM_MOUSEACTIVATE, top->handle, MAKELPARAM(*hit, message));
+      if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT) {
+        ActivateWindow(top->handle, WA_CLICKACTIVE);
+      }
+      if (how == MA_ACTIVATEANDEAT || how == 4 /* MA_NOACTIVATEANDEAT */) return 0;
+    }
+  }
+  if (Find(target) == nullptr) return 0;
+  SendMessage(target, WM_SETCURSOR, target, MAKELPARAM(*hit, message));
+  return target;
+}
+
+// A second press soon and near the first is a double click, for classes
+// that ask for them (the frame always does): `message` becomes its
+// WM_xBUTTONDBLCLK.  Otherwise the press is the first of a possible pair.
+UINT CountPress(const Window& w, UINT message, bool client, const display::Event& event) {
+  State& s = S();
+  bool wants = !client || (w.window_class && (w.window_class->style & CS_DBLCLKS));
+  uint64_t now = Now();
+  bool near = std::abs(event.x - s.last_down_x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+              std::abs(event.y - s.last_down_y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+  if (wants && s.last_down_message == message && s.last_down_window == w.handle && near &&
+      now - s.last_down_time <= kDoubleClickMs) {
+    s.last_down_message = 0;
+    return message + 2;  // WM_xBUTTONDOWN + 2 is WM_xBUTTONDBLCLK
+  }
+  s.last_down_message = message;
+  s.last_down_window = w.handle;
+  s.last_down_time = now;
+  s.last_down_x = event.x;
+  s.last_down_y = event.y;
+  return message;
+}
+
+void ConvertMouse(const display::Event& event) {
   bool down = event.type == display::Event::Type::kButtonDown;
   if (event.type != display::Event::Type::kMouseMove) {
     int key = event.button == display::MouseButton::kLeft    ? VK_LBUTTON
@@ -91,65 +151,13 @@ void ConvertMouse(const display::Event& event) {
     SetKey(key, down);
   }
   UINT message = ClientMessage(event);
-  HWND target = s.capture;
   LRESULT hit = HTCLIENT;
-  if (target == 0 && event.window_id != 0 &&
-      WindowAtPoint(event.window_id, event.x, event.y) == 0) {
-    // Beyond a full-screen top-level: the display holds the pointer for it
-    // (its grab, over the other monitors), which counts as the capture.
-    HWND top = TopLevelById(event.window_id);
-    Window* w = Raw(top);
-    if (w == nullptr || w->top_level_kind != display::TopLevelKind::kFullScreen) return;
-    target = top;
-  }
-  if (target == 0) {
-    if (event.window_id == 0) return;  // over the desktop or another program
-    target = WindowAtPoint(event.window_id, event.x, event.y);
-    WindowPtr w = Find(target);
-    if (w == nullptr) return;
-    if (w->style & WS_DISABLED) {
-      // A window a modal box disabled: the click goes nowhere.
-      if (down) MessageBeep(0);
-      return;
-    }
-    hit = static_cast<SHORT>(SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(event.x, event.y)));
-    if (Find(target) == nullptr) return;
-    if (down) {
-      Window* top = TopLevelOf(w.get());
-      if (top != nullptr && (s.active != top->handle || !s.app_active)) {
-        LRESULT how = SendMessage(target, WM_MOUSEACTIVATE, top->handle, MAKELPARAM(hit, message));
-        if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT) {
-          ActivateWindow(top->handle, WA_CLICKACTIVE);
-        }
-        if (how == MA_ACTIVATEANDEAT || how == 4 /* MA_NOACTIVATEANDEAT */) return;
-      }
-    }
-    if (Find(target) == nullptr) return;
-    SendMessage(target, WM_SETCURSOR, target, MAKELPARAM(hit, message));
-  }
+  HWND target = MouseTarget(event, message, down, &hit);
   WindowPtr w = Find(target);
   if (w == nullptr) return;
   bool client = hit == HTCLIENT;
   if (!client) message = message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
-  if (down) {
-    // A second press soon and near the first is a double click, for
-    // classes that ask for them (the frame always does).
-    bool wants = !client || (w->window_class && (w->window_class->style & CS_DBLCLKS));
-    uint64_t now = Now();
-    bool near = std::abs(event.x - s.last_down_x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-                std::abs(event.y - s.last_down_y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-    if (wants && s.last_down_message == message && s.last_down_window == target && near &&
-        now - s.last_down_time <= kDoubleClickMs) {
-      s.last_down_message = 0;
-      message += 2;  // WM_xBUTTONDOWN + 2 is WM_xBUTTONDBLCLK
-    } else {
-      s.last_down_message = message;
-      s.last_down_window = target;
-      s.last_down_time = now;
-      s.last_down_x = event.x;
-      s.last_down_y = event.y;
-    }
-  }
+  if (down) message = CountPress(*w, message, client, event);
   if (client) {
     IntRect area = ClientScreenRectOf(*w);
     PostInput(InputMessage(target, message, MouseKeyFlags(),

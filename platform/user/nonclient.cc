@@ -127,72 +127,76 @@ void MoveWithPointer(HWND window, POINT start) {
   if (GetCapture() == window) ReleaseCapture();
 }
 
+// The border all round: black lines outside and in, the band between in
+// the border's colour (a sizing frame, with the marks at its corners) or
+// the caption's (a dialog frame).
+void DrawBorder(Canvas& canvas, const FrameInfo& f, bool active, int width, int height) {
+  uint32_t black = SysPixel(COLOR_WINDOWFRAME);
+  canvas.Frame({0, 0, width, height}, black);
+  if (f.frame <= 1) return;
+  uint32_t band = f.thick ? SysPixel(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)
+                          : SysPixel(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+  for (int i = 1; i < f.frame - 1; ++i) canvas.Frame({i, i, width - i, height - i}, band);
+  canvas.Frame({f.frame - 1, f.frame - 1, width - f.frame + 1, height - f.frame + 1}, black);
+  if (!f.thick) return;
+  // The marks that set the corners of a sizing frame apart.
+  int corner = GetSystemMetrics(SM_CYCAPTION) + f.frame - 1;
+  for (int at : {corner, width - corner - 1}) {
+    canvas.Fill({at, 0, at + 1, f.frame}, black);
+    canvas.Fill({at, height - f.frame, at + 1, height}, black);
+  }
+  for (int at : {corner, height - corner - 1}) {
+    canvas.Fill({0, at, f.frame, at + 1}, black);
+    canvas.Fill({width - f.frame, at, width, at + 1}, black);
+  }
+}
+
+// The system-menu box: its bar, with the bar's shadow.
+void DrawSystemBox(Canvas& canvas, const IntRect& s) {
+  uint32_t black = SysPixel(COLOR_WINDOWFRAME);
+  canvas.Fill(s, SysPixel(COLOR_BTNFACE));
+  canvas.Fill({s.right, s.top, s.right + 1, s.bottom}, black);
+  int cy = (s.top + s.bottom) / 2;
+  IntRect bar{s.left + 3, cy - 2, s.right - 4, cy + 1};
+  canvas.Frame(bar, black);
+  canvas.Fill({bar.left + 1, bar.top + 1, bar.right - 1, bar.bottom - 1},
+              SysPixel(COLOR_BTNHIGHLIGHT));
+  canvas.Fill({bar.left + 1, bar.bottom, bar.right + 1, bar.bottom + 1},
+              SysPixel(COLOR_BTNSHADOW));
+  canvas.Fill({bar.right, bar.top + 1, bar.right + 1, bar.bottom}, SysPixel(COLOR_BTNSHADOW));
+}
+
+// The caption band and its boxes, all but the title.
+void DrawCaption(Canvas& canvas, const Window& w, const CaptionLayout& c, bool active) {
+  uint32_t black = SysPixel(COLOR_WINDOWFRAME);
+  canvas.Fill(c.band, SysPixel(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+  canvas.Fill({c.band.left, c.band.bottom, c.band.right, c.band.bottom + 1}, black);
+  if (!c.system.IsEmpty()) DrawSystemBox(canvas, c.system);
+  bool zoomed = (w.style & WS_MAXIMIZE) != 0;
+  if (!c.maximize.IsEmpty()) {
+    canvas.Fill({c.maximize.left - 1, c.maximize.top, c.maximize.left, c.maximize.bottom}, black);
+    DrawCaptionButton(canvas, c.maximize, 1, zoomed ? 1 : 0);
+  }
+  if (!c.minimize.IsEmpty()) {
+    canvas.Fill({c.minimize.left - 1, c.minimize.top, c.minimize.left, c.minimize.bottom}, black);
+    DrawCaptionButton(canvas, c.minimize, 0, 1);
+  }
+}
+
+// Draws frame and caption into the window's pixels (WM_NCPAINT's default).
 void DrawFrame(Window& w) {
   FrameInfo f = FrameOf(w.style, w.ex_style);
   if (f.frame == 0 && !f.caption) return;
   bool active = w.caption_active && IsTopLevel(w);
-  IntRect title;
+  CaptionLayout c = LayoutCaption(w);
   {
     Canvas canvas(w, Canvas::Part::kWhole);
     if (canvas.empty()) return;
-    int width = w.rect.Width(), height = w.rect.Height();
-    IntRect all{0, 0, width, height};
-    uint32_t black = SysPixel(COLOR_WINDOWFRAME);
-    canvas.Frame(all, black);
-    if (f.frame > 1) {
-      uint32_t band = f.thick ? SysPixel(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)
-                              : SysPixel(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-      for (int i = 1; i < f.frame - 1; ++i) {
-        canvas.Frame({i, i, width - i, height - i}, band);
-      }
-      canvas.Frame({f.frame - 1, f.frame - 1, width - f.frame + 1, height - f.frame + 1}, black);
-      if (f.thick) {
-        // The marks that set the corners of a sizing frame apart.
-        int corner = GetSystemMetrics(SM_CYCAPTION) + f.frame - 1;
-        for (int at : {corner, width - corner - 1}) {
-          canvas.Fill({at, 0, at + 1, f.frame}, black);
-          canvas.Fill({at, height - f.frame, at + 1, height}, black);
-        }
-        for (int at : {corner, height - corner - 1}) {
-          canvas.Fill({0, at, f.frame, at + 1}, black);
-          canvas.Fill({width - f.frame, at, width, at + 1}, black);
-        }
-      }
-    }
-    if (f.caption) {
-      CaptionLayout c = LayoutCaption(w);
-      canvas.Fill(c.band, SysPixel(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-      canvas.Fill({c.band.left, c.band.bottom, c.band.right, c.band.bottom + 1}, black);
-      if (!c.system.IsEmpty()) {
-        const IntRect& s = c.system;
-        canvas.Fill(s, SysPixel(COLOR_BTNFACE));
-        canvas.Fill({s.right, s.top, s.right + 1, s.bottom}, black);
-        // The system menu's bar, with its shadow.
-        int cy = (s.top + s.bottom) / 2;
-        IntRect bar{s.left + 3, cy - 2, s.right - 4, cy + 1};
-        canvas.Frame(bar, black);
-        canvas.Fill({bar.left + 1, bar.top + 1, bar.right - 1, bar.bottom - 1},
-                    SysPixel(COLOR_BTNHIGHLIGHT));
-        canvas.Fill({bar.left + 1, bar.bottom, bar.right + 1, bar.bottom + 1},
-                    SysPixel(COLOR_BTNSHADOW));
-        canvas.Fill({bar.right, bar.top + 1, bar.right + 1, bar.bottom},
-                    SysPixel(COLOR_BTNSHADOW));
-      }
-      bool zoomed = (w.style & WS_MAXIMIZE) != 0;
-      if (!c.maximize.IsEmpty()) {
-        canvas.Fill({c.maximize.left - 1, c.maximize.top, c.maximize.left, c.maximize.bottom},
-                    black);
-        DrawCaptionButton(canvas, c.maximize, 1, zoomed ? 1 : 0);
-      }
-      if (!c.minimize.IsEmpty()) {
-        canvas.Fill({c.minimize.left - 1, c.minimize.top, c.minimize.left, c.minimize.bottom},
-                    black);
-        DrawCaptionButton(canvas, c.minimize, 0, 1);
-      }
-      title = c.title;
-    }
+    DrawBorder(canvas, f, active, w.rect.Width(), w.rect.Height());
+    if (f.caption) DrawCaption(canvas, w, c, active);
   }
-  if (f.caption) DrawTitle(w, title, active);
+  // The title goes through GDI, once the canvas has reported its drawing.
+  if (f.caption) DrawTitle(w, c.title, active);
 }
 
 LRESULT HitTest(const Window& w, int screen_x, int screen_y) {
@@ -230,86 +234,46 @@ LRESULT HitTest(const Window& w, int screen_x, int screen_y) {
   return f.frame > 0 ? HTBORDER : HTNOWHERE;
 }
 
-}  // namespace
-}  // namespace win16::user
 
-using namespace win16::user;
-namespace display = win16::display;
+// WM_NCCALCSIZE's default: the client area the style gives.
+LRESULT CalcSize(const Window& w, WPARAM wparam, LPARAM lparam) {
+  RECT* r = nullptr;
+  if (wparam) {
+    auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam);
+    if (params != nullptr) r = &params->rgrc[0];
+  } else {
+    r = reinterpret_cast<RECT*>(lparam);
+  }
+  if (r != nullptr) {
+    IntRect client = DefaultClientRect(w.style, w.ex_style, {r->left, r->top, r->right, r->bottom});
+    *r = {static_cast<INT>(client.left), static_cast<INT>(client.top),
+          static_cast<INT>(client.right), static_cast<INT>(client.bottom)};
+  }
+  return 0;
+}
 
-LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  WindowPtr w = Find(window);
-  if (w == nullptr || w->desktop || w->foreign) return 0;
+// The frame: its making, size, drawing and the presses on it.
+LRESULT NonclientDefault(Window& w, UINT message, WPARAM wparam, LPARAM lparam) {
+  HWND window = w.handle;
   switch (message) {
     case WM_NCCREATE: {
       const auto* create = reinterpret_cast<const CREATESTRUCT*>(lparam);
       if (create != nullptr && create->lpszName != nullptr && !IsIntResource(create->lpszName)) {
-        w->title = create->lpszName;
-        if (w->top_level != nullptr) w->top_level->SetTitle(w->title);
+        w.title = create->lpszName;
+        if (w.top_level != nullptr) w.top_level->SetTitle(w.title);
       }
       return TRUE;
     }
-    case WM_NCCALCSIZE: {
-      RECT* r = nullptr;
-      if (wparam) {
-        auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam);
-        if (params != nullptr) r = &params->rgrc[0];
-      } else {
-        r = reinterpret_cast<RECT*>(lparam);
-      }
-      if (r != nullptr) {
-        IntRect client = DefaultClientRect(w->style, w->ex_style,
-                                           {r->left, r->top, r->right, r->bottom});
-        *r = {static_cast<INT>(client.left), static_cast<INT>(client.top),
-              static_cast<INT>(client.right), static_cast<INT>(client.bottom)};
-      }
-      return 0;
-    }
+    case WM_NCCALCSIZE: return CalcSize(w, wparam, lparam);
     case WM_NCHITTEST:
-      return HitTest(*w, static_cast<SHORT>(LOWORD(lparam)), static_cast<SHORT>(HIWORD(lparam)));
+      return HitTest(w, static_cast<SHORT>(LOWORD(lparam)), static_cast<SHORT>(HIWORD(lparam)));
     case WM_NCPAINT:
-      if (VisibleChain(*w)) DrawFrame(*w);
+      if (VisibleChain(w)) DrawFrame(w);
       return 0;
     case WM_NCACTIVATE:
-      w->caption_active = wparam != 0;
-      if (VisibleChain(*w)) DrawFrame(*w);
+      w.caption_active = wparam != 0;
+      if (VisibleChain(w)) DrawFrame(w);
       return TRUE;
-    case WM_SETTEXT: {
-      const char* text = reinterpret_cast<const char*>(lparam);
-      w->title = text != nullptr ? text : "";
-      if (w->top_level != nullptr) w->top_level->SetTitle(w->title);
-      if (FrameOf(w->style, w->ex_style).caption && VisibleChain(*w)) DrawFrame(*w);
-      return TRUE;
-    }
-    case WM_GETTEXT:
-      return CopyOut(w->title, reinterpret_cast<LPSTR>(lparam), static_cast<INT>(wparam));
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(w->title.size());
-    case WM_CLOSE:
-      DestroyWindow(window);
-      return 0;
-    case WM_SYSCOMMAND:
-      switch (wparam & 0xFFF0) {
-        case SC_CLOSE:
-          if (w->window_class == nullptr || (w->window_class->style & CS_NOCLOSE) == 0) {
-            SendMessage(window, WM_CLOSE, 0, 0);
-          }
-          break;
-        case SC_MOVE:
-          MoveWithPointer(window, {static_cast<SHORT>(LOWORD(lparam)),
-                                   static_cast<SHORT>(HIWORD(lparam))});
-          break;
-        case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
-        case SC_MAXIMIZE: ShowWindow(window, SW_SHOWMAXIMIZED); break;
-        case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
-        default: break;  // no menus, task list or saver of our own
-      }
-      return 0;
-    case WM_SYSKEYDOWN:
-      if (wparam == VK_F4 && (HIWORD(lparam) & 0x2000)) {
-        Window* top = TopLevelOf(w.get());
-        if (top != nullptr) SendMessage(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
-      }
-      return 0;
     case WM_NCLBUTTONDBLCLK:
       if (wparam == HTSYSMENU) SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, lparam);
       return 0;
@@ -317,66 +281,168 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       if (wparam == HTCAPTION) SendMessage(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lparam);
       if (wparam == HTMINBUTTON) SendMessage(window, WM_SYSCOMMAND, SC_MINIMIZE, lparam);
       if (wparam == HTMAXBUTTON) {
-        SendMessage(window, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE,
+        SendMessage(window, WM_SYSCOMMAND, (w.style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE,
                     lparam);
       }
       return 0;
+    default: return 0;
+  }
+}
+
+// The window's text, which is its title.
+LRESULT TextDefault(Window& w, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_SETTEXT: {
+      const char* text = reinterpret_cast<const char*>(lparam);
+      w.title = text != nullptr ? text : "";
+      if (w.top_level != nullptr) w.top_level->SetTitle(w.title);
+      if (FrameOf(w.style, w.ex_style).caption && VisibleChain(w)) DrawFrame(w);
+      return TRUE;
+    }
+    case WM_GETTEXT:
+      return CopyOut(w.title, reinterpret_cast<LPSTR>(lparam), static_cast<INT>(wparam));
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w.title.size());
+    default: return 0;
+  }
+}
+
+// Closing, moving, minimizing and maximizing, by command or by key.
+LRESULT CommandDefault(Window& w, UINT message, WPARAM wparam, LPARAM lparam) {
+  HWND window = w.handle;
+  if (message == WM_CLOSE) {
+    DestroyWindow(window);
+    return 0;
+  }
+  if (message == WM_SYSKEYDOWN) {
+    if (wparam == VK_F4 && (HIWORD(lparam) & 0x2000)) {
+      Window* top = TopLevelOf(&w);
+      if (top != nullptr) SendMessage(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    return 0;
+  }
+  switch (wparam & 0xFFF0) {  // WM_SYSCOMMAND
+    case SC_CLOSE:
+      if (w.window_class == nullptr || (w.window_class->style & CS_NOCLOSE) == 0) {
+        SendMessage(window, WM_CLOSE, 0, 0);
+      }
+      break;
+    case SC_MOVE:
+      MoveWithPointer(window,
+                      {static_cast<SHORT>(LOWORD(lparam)), static_cast<SHORT>(HIWORD(lparam))});
+      break;
+    case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
+    case SC_MAXIMIZE: ShowWindow(window, SW_SHOWMAXIMIZED); break;
+    case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+    default: break;  // no menus, task list or saver of our own
+  }
+  return 0;
+}
+
+// The client area's background, painting, and a control's colours.
+LRESULT PaintDefault(Window& w, UINT message, WPARAM wparam) {
+  switch (message) {
     case WM_ERASEBKGND: {
-      HBRUSH brush = BackgroundBrush(w->window_class ? w->window_class->background : 0);
+      HBRUSH brush = BackgroundBrush(w.window_class ? w.window_class->background : 0);
       if (brush == 0) return 0;
-      RECT r{0, 0, static_cast<INT>(w->client.Width()), static_cast<INT>(w->client.Height())};
+      RECT r{0, 0, static_cast<INT>(w.client.Width()), static_cast<INT>(w.client.Height())};
       FillRect(static_cast<HDC>(wparam), &r, brush);
       return 1;
     }
     case WM_PAINT: {
       PAINTSTRUCT paint;
-      if (BeginPaint(window, &paint) != 0) EndPaint(window, &paint);
+      if (BeginPaint(w.handle, &paint) != 0) EndPaint(w.handle, &paint);
       return 0;
     }
-    case WM_SETCURSOR: {
-      // A parent may choose for its children first.
-      if ((w->style & WS_CHILD) && w->parent != 0 &&
-          SendMessage(w->parent, WM_SETCURSOR, wparam, lparam)) {
-        return TRUE;
-      }
-      SHORT hit = static_cast<SHORT>(LOWORD(lparam));
-      if (hit == HTCLIENT) {
-        HCURSOR cursor = w->window_class ? w->window_class->cursor : 0;
-        if (cursor != 0) {
-          SetCursor(cursor);
-          return TRUE;
-        }
-        return FALSE;
-      }
-      if (hit == HTERROR) {
-        UINT mouse = HIWORD(lparam);
-        if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN) {
-          MessageBeep(0);
-        }
-        return FALSE;
-      }
-      SetCursor(ArrowCursor());
-      return FALSE;
-    }
-    case WM_MOUSEACTIVATE:
-      if ((w->style & WS_CHILD) && w->parent != 0) {
-        if (LRESULT answer = SendMessage(w->parent, WM_MOUSEACTIVATE, wparam, lparam)) {
-          return answer;
-        }
-      }
-      return MA_ACTIVATE;
-    case WM_ACTIVATE:
-      if (LOWORD(wparam) != WA_INACTIVE && HIWORD(lparam) == 0) SetFocus(window);
-      return 0;
     case WM_CTLCOLOR: {
       HDC dc = static_cast<HDC>(wparam);
       SetBkColor(dc, GetSysColor(COLOR_WINDOW));
       SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
       return SysColorBrush(COLOR_WINDOW);
     }
-    case WM_CANCELMODE:
-      if (GetCapture() == window) ReleaseCapture();
+    default: return 0;
+  }
+}
+
+// WM_SETCURSOR's default: a parent may choose for its children first,
+// then the class's cursor over the client area, the arrow elsewhere.
+LRESULT SetCursorDefault(const Window& w, WPARAM wparam, LPARAM lparam) {
+  if ((w.style & WS_CHILD) && w.parent != 0 &&
+      SendMessage(w.parent, WM_SETCURSOR, wparam, lparam)) {
+    return TRUE;
+  }
+  SHORT hit = static_cast<SHORT>(LOWORD(lparam));
+  if (hit == HTCLIENT) {
+    HCURSOR cursor = w.window_class ? w.window_class->cursor : 0;
+    if (cursor == 0) return FALSE;
+    SetCursor(cursor);
+    return TRUE;
+  }
+  if (hit == HTERROR) {
+    UINT mouse = HIWORD(lparam);
+    if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN) {
+      MessageBeep(0);
+    }
+    return FALSE;
+  }
+  SetCursor(ArrowCursor());
+  return FALSE;
+}
+
+// The pointer's shape, activation, focus and capture.
+LRESULT InputDefault(const Window& w, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_SETCURSOR: return SetCursorDefault(w, wparam, lparam);
+    case WM_MOUSEACTIVATE:
+      if ((w.style & WS_CHILD) && w.parent != 0) {
+        if (LRESULT answer = SendMessage(w.parent, WM_MOUSEACTIVATE, wparam, lparam)) {
+          return answer;
+        }
+      }
+      return MA_ACTIVATE;
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) != WA_INACTIVE && HIWORD(lparam) == 0) SetFocus(w.handle);
       return 0;
+    case WM_CANCELMODE:
+      if (GetCapture() == w.handle) ReleaseCapture();
+      return 0;
+    default: return 0;
+  }
+}
+
+}  // namespace
+}  // namespace win16::user
+
+using namespace win16::user;
+
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  WindowPtr w = Find(window);
+  if (w == nullptr || w->desktop || w->foreign) return 0;
+  switch (message) {
+    case WM_NCCREATE:
+    case WM_NCCALCSIZE:
+    case WM_NCHITTEST:
+    case WM_NCPAINT:
+    case WM_NCACTIVATE:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+      return NonclientDefault(*w, message, wparam, lparam);
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+      return TextDefault(*w, message, wparam, lparam);
+    case WM_CLOSE:
+    case WM_SYSCOMMAND:
+    case WM_SYSKEYDOWN:
+      return CommandDefault(*w, message, wparam, lparam);
+    case WM_ERASEBKGND:
+    case WM_PAINT:
+    case WM_CTLCOLOR:
+      return PaintDefault(*w, message, wparam);
+    case WM_SETCURSOR:
+    case WM_MOUSEACTIVATE:
+    case WM_ACTIVATE:
+    case WM_CANCELMODE:
+      return InputDefault(*w, message, wparam, lparam);
     case WM_QUERYENDSESSION:
     case WM_QUERYOPEN:
       return TRUE;

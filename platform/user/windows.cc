@@ -143,6 +143,125 @@ void RaiseTopLevel(Window& top_level) {
   }
 }
 
+namespace {
+
+// The parent's record of a window to be made with `parent` (0 for none;
+// the desktop counts as none); false when that parent cannot have it.
+bool ParentFor(HWND* parent, DWORD style, Window** record) {
+  Window* desktop = Desktop();
+  if (desktop == nullptr) return false;
+  if (*parent == desktop->handle) *parent = 0;
+  *record = nullptr;
+  if (*parent != 0) {
+    *record = Raw(*parent);
+    if (*record == nullptr || (*record)->foreign || (*record)->life != Life::kAlive) return false;
+  }
+  return (style & WS_CHILD) == 0 || *record != nullptr;
+}
+
+// What CreateWindowEx makes of the style and of CW_USEDEFAULT: an
+// overlapped window has a caption and goes where the next default place
+// is, three quarters of the screen in size; other defaults are 0.
+void ApplyDefaults(CREATESTRUCT& create) {
+  DWORD style = static_cast<DWORD>(create.style);
+  bool child = (style & WS_CHILD) != 0;
+  bool overlapped = !child && (style & WS_POPUP) == 0;
+  if (overlapped) style |= WS_CAPTION;
+  if (!child) style |= WS_CLIPSIBLINGS;
+  create.style = static_cast<LONG>(style);
+  if (create.x == CW_USEDEFAULT) {
+    POINT p = overlapped ? NextDefaultPosition() : POINT{0, 0};
+    create.x = p.x;
+    create.y = p.y;
+  }
+  if (create.cx == CW_USEDEFAULT) {
+    IntRect screen = Display().ScreenRect();
+    create.cx = overlapped ? static_cast<INT>(screen.Width() * 3 / 4) : 0;
+    create.cy = overlapped ? static_cast<INT>(screen.Height() * 3 / 4) : 0;
+  }
+  create.cx = std::max<INT>(create.cx, 0);
+  create.cy = std::max<INT>(create.cy, 0);
+}
+
+constexpr DWORD kShowStyles = WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE;
+
+// A new window record, hidden, with its handle; null when no handle is left.
+WindowPtr NewRecord(const CREATESTRUCT& create, std::shared_ptr<WindowClass> window_class,
+                    Window* parent) {
+  auto window = std::make_shared<Window>();
+  window->handle = host::HandleSpace::Allocate(host::HandleKind::kWindow);
+  if (window->handle == 0) return nullptr;
+  DWORD style = static_cast<DWORD>(create.style);
+  window->proc = window_class->proc;
+  window->extra.assign(static_cast<size_t>(window_class->window_extra), 0);
+  window->window_class = std::move(window_class);
+  window->style = style & ~kShowStyles;
+  window->ex_style = create.dwExStyle;
+  window->instance = create.hInstance;
+  if (style & WS_CHILD) {
+    window->parent = create.hwndParent;
+    window->id = create.hMenu;
+  } else if (parent != nullptr) {
+    Window* owner = TopLevelOf(parent);
+    window->owner = owner != nullptr ? owner->handle : 0;
+  }
+  window->rect = {create.x, create.y, create.x + create.cx, create.y + create.cy};
+  window->client = DefaultClientRect(window->style, window->ex_style, window->rect)
+                       .Offset(-window->rect.left, -window->rect.top);
+  return window;
+}
+
+// Enters the window in the table, its class's count and its sibling list
+// (a child last, a top-level in front).
+void Enter(const WindowPtr& window, Window* parent) {
+  State& s = S();
+  s.windows[window->handle] = window;
+  ++window->window_class->windows;
+  if (window->style & WS_CHILD) {
+    parent->children.push_back(window->handle);
+  } else {
+    s.top_levels.insert(s.top_levels.begin(), window->handle);
+  }
+}
+
+// WM_NCCREATE, the client area, WM_CREATE, the first WM_SIZE and WM_MOVE,
+// and the parent's WM_PARENTNOTIFY; false when the window refused or was
+// destroyed on the way (a refusal destroys it).
+bool SendCreationMessages(const WindowPtr& window, CREATESTRUCT& create) {
+  HWND handle = window->handle;
+  LPARAM param = reinterpret_cast<LPARAM>(&create);
+  if (!SendMessage(handle, WM_NCCREATE, 0, param)) {
+    DestroyWindow(handle);
+    return false;
+  }
+  if (Find(handle) == nullptr) return false;
+  RecalculateClient(window);
+  if (SendMessage(handle, WM_CREATE, 0, param) == -1) {
+    DestroyWindow(handle);
+    return false;
+  }
+  if (Find(handle) == nullptr || window->life != Life::kAlive) return false;
+  SendMessage(handle, WM_SIZE, SIZE_RESTORED,
+              MAKELPARAM(window->client.Width(), window->client.Height()));
+  SendMessage(handle, WM_MOVE, 0,
+              MAKELPARAM(window->rect.left + window->client.left,
+                         window->rect.top + window->client.top));
+  if ((window->style & WS_CHILD) && (create.dwExStyle & WS_EX_NOPARENTNOTIFY) == 0) {
+    SendMessage(create.hwndParent, WM_PARENTNOTIFY, WM_CREATE, MAKELPARAM(handle, window->id));
+  }
+  return Find(handle) != nullptr;
+}
+
+// Shows a new window as the show styles it was made with ask.
+void ShowAsMade(HWND handle, DWORD shown) {
+  if ((shown & WS_VISIBLE) == 0) return;
+  INT command = (shown & WS_MAXIMIZE)   ? SW_SHOWMAXIMIZED
+                : (shown & WS_MINIMIZE) ? SW_SHOWMINIMIZED
+                                        : SW_SHOW;
+  ShowWindow(handle, command);
+}
+
+}  // namespace
 }  // namespace win16::user
 
 using namespace win16::user;
@@ -153,82 +272,8 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
                     INT width, INT height, HWND parent, HMENU menu, HINSTANCE instance,
                     void FAR* param) {
   std::shared_ptr<WindowClass> window_class = FindClass(class_name);
-  if (window_class == nullptr) return 0;
-  State& s = S();
-  Window* desktop = Desktop();
-  if (desktop == nullptr) return 0;
-  if (parent == desktop->handle) parent = 0;
   Window* parent_record = nullptr;
-  if (parent != 0) {
-    parent_record = Raw(parent);
-    if (parent_record == nullptr || parent_record->foreign ||
-        parent_record->life != Life::kAlive) {
-      return 0;
-    }
-  }
-  bool child = (style & WS_CHILD) != 0;
-  if (child && parent_record == nullptr) return 0;
-
-  if (!child && (style & WS_POPUP) == 0) {
-    // An overlapped window always has a caption.
-    style |= WS_CAPTION;
-  }
-  if (!child) style |= WS_CLIPSIBLINGS;
-  bool overlapped = !child && (style & WS_POPUP) == 0;
-  if (x == CW_USEDEFAULT) {
-    if (overlapped) {
-      POINT p = NextDefaultPosition();
-      x = p.x;
-      y = p.y;
-    } else {
-      x = y = 0;
-    }
-  }
-  if (width == CW_USEDEFAULT) {
-    IntRect screen = Display().ScreenRect();
-    if (overlapped) {
-      width = static_cast<INT>(screen.Width() * 3 / 4);
-      height = static_cast<INT>(screen.Height() * 3 / 4);
-    } else {
-      width = height = 0;
-    }
-  }
-  width = std::max<INT>(width, 0);
-  height = std::max<INT>(height, 0);
-
-  auto window = std::make_shared<Window>();
-  window->handle = host::HandleSpace::Allocate(host::HandleKind::kWindow);
-  if (window->handle == 0) return 0;
-  HWND handle = window->handle;
-  DWORD shown = style & (WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
-  window->window_class = window_class;
-  window->proc = window_class->proc;
-  window->style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
-  window->ex_style = ex_style;
-  window->instance = instance;
-  if (child) {
-    window->parent = parent;
-    window->id = menu;
-  } else if (parent_record != nullptr) {
-    Window* owner = TopLevelOf(parent_record);
-    window->owner = owner != nullptr ? owner->handle : 0;
-  }
-  window->rect = {x, y, x + width, y + height};
-  window->client = DefaultClientRect(window->style, ex_style, window->rect)
-                       .Offset(-window->rect.left, -window->rect.top);
-  window->extra.assign(static_cast<size_t>(window_class->window_extra), 0);
-  if (!child && !MakeDisplayWindow(*window, title != nullptr ? title : "")) {
-    host::HandleSpace::Release(handle);
-    return 0;
-  }
-  s.windows[handle] = window;
-  ++window_class->windows;
-  if (child) {
-    parent_record->children.push_back(handle);
-  } else {
-    s.top_levels.insert(s.top_levels.begin(), handle);
-  }
-
+  if (window_class == nullptr || !ParentFor(&parent, style, &parent_record)) return 0;
   CREATESTRUCT create{};
   create.lpCreateParams = param;
   create.hInstance = instance;
@@ -242,33 +287,18 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
   create.lpszName = title;
   create.lpszClass = class_name;
   create.dwExStyle = ex_style;
+  ApplyDefaults(create);
 
-  if (!SendMessage(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
-    DestroyWindow(handle);
+  WindowPtr window = NewRecord(create, std::move(window_class), parent_record);
+  if (window == nullptr) return 0;
+  HWND handle = window->handle;
+  if ((style & WS_CHILD) == 0 && !MakeDisplayWindow(*window, title != nullptr ? title : "")) {
+    host::HandleSpace::Release(handle);
     return 0;
   }
-  if (Find(handle) == nullptr) return 0;
-  RecalculateClient(window);
-  if (SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
-    DestroyWindow(handle);
-    return 0;
-  }
-  if (Find(handle) == nullptr || window->life != Life::kAlive) return 0;
-  SendMessage(handle, WM_SIZE, SIZE_RESTORED,
-              MAKELPARAM(window->client.Width(), window->client.Height()));
-  SendMessage(handle, WM_MOVE, 0,
-              MAKELPARAM(window->rect.left + window->client.left,
-                         window->rect.top + window->client.top));
-  if (child && (ex_style & WS_EX_NOPARENTNOTIFY) == 0) {
-    SendMessage(parent, WM_PARENTNOTIFY, WM_CREATE, MAKELPARAM(handle, window->id));
-  }
-  if (Find(handle) == nullptr) return 0;
-  if (shown & WS_VISIBLE) {
-    INT command = (shown & WS_MAXIMIZE)   ? SW_SHOWMAXIMIZED
-                  : (shown & WS_MINIMIZE) ? SW_SHOWMINIMIZED
-                                          : SW_SHOW;
-    ShowWindow(handle, command);
-  }
+  Enter(window, parent_record);
+  if (!SendCreationMessages(window, create)) return 0;
+  ShowAsMade(handle, static_cast<DWORD>(create.style) & kShowStyles);
   return Find(handle) != nullptr ? handle : 0;
 }
 
