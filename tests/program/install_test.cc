@@ -146,7 +146,11 @@ TEST_F(InstallTest, PutsThePiecesUnderThePrefix) {
     EXPECT_EQ(icon.height, size);
   }
   for (const char* page : {"share/man/man1/pelorin.1", "share/man/man6/pelorin.scr.6"}) {
-    EXPECT_EQ(TempDir::ReadFile(Installed(page)).rfind(".TH ", 0), 0u) << page;
+    std::string text = TempDir::ReadFile(Installed(page));
+    std::string header = text.substr(0, text.find('\n'));
+    EXPECT_EQ(header.rfind(".TH ", 0), 0u) << page;
+    EXPECT_NE(header.find(" \"Pelorin " PELORIN_VERSION "\" "), std::string::npos) << header;
+    EXPECT_EQ(header.find('@'), std::string::npos) << "every field filled in: " << header;
   }
   EXPECT_FALSE(TempDir::ReadFile(Installed("share/doc/pelorin/samples/messages/sea.txt")).empty());
   EXPECT_TRUE(std::filesystem::is_regular_file(
@@ -176,7 +180,7 @@ TEST_F(InstallTest, TheStarterTakesTheSaverBesideItAndPassesItsCommandLine) {
 
 TEST_F(InstallTest, TheInstalledStarterRunsTheSaverOverTheWholeScreenUntilAKey) {
   std::unique_ptr<testsupport::Xvfb> server = testsupport::Xvfb::Start("800x600x24");
-  if (!server) GTEST_SKIP() << "Xvfb is not installed";
+  if (!server) GTEST_SKIP() << testsupport::WhyNoXvfb();
   Display* display = XOpenDisplay(server->display().c_str());
   ASSERT_NE(display, nullptr);
   auto root_pixel = [display](int x, int y) {
