@@ -45,7 +45,11 @@ installed=$(mktemp -d)
 trap 'rm -rf "$installed"' EXIT
 dpkg-deb -x "$out/pelorin_${version}_${arch}.deb" "$installed"
 echo "== hardening-check"
-hardening-check "$installed/usr/bin/pelorin" "$installed/usr/bin/pelorin.scr" || failed+=(hardening-check)
+# Control-flow protection is compiled in (-fcf-protection), but Debian 12's
+# C start files (Scrt1.o, crti.o) carry no IBT/SHSTK note, so no program
+# linked there gets one, not even an empty main(): the check cannot pass.
+hardening-check --nocfprotection "$installed/usr/bin/pelorin" "$installed/usr/bin/pelorin.scr" ||
+  failed+=(hardening-check)
 echo "== mandoc -Tlint"
 for page in "$installed"/usr/share/man/man*/*.gz; do
   name=$(basename "$page" .gz)
