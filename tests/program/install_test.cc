@@ -157,6 +157,27 @@ TEST_F(InstallTest, PutsThePiecesUnderThePrefix) {
       Installed("share/doc/pelorin/samples/pictures/tiled/tile.bmp")));
 }
 
+// The programs of a build with PELORIN_HARDENING (not under a sanitizer)
+// carry what hardening-check looks for.
+TEST_F(InstallTest, TheProgramsAreHardened) {
+  if (!PELORIN_HARDENED) GTEST_SKIP() << "no PELORIN_HARDENING here: the packager's flags decide";
+  for (const char* file : {"bin/pelorin", "bin/pelorin.scr"}) {
+    SCOPED_TRACE(file);
+    std::string listing = dir_ / "readelf.txt";
+    std::string command = "readelf --file-header --program-headers --dynamic --dyn-syms -W '" +
+                          Installed(file) + "' > '" + listing + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string elf = TempDir::ReadFile(listing);
+    EXPECT_NE(elf.find("DYN (Position-Independent Executable file)"), std::string::npos);
+    EXPECT_NE(elf.find("GNU_RELRO"), std::string::npos) << "read-only relocations";
+    EXPECT_NE(elf.find("BIND_NOW"), std::string::npos) << "immediate binding";
+    EXPECT_NE(elf.find("__stack_chk_fail"), std::string::npos) << "the stack protector";
+    if (PELORIN_FORTIFIED) {
+      EXPECT_NE(elf.find("_chk@"), std::string::npos) << "fortified C library calls";
+    }
+  }
+}
+
 TEST_F(InstallTest, TheStarterTakesTheSaverBesideItAndPassesItsCommandLine) {
   // Copies of the saver elsewhere, the current directory included, are
   // not the ones it takes.
