@@ -369,7 +369,7 @@ TEST_F(ProfileTest, FailedWritesLeaveEverythingAsItWas) {
   ScopedEnv drives("WIN16_DRIVES", ("C=" + dir_.path()).c_str());
   dir_.Write("plain", "not a directory");
   dir_.MakeDir("folder.ini");
-  symlink("nowhere/target.ini", (dir_ / "dangling.ini").c_str());
+  ASSERT_EQ(symlink("nowhere/target.ini", (dir_ / "dangling.ini").c_str()), 0);
   std::string fifo = dir_ / "pipe.ini";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string files[] = {dir_ / "plain/x.ini", dir_ / "nodir/x.ini", "Q:\\x.ini",

@@ -1,5 +1,5 @@
 // The X11 backend against a real X server: each test suite starts its own
-// Xvfb (skipped when Xvfb is not installed) and checks what the backend
+// Xvfb (skipped when there is none to be had) and checks what the backend
 // does through a second, independent connection, as another program on
 // the same screen would see it.
 #include <gtest/gtest.h>
@@ -191,7 +191,7 @@ class X11Test : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (server_ == nullptr) GTEST_SKIP() << "Xvfb is not installed";
+    if (server_ == nullptr) GTEST_SKIP() << testsupport::WhyNoXvfb();
     X11Options options;
     options.display_name = server_->display().c_str();
     options.allow_shared_memory = UseSharedMemory();
@@ -1026,7 +1026,7 @@ TEST_F(X11Test, CursorCanBeHiddenAndShaped) {
 // lost and every window is asked to close; nothing afterwards crashes.
 TEST(X11ServerLossTest, WindowsAreClosedAndNothingCrashes) {
   std::unique_ptr<Xvfb> server = Xvfb::Start("640x480x24");
-  if (server == nullptr) GTEST_SKIP() << "Xvfb is not installed";
+  if (server == nullptr) GTEST_SKIP() << testsupport::WhyNoXvfb();
   X11Options options;
   options.display_name = server->display().c_str();
   auto backend = CreateX11Backend(options);
@@ -1075,7 +1075,7 @@ TEST(X11RefusalTest, NoBackendWithoutAUsableDisplay) {
   for (const char* geometry : {"320x200x8", "320x200x16"}) {
     SCOPED_TRACE(geometry);
     std::unique_ptr<Xvfb> server = Xvfb::Start(geometry);
-    if (server == nullptr) GTEST_SKIP() << "Xvfb is not installed";
+    if (server == nullptr) GTEST_SKIP() << testsupport::WhyNoXvfb();
     options.display_name = server->display().c_str();
     EXPECT_EQ(CreateX11Backend(options), nullptr);
   }

@@ -146,11 +146,36 @@ TEST_F(InstallTest, PutsThePiecesUnderThePrefix) {
     EXPECT_EQ(icon.height, size);
   }
   for (const char* page : {"share/man/man1/pelorin.1", "share/man/man6/pelorin.scr.6"}) {
-    EXPECT_EQ(TempDir::ReadFile(Installed(page)).rfind(".TH ", 0), 0u) << page;
+    std::string text = TempDir::ReadFile(Installed(page));
+    std::string header = text.substr(0, text.find('\n'));
+    EXPECT_EQ(header.rfind(".TH ", 0), 0u) << page;
+    EXPECT_NE(header.find(" \"Pelorin " PELORIN_VERSION "\" "), std::string::npos) << header;
+    EXPECT_EQ(header.find('@'), std::string::npos) << "every field filled in: " << header;
   }
   EXPECT_FALSE(TempDir::ReadFile(Installed("share/doc/pelorin/samples/messages/sea.txt")).empty());
   EXPECT_TRUE(std::filesystem::is_regular_file(
       Installed("share/doc/pelorin/samples/pictures/tiled/tile.bmp")));
+}
+
+// The programs of a build with PELORIN_HARDENING (not under a sanitizer)
+// carry what hardening-check looks for.
+TEST_F(InstallTest, TheProgramsAreHardened) {
+  if (!PELORIN_HARDENED) GTEST_SKIP() << "no PELORIN_HARDENING here: the packager's flags decide";
+  for (const char* file : {"bin/pelorin", "bin/pelorin.scr"}) {
+    SCOPED_TRACE(file);
+    std::string listing = dir_ / "readelf.txt";
+    std::string command = "readelf --file-header --program-headers --dynamic --dyn-syms -W '" +
+                          Installed(file) + "' > '" + listing + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string elf = TempDir::ReadFile(listing);
+    EXPECT_NE(elf.find("DYN (Position-Independent Executable file)"), std::string::npos);
+    EXPECT_NE(elf.find("GNU_RELRO"), std::string::npos) << "read-only relocations";
+    EXPECT_NE(elf.find("BIND_NOW"), std::string::npos) << "immediate binding";
+    EXPECT_NE(elf.find("__stack_chk_fail"), std::string::npos) << "the stack protector";
+    if (PELORIN_FORTIFIED) {
+      EXPECT_NE(elf.find("_chk@"), std::string::npos) << "fortified C library calls";
+    }
+  }
 }
 
 TEST_F(InstallTest, TheStarterTakesTheSaverBesideItAndPassesItsCommandLine) {
@@ -176,7 +201,7 @@ TEST_F(InstallTest, TheStarterTakesTheSaverBesideItAndPassesItsCommandLine) {
 
 TEST_F(InstallTest, TheInstalledStarterRunsTheSaverOverTheWholeScreenUntilAKey) {
   std::unique_ptr<testsupport::Xvfb> server = testsupport::Xvfb::Start("800x600x24");
-  if (!server) GTEST_SKIP() << "Xvfb is not installed";
+  if (!server) GTEST_SKIP() << testsupport::WhyNoXvfb();
   Display* display = XOpenDisplay(server->display().c_str());
   ASSERT_NE(display, nullptr);
   auto root_pixel = [display](int x, int y) {

@@ -907,7 +907,9 @@ TEST_P(X11ProgramTest, UnderXscreensaverItsMessageIsOnTheScreen) {
                                    "programs: \"Pelorin\" " PELORIN_SCR " -root \\n\n");
   chmod(dir_.path().c_str(), 0755);
   if (as_nobody) {
-    for (const std::string& owned : {home, home + "/.xscreensaver"}) chown(owned.c_str(), 65534, 65534);
+    for (const std::string& owned : {home, home + "/.xscreensaver"}) {
+      ASSERT_EQ(chown(owned.c_str(), 65534, 65534), 0) << owned;
+    }
   }
   std::vector<std::string> variables = {"DISPLAY=" + own->display(), "HOME=" + home,
                                         "WIN16_WINDIR=" + dir_.path() + "/windows",

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "saver/resources/ids.h"
 #include "saver_fixture.h"
 
 namespace {
@@ -63,6 +64,16 @@ TEST_F(AboutDialogTest, RunsModallyOverTheOwnerAndClosesWithEscapeOrOk) {
     EXPECT_EQ(result, key == VK_ESCAPE ? IDCANCEL : IDOK);
     EXPECT_TRUE(IsWindowEnabled(owner_->HWindow)) << "the owner is usable again";
   }
+}
+
+// The build's version (2.0.N, which the package and the manual pages
+// carry) begins with the version the about box shows.
+TEST_F(AboutDialogTest, TheBuildVersionContinuesTheShownOne) {
+  char shown[50];
+  ASSERT_GT(LoadString(AppInstance, IDS_VERSION, shown, sizeof shown), 0);
+  EXPECT_STREQ(shown, "2.0");
+  EXPECT_EQ(std::string(PELORIN_VERSION).rfind(std::string(shown) + ".", 0), 0u)
+      << "the build's version " << PELORIN_VERSION;
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(FileListTest, HiddenFilesAndDirectoriesAreNeverPicked) {
   Touch("only.txt");
   Touch(".hidden.txt");
   dir_.MakeDir("folder.txt");
-  symlink((dir_ / "nowhere.txt").c_str(), (dir_ / "dangling.txt").c_str());
+  ASSERT_EQ(symlink((dir_ / "nowhere.txt").c_str(), (dir_ / "dangling.txt").c_str()), 0);
   EXPECT_EQ(PickedNames("*.txt", 50), std::set<std::string>{"only.txt"});
 }
 

@@ -45,7 +45,7 @@ TEST(PathChecks, IsDirectoryOnlyForExistingDirectories) {
   testsupport::TempDir dir;
   dir.MakeDir("Pictures");
   dir.Write("file.bmp", "x");
-  symlink((dir / "Pictures").c_str(), (dir / "link").c_str());
+  ASSERT_EQ(symlink((dir / "Pictures").c_str(), (dir / "link").c_str()), 0);
   struct Case {
     std::string path;
     bool expected;

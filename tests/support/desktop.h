@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,7 +41,7 @@ class Desktop {
     std::unique_ptr<Desktop> desktop(new Desktop);
     desktop->xvfb_ = Xvfb::Start(geometry);
     if (desktop->xvfb_ == nullptr) {
-      *why = "Xvfb is not installed";
+      *why = WhyNoXvfb();
       return nullptr;
     }
     if (manager == Manager::kNone) return desktop;
@@ -57,7 +58,8 @@ class Desktop {
       setenv("DISPLAY", display.c_str(), 1);
       setenv("HOME", home.c_str(), 1);
       setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-      freopen("/dev/null", "w", stderr);
+      // Quiet when it can be; a failed redirection only leaves it talking.
+      if (freopen("/dev/null", "w", stderr) == nullptr) perror("freopen");
       execl(openbox->c_str(), "openbox", "--sm-disable", static_cast<char*>(nullptr));
       _exit(127);
     }

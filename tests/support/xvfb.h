@@ -43,13 +43,26 @@ inline void EndChild(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
+// Why no X server is to be had, for a skipped test's reason; "" when
+// Xvfb may be started.  A build without a display of any kind (a
+// package's build) sets PELORIN_TESTS_WITHOUT_X, so the X tests skip there
+// even where Xvfb happens to be installed.
+inline std::string WhyNoXvfb() {
+  const char* without = getenv("PELORIN_TESTS_WITHOUT_X");
+  if (without != nullptr && *without != '\0') {
+    return "PELORIN_TESTS_WITHOUT_X is set: this build has no X server";
+  }
+  if (!FindProgram("Xvfb")) return "Xvfb is not installed";
+  return "";
+}
+
 class Xvfb {
  public:
-  // Starts Xvfb with one screen of `geometry` (WxHxDEPTH); null when Xvfb
-  // is not installed.  Fails the test when it is but does not start.
+  // Starts Xvfb with one screen of `geometry` (WxHxDEPTH); null when
+  // WhyNoXvfb() names a reason.  Fails the test when it does not start.
   static std::unique_ptr<Xvfb> Start(const std::string& geometry) {
+    if (!WhyNoXvfb().empty()) return nullptr;
     std::optional<std::string> program = FindProgram("Xvfb");
-    if (!program) return nullptr;
     int fds[2];
     if (pipe(fds) != 0) {
       ADD_FAILURE() << "pipe failed";
@@ -101,7 +114,7 @@ class Xvfb {
 };
 
 // A suite whose tests share one Xvfb of 800x600x24; a test is skipped when
-// Xvfb is not installed.  Derived fixtures call SetUp first and return
+// there is none to be had.  Derived fixtures call SetUp first and return
 // when IsSkipped().
 class XvfbSuiteTest : public ::testing::Test {
  protected:
@@ -111,7 +124,7 @@ class XvfbSuiteTest : public ::testing::Test {
     server_ = nullptr;
   }
   void SetUp() override {
-    if (server_ == nullptr) GTEST_SKIP() << "Xvfb is not installed";
+    if (server_ == nullptr) GTEST_SKIP() << WhyNoXvfb();
   }
 
   static inline Xvfb* server_ = nullptr;
