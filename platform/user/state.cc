@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <cctype>
 
 #include "gdi/dc.h"
+#include "host/ascii_case.h"
 #include "host/handles.h"
 #include "user/state.h"
 #include "user/window.h"
@@ -168,11 +168,7 @@ bool InTree(HWND root, HWND window) {
   return false;
 }
 
-std::string Lower(const std::string& text) {
-  std::string lower = text;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
+std::string Lower(const std::string& text) { return host::AsciiLowered(text); }
 
 bool IsIntResource(LPCSTR name) { return reinterpret_cast<uintptr_t>(name) < 0x10000; }
 
