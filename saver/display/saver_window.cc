@@ -114,7 +114,7 @@ void TSaverWindow::SetupWindow() {
   }
   StartCursorPos = new (std::nothrow) POINT;
   if (StartCursorPos == nullptr) {
-    ResourceMessageBox(HWindow, kBoxCaption, MB_ICONSTOP, IDS_NO_RESOURCES);
+    NoResourcesBox(HWindow);
     Close();
     return;
   }
@@ -125,7 +125,7 @@ void TSaverWindow::SetupWindow() {
              static_cast<INT>(desktop.bottom - desktop.top), TRUE);
   CreateTextFont();
   if (!SetUpMessage()) {
-    ResourceMessageBox(HWindow, kBoxCaption, MB_ICONSTOP, IDS_NO_RESOURCES);
+    NoResourcesBox(HWindow);
     Close();
     return;
   }
@@ -161,7 +161,7 @@ BOOL TSaverWindow::SetUpBackground() {
     Background = nullptr;
   }
   if (result == kBackgroundNoResources) {
-    ResourceMessageBox(HWindow, kBoxCaption, MB_ICONSTOP, IDS_NO_RESOURCES);
+    NoResourcesBox(HWindow);
   } else if (result == kBackgroundPictureFailed) {
     Capitalise(name);
     ResourceMessageBox(HWindow, kBoxCaption, MB_ICONSTOP, IDS_PICTURE_NOT_LOADED, name);

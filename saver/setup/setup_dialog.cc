@@ -106,7 +106,7 @@ BOOL TSetupDialog::StoreSettings(LPCSTR directory) {
 BOOL TSetupDialog::Apply() {
   char* directory = new (std::nothrow) char[kPathBufferSize];
   if (directory == nullptr) {
-    ResourceMessageBox(HWindow, kBoxCaption, MB_ICONSTOP, IDS_NO_RESOURCES);
+    NoResourcesBox(HWindow);
     return FALSE;
   }
   GetDirectoryText(directory);
