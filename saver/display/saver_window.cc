@@ -7,6 +7,7 @@
 #include <new>
 
 #include "saver/app/globals.h"
+#include "saver/app/text.h"
 #include "saver/app/window_helpers.h"
 #include "saver/display/background.h"
 #include "saver/display/file_list.h"
@@ -23,9 +24,7 @@ constexpr UINT kTimerId = 1;
 
 // The letters a to z of `text` in capitals, in place.
 void Capitalise(LPSTR text) {
-  for (; *text != '\0'; ++text) {
-    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
-  }
+  for (; *text != '\0'; ++text) *text = UpperAscii(*text);
 }
 
 // A missing directory that fills its whole buffer was most likely cut
