@@ -14,6 +14,7 @@
 #include "commdlg/common_dialog.h"
 #include "commdlg/font_list.h"
 #include "controls/look.h"
+#include "host/ascii_case.h"
 
 namespace win16::commdlg {
 namespace {
@@ -77,8 +78,7 @@ bool ParseSize(const std::string& text, int* points) {
 
 // A style the user typed that is not in the list: its words say it.
 int StyleFromWords(const std::string& text) {
-  std::string lower = text;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = host::AsciiLowered(text);
   const bool bold = lower.find("bold") != std::string::npos;
   const bool italic = lower.find("italic") != std::string::npos ||
                       lower.find("oblique") != std::string::npos;

@@ -3,12 +3,12 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <map>
 #include <memory>
 
 #include "host/ansi_code_page.h"
+#include "host/ascii_case.h"
 #include "gdi/text/font_match.h"
 
 namespace win16::commdlg {
@@ -38,10 +38,7 @@ constexpr WindowsFace kWindowsTrueTypeFaces[] = {
     {"Wingdings", VARIABLE_PITCH | FF_DONTCARE, SYMBOL_CHARSET},
 };
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string Lower(const std::string& text) { return host::AsciiLowered(text); }
 
 // A host family name (UTF-8) in the ANSI character set; false when a
 // character has no byte there.
@@ -218,8 +215,8 @@ const char* StyleName(int style) {
 int CompareFaceNames(const std::string& a, const std::string& b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    const int x = std::tolower(static_cast<unsigned char>(a[i]));
-    const int y = std::tolower(static_cast<unsigned char>(b[i]));
+    const int x = static_cast<unsigned char>(host::AsciiLower(a[i]));
+    const int y = static_cast<unsigned char>(host::AsciiLower(b[i]));
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace win16::dos {
+#include "host/ascii_case.h"
 
-inline char PatternLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+namespace win16::dos {
 
 // `glob` is lower-case; "*" matches any run of bytes, "?" exactly one.
 // Backtracks only to the last star, so the cost stays linear in practice.
@@ -22,7 +22,7 @@ inline bool GlobMatches(std::string_view glob, std::string_view name) {
     if (g < glob.size() && glob[g] == '*') {
       star = g++;
       resume = n;
-    } else if (g < glob.size() && (glob[g] == '?' || glob[g] == PatternLower(name[n]))) {
+    } else if (g < glob.size() && (glob[g] == '?' || glob[g] == host::AsciiLower(name[n]))) {
       ++g;
       ++n;
     } else if (star != std::string_view::npos) {
@@ -42,7 +42,7 @@ inline bool GlobMatches(std::string_view glob, std::string_view name) {
 class Pattern {
  public:
   explicit Pattern(std::string_view text) : glob_(text) {
-    for (char& c : glob_) c = PatternLower(c);
+    for (char& c : glob_) c = host::AsciiLower(c);
     if (glob_.size() >= 2 && glob_.compare(glob_.size() - 2, 2, ".*") == 0) {
       stem_length_ = glob_.size() - 2;
     }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/ascii_case.h"
 #include "host/unicode_tables.h"
 
 namespace win16::host {
@@ -71,8 +72,6 @@ uint8_t ChangeWindows1252(uint8_t c, CaseChange change) {
     default: return c;
   }
 }
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 }  // namespace
 
@@ -251,11 +250,7 @@ void ChangeAnsiCase(char* text, size_t size, CaseChange change) {
 
 bool EqualsFoldingCase(std::string_view a, std::string_view b) {
   if (!IsValidUtf8(a) || !IsValidUtf8(b)) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-    }
-    return true;
+    return EqualsIgnoringAsciiCase(a, b);
   }
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {

@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "host/ansi_code_page.h"
+#include "host/ascii_case.h"
 #include "host/unique_fd.h"
 
 namespace win16::host {
 namespace {
 
 constexpr char kDrivesVariable[] = "WIN16_DRIVES";
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -37,7 +36,7 @@ std::optional<std::string> DriveFromVariable(char letter) {
     size_t end = rest.find(';');
     std::string_view entry = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (entry.size() >= 3 && entry[1] == '=' && UpperAscii(entry[0]) == letter &&
+    if (entry.size() >= 3 && entry[1] == '=' && AsciiUpper(entry[0]) == letter &&
         entry[2] == '/') {
       return TrimTrailingSlashes(std::string(entry.substr(2)));
     }
@@ -65,10 +64,24 @@ std::optional<std::string> FindIgnoringCase(const std::string& dir, std::string_
   return best;
 }
 
+std::string Join(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  if (path.empty() || path.back() != '/') path += '/';
+  path.append(name);
+  return path;
+}
+
 }  // namespace
 
+std::string EntryOf(const std::string& directory, std::string_view name) {
+  std::string exact = Join(directory, name);
+  if (Exists(exact)) return exact;
+  std::optional<std::string> found = FindIgnoringCase(directory, name);
+  return found ? Join(directory, *found) : exact;
+}
+
 std::optional<std::string> DriveRoot(char letter) {
-  letter = UpperAscii(letter);
+  letter = AsciiUpper(letter);
   if (letter < 'A' || letter > 'Z') return std::nullopt;
   if (const char* table = std::getenv(kDrivesVariable); table != nullptr) {
     return DriveFromVariable(letter);
@@ -109,17 +122,7 @@ std::optional<std::string> MapPath(std::string_view path) {
     path.remove_prefix(end < path.size() ? end + 1 : end);
     if (component.empty() || component == ".") continue;
 
-    std::string candidate = result;
-    if (candidate.back() != '/') candidate += '/';
-    if (component != ".." && !Exists(candidate + std::string(component))) {
-      if (std::optional<std::string> found = FindIgnoringCase(result, component)) {
-        candidate += *found;
-        result = std::move(candidate);
-        continue;
-      }
-    }
-    candidate += component;
-    result = std::move(candidate);
+    result = component == ".." ? Join(result, component) : EntryOf(result, component);
   }
   if (result.size() > 2 && result.compare(0, 2, "./") == 0) result.erase(0, 2);
   return result;

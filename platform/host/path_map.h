@@ -42,6 +42,11 @@ std::optional<std::string> DriveRoot(char letter);
 // /home/alice), or nullopt when no drive holds it.
 std::optional<std::string> ToDrivePath(std::string_view host_path);
 
+// Returns the host path of `name` in the host directory `directory`, as
+// MapPath finds a component: the exact name when something has it, else
+// the entry that matches it as described above, else the exact name.
+std::string EntryOf(const std::string& directory, std::string_view name);
+
 // True when `path` has no drive and no separator, so it names a file of
 // the Windows directory in the profile calls.
 bool IsBareName(std::string_view path);

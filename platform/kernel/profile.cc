@@ -26,7 +26,6 @@
 // ended with two NULs, and the call returns size-2, as Windows does.
 #include "kernel/profile_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -41,6 +40,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "host/ascii_case.h"
 #include "host/io_faults.h"
 #include "host/path_map.h"
 #include "host/unique_fd.h"
@@ -66,15 +66,7 @@ std::string_view Trim(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
+bool SameName(std::string_view a, std::string_view b) { return host::EqualsIgnoringAsciiCase(a, b); }
 
 // What a program sees of a stored value: up to the first NUL byte,
 // without one pair of single or double quotes around it, as Windows reads
@@ -227,9 +219,7 @@ std::optional<std::vector<std::string_view>> ProfileText::Keys(std::string_view 
     if (line.kind != LineKind::kKey) return true;
     std::string_view name = Visible(line.name);
     if (name.empty()) return true;
-    std::string folded(name);
-    std::transform(folded.begin(), folded.end(), folded.begin(), LowerAscii);
-    if (seen.insert(std::move(folded)).second) keys.push_back(name);
+    if (seen.insert(host::AsciiLowered(name)).second) keys.push_back(name);
     return true;
   });
   if (!found) return std::nullopt;
@@ -354,23 +344,6 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Returns the path of `name` in `directory`: the exact name when something
-// has it, else the first entry in byte order that equals it without regard
-// to ASCII case, else the exact name (for a file yet to be created).
-std::string EntryIgnoringCase(const std::string& directory, std::string_view name) {
-  std::string exact = Join(directory, name);
-  struct stat info;
-  if (lstat(exact.c_str(), &info) == 0) return exact;
-  host::UniqueDir listing(opendir(directory.c_str()));
-  if (!listing) return exact;
-  std::optional<std::string> best;
-  while (dirent* entry = readdir(listing.get())) {
-    std::string_view candidate(entry->d_name);
-    if (SameName(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
-  }
-  return best ? Join(directory, *best) : exact;
-}
-
 // Returns the host path of the profile `file` names, or nullopt when it
 // names nothing (null, empty, "." or "..", an unknown drive, no Windows
 // directory).
@@ -381,7 +354,7 @@ std::optional<std::string> ProfilePath(LPCSTR file) {
   if (name == "." || name == "..") return std::nullopt;
   std::optional<std::string> directory = WindowsDirectoryHostPath();
   if (!directory) return std::nullopt;
-  return EntryIgnoringCase(*directory, name);
+  return host::EntryOf(*directory, name);
 }
 
 enum class ReadStatus { kRead, kMissing, kFailed };

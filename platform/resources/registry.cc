@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "host/ascii_case.h"
 #include "host/handles.h"
 #include "resources/module_handles.h"
 
@@ -25,8 +26,6 @@ HINSTANCE& ProgramHandle() {
   static HINSTANCE handle = 0;
   return handle;
 }
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -97,7 +96,7 @@ bool NameMatches(const ResourceNameRef& name, const WantedName& wanted) {
   const char* a = name.text;
   const char* b = wanted.text;
   for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (Upper(*a) != Upper(*b)) return false;
+    if (host::AsciiUpper(*a) != host::AsciiUpper(*b)) return false;
   }
   return *a == *b;
 }

@@ -4,6 +4,7 @@
 #include "display/headless/headless_backend.h"
 #include "display/headless/screen_files.h"
 #include "user/input.h"
+#include "user/message_box_watch.h"
 #include "user/queue.h"
 #include "user/state.h"
 #include "user/timers.h"
@@ -11,6 +12,23 @@
 
 namespace win16::testing {
 namespace {
+
+// Every message box shown since the reset (the last 1000).
+std::vector<MessageBoxInfo>& Boxes() {
+  static auto* boxes = new std::vector<MessageBoxInfo>;
+  return *boxes;
+}
+
+void RecordBox(const std::string& caption, const std::string& text, UINT flags) {
+  std::vector<MessageBoxInfo>& boxes = Boxes();
+  if (boxes.size() >= 1000) boxes.erase(boxes.begin());
+  boxes.push_back({caption, text, flags});
+}
+
+[[maybe_unused]] const bool kWatching = [] {
+  user::WatchMessageBoxes(&RecordBox);
+  return true;
+}();
 
 display::HeadlessBackend* Headless() {
   return dynamic_cast<display::HeadlessBackend*>(&display::TheBackend());
@@ -48,6 +66,7 @@ void ResetHeadlessScreen(const HeadlessScreenOptions& options) {
   headless.virtual_clock = options.virtual_clock;
   headless.answer_message_boxes = options.answer_message_boxes;
   user::ResetForTesting();
+  Boxes().clear();
   display::SetBackendForTesting(std::make_unique<display::HeadlessBackend>(headless));
 }
 
@@ -179,13 +198,7 @@ bool DisplayRequestOf(HWND top_level, DisplayRequest* request) {
   return true;
 }
 
-std::vector<MessageBoxInfo> MessageBoxesShown() {
-  std::vector<MessageBoxInfo> list;
-  for (const user::ShownBox& box : user::S().boxes) {
-    list.push_back({box.caption, box.text, box.flags});
-  }
-  return list;
-}
+std::vector<MessageBoxInfo> MessageBoxesShown() { return Boxes(); }
 
 bool CursorVisible() {
   display::HeadlessBackend* headless = Headless();

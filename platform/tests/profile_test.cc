@@ -228,6 +228,12 @@ TEST_F(ProfileTest, FileNamesResolve) {
   ASSERT_EQ(WritePrivateProfileString("a", "x", "1", (std::string(windows) + "\\round.ini").c_str()),
             TRUE);
   EXPECT_EQ(Read("a", "x", "ROUND.INI"), "1");
+
+  // A bare name and a path find a file by the same rule: the path map's,
+  // which folds the case of letters beyond ASCII too.
+  dir_.Write("\xC3\x9C" "ber.ini", "[a]\nx=umlaut\n");  // "Über.ini"
+  EXPECT_EQ(Read("a", "x", "\xC3\xBC" "ber.ini"), "umlaut");
+  EXPECT_EQ(Read("a", "x", "c:\\\xC3\xBC" "BER.INI"), "umlaut");
 }
 
 // Each write against one file full of things a careless rewrite loses.

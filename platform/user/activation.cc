@@ -8,6 +8,19 @@
 namespace win16::user {
 namespace {
 
+// Who has the activation, the keyboard and the pointer: set only here.
+struct Activation {
+  HWND active = 0;
+  HWND focus = 0;
+  HWND capture = 0;
+  bool app_active = false;
+};
+Activation& A() {
+  static Activation activation;
+  return activation;
+}
+[[maybe_unused]] const bool kResets = ResetsWith([](Reset) { A() = {}; });
+
 void SendActivateApp(BOOL active) {
   std::vector<HWND> top_levels = S().top_levels;
   for (HWND h : top_levels) {
@@ -36,8 +49,35 @@ HWND NextToActivate(HWND leaving) {
 
 }  // namespace
 
-bool InTree(HWND root, HWND window) {
-  return window != 0 && (window == root || IsChild(root, window));
+void RaiseTopLevel(Window& top_level) {
+  State& s = S();
+  auto move_front = [&s](HWND handle) {
+    auto it = std::find(s.top_levels.begin(), s.top_levels.end(), handle);
+    if (it == s.top_levels.end()) return;
+    s.top_levels.erase(it);
+    s.top_levels.insert(s.top_levels.begin(), handle);
+  };
+  move_front(top_level.handle);
+  if (top_level.top_level != nullptr) top_level.top_level->Raise();
+  // Owned windows stay above their owner.
+  std::vector<HWND> owned;
+  for (HWND h : s.top_levels) {
+    Window* w = Raw(h);
+    if (w != nullptr && w->owner == top_level.handle) owned.push_back(h);
+  }
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+    if (Window* w = Raw(*it)) {
+      move_front(*it);
+      if (w->top_level != nullptr) w->top_level->Raise();
+    }
+  }
+}
+
+void ForgetActivationOf(HWND window) {
+  Activation& s = A();
+  if (s.active == window) s.active = 0;
+  if (s.focus == window) s.focus = 0;
+  if (s.capture == window) s.capture = 0;
 }
 
 void ActivateWindow(HWND handle, UINT how) {
@@ -47,7 +87,7 @@ void ActivateWindow(HWND handle, UINT how) {
   if (top == nullptr || top->top_level == nullptr) return;
   handle = top->handle;
   WindowPtr keep = Find(handle);
-  State& s = S();
+  Activation& s = A();
   if (s.active == handle && s.app_active) return;
   HWND old = s.active;
   if (old != 0 && old != handle && s.app_active && Find(old) != nullptr) {
@@ -68,7 +108,7 @@ void ActivateWindow(HWND handle, UINT how) {
 }
 
 void DeactivateProgram() {
-  State& s = S();
+  Activation& s = A();
   if (!s.app_active) return;
   s.app_active = false;
   HWND old = s.active;
@@ -87,7 +127,7 @@ void DeactivateProgram() {
 }
 
 void LetGoOf(HWND handle) {
-  State& s = S();
+  Activation& s = A();
   if (InTree(handle, s.capture)) s.capture = 0;
   if (InTree(handle, s.focus)) {
     HWND focus = s.focus;
@@ -114,7 +154,7 @@ void LetGoOf(HWND handle) {
 using namespace win16::user;
 namespace display = win16::display;
 
-HWND GetActiveWindow(void) { return S().app_active ? S().active : 0; }
+HWND GetActiveWindow(void) { return A().app_active ? A().active : 0; }
 
 HWND SetActiveWindow(HWND handle) {
   HWND previous = GetActiveWindow();
@@ -130,10 +170,10 @@ HWND SetActiveWindow(HWND handle) {
   return previous;
 }
 
-HWND GetFocus(void) { return S().focus; }
+HWND GetFocus(void) { return A().focus; }
 
 HWND SetFocus(HWND handle) {
-  State& s = S();
+  Activation& s = A();
   HWND old = s.focus;
   if (handle == 0) {
     if (old != 0) {
@@ -156,17 +196,17 @@ HWND SetFocus(HWND handle) {
   return old;
 }
 
-HWND GetCapture(void) { return S().capture; }
+HWND GetCapture(void) { return A().capture; }
 
 HWND SetCapture(HWND handle) {
-  State& s = S();
+  Activation& s = A();
   HWND previous = s.capture;
   Window* w = Raw(handle);
   if (w != nullptr && !w->desktop && !w->foreign) s.capture = handle;
   return previous;
 }
 
-void ReleaseCapture(void) { S().capture = 0; }
+void ReleaseCapture(void) { A().capture = 0; }
 
 BOOL EnableWindow(HWND handle, BOOL enable) {
   WindowPtr w = Find(handle);
@@ -177,7 +217,7 @@ BOOL EnableWindow(HWND handle, BOOL enable) {
     SendMessage(handle, WM_ENABLE, TRUE, 0);
   } else if (!enable && !was_disabled) {
     w->style |= WS_DISABLED;
-    State& s = S();
+    Activation& s = A();
     if (InTree(handle, s.capture)) s.capture = 0;
     if (InTree(handle, s.focus)) SetFocus(0);
     SendMessage(handle, WM_ENABLE, FALSE, 0);

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <utility>
 
-#include "user/queue.h"
 #include "user/state.h"
 #include "user/system_classes.h"
 #include "user/window.h"
@@ -14,8 +13,25 @@ constexpr int kLargestExtra = 1024;
 
 namespace {
 
+constexpr uint32_t kTokenBase = 0xFFFF0000u;
+
+// The registered classes, and the procedures that GWL_WNDPROC tokens
+// stand for (see GetWindowLong).
+struct Classes {
+  std::vector<std::shared_ptr<WindowClass>> list;
+  std::vector<WNDPROC> proc_tokens;
+};
+Classes& C() {
+  static Classes classes;
+  return classes;
+}
+// Classes outlive a backend; only a test's reset drops them.
+[[maybe_unused]] const bool kResets = ResetsWith([](Reset scope) {
+  if (scope == Reset::kForTesting) C().list.clear();
+});
+
 std::shared_ptr<WindowClass> FindRegisteredClass(const std::string& key) {
-  for (const auto& window_class : S().classes) {
+  for (const auto& window_class : C().list) {
     if (Lower(window_class->name) == key) return window_class;
   }
   return nullptr;
@@ -46,6 +62,26 @@ std::shared_ptr<WindowClass> FindClass(LPCSTR name) {
   // The standard controls are registered the first time they are named.
   if (!IsIntResource(name) && RegisterSystemClass(key)) return FindRegisteredClass(key);
   return nullptr;
+}
+
+LONG TokenForProc(WNDPROC proc) {
+  if (proc == nullptr) return 0;
+  auto& tokens = C().proc_tokens;
+  auto it = std::find(tokens.begin(), tokens.end(), proc);
+  size_t index = static_cast<size_t>(it - tokens.begin());
+  if (it == tokens.end()) {
+    if (tokens.size() >= 0xFFFE) return 0;
+    tokens.push_back(proc);
+  }
+  return static_cast<LONG>(kTokenBase | static_cast<uint32_t>(index));
+}
+
+WNDPROC ProcFromToken(LONG token) {
+  uint32_t value = static_cast<uint32_t>(token);
+  if ((value & 0xFFFF0000u) != kTokenBase) return nullptr;
+  auto& tokens = C().proc_tokens;
+  size_t index = value & 0xFFFFu;
+  return index < tokens.size() ? tokens[index] : nullptr;
 }
 
 INT CopyOut(const std::string& text, LPSTR buffer, INT size) {
@@ -96,7 +132,7 @@ ATOM RegisterClass(const WNDCLASS FAR* window_class) {
     return 0;
   }
   if (FindRegisteredClass(NameKey(window_class->lpszClassName)) != nullptr) return 0;
-  State& s = S();
+  std::vector<std::shared_ptr<WindowClass>>& classes = C().list;
   auto record = std::make_shared<WindowClass>();
   record->name = IsIntResource(window_class->lpszClassName)
                      ? NameKey(window_class->lpszClassName)
@@ -113,21 +149,21 @@ ATOM RegisterClass(const WNDCLASS FAR* window_class) {
   // String atoms of Windows start at 0xC000.
   ATOM atom = 0xC000;
   for (;;) {
-    bool used = std::any_of(s.classes.begin(), s.classes.end(),
+    bool used = std::any_of(classes.begin(), classes.end(),
                             [atom](const auto& c) { return c->atom == atom; });
     if (!used) break;
     if (atom == 0xFFFF) return 0;
     ++atom;
   }
   record->atom = atom;
-  s.classes.push_back(record);
+  classes.push_back(record);
   return atom;
 }
 
 BOOL UnregisterClass(LPCSTR class_name, HINSTANCE /*instance*/) {
   std::shared_ptr<WindowClass> window_class = FindClass(class_name);
   if (window_class == nullptr || window_class->windows > 0) return FALSE;
-  auto& classes = S().classes;
+  auto& classes = C().list;
   classes.erase(std::remove(classes.begin(), classes.end(), window_class), classes.end());
   return TRUE;
 }

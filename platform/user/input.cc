@@ -1,11 +1,11 @@
-// Input from the display turned into the messages of Windows, and the
-// keyboard state.
+// Input from the display turned into the messages of Windows.
 #include <array>
 #include <cstdlib>
 #include <string>
 
 #include "host/ansi_code_page.h"
 #include "user/input.h"
+#include "user/keyboard.h"
 #include "user/queue.h"
 #include "user/state.h"
 #include "user/window.h"
@@ -15,25 +15,18 @@ namespace {
 
 constexpr UINT kDoubleClickMs = 500;
 
-void SetKeyIn(std::array<uint8_t, 256>& keys, int key, bool down) {
-  uint8_t& state = keys[static_cast<size_t>(key & 0xFF)];
-  if (down) {
-    if ((state & 0x80) == 0) state ^= 0x01;
-    state |= 0x80;
-  } else {
-    state &= static_cast<uint8_t>(~0x80);
-  }
+// The last button press, for double clicks.
+struct LastPress {
+  UINT message = 0;
+  HWND window = 0;
+  uint64_t time = 0;
+  int x = 0, y = 0;
+};
+LastPress& Last() {
+  static LastPress last;
+  return last;
 }
-
-void SetKey(int key, bool down) {
-  State& s = S();
-  if (down && (s.async_keys[static_cast<size_t>(key & 0xFF)] & 0x80) == 0) {
-    s.pressed_since_asked[static_cast<size_t>(key & 0xFF)] = true;
-  }
-  SetKeyIn(s.async_keys, key, down);
-}
-
-bool KeyDown(int key) { return (S().async_keys[static_cast<size_t>(key)] & 0x80) != 0; }
+[[maybe_unused]] const bool kResets = ResetsWith([](Reset) { Last().message = 0; });
 
 WPARAM MouseKeyFlags() {
   WPARAM flags = 0;
@@ -84,9 +77,8 @@ UINT ClientMessage(const display::Event& event) {
 // The window a mouse event goes to, with what part of it lies under the
 // pointer (`hit`), and the activation a press there makes; 0 for none.
 HWND MouseTarget(const display::Event& event, UINT message, bool down, LRESULT* hit) {
-  State& s = S();
   *hit = HTCLIENT;
-  if (s.capture != 0) return s.capture;
+  if (HWND capture = GetCapture()) return capture;
   if (event.window_id != 0 && WindowAtPoint(event.window_id, event.x, event.y) == 0) {
     // Beyond a full-screen top-level: the display holds the pointer for it
     // (its grab, over the other monitors), which counts as the capture.
@@ -107,7 +99,7 @@ HWND MouseTarget(const display::Event& event, UINT message, bool down, LRESULT* 
   if (Find(target) == nullptr) return 0;
   if (down) {
     Window* top = TopLevelOf(w.get());
-    if (top != nullptr && (s.active != top->handle || !s.app_active)) {
+    if (top != nullptr && GetActiveWindow() != top->handle) {
       LRESULT how = SendMessage(target, WM_MOUSEACTIVATE, top->handle, MAKELPARAM(*hit, message));
       if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT) {
         ActivateWindow(top->handle, WA_CLICKACTIVE);
@@ -124,21 +116,17 @@ HWND MouseTarget(const display::Event& event, UINT message, bool down, LRESULT* 
 // that ask for them (the frame always does): `message` becomes its
 // WM_xBUTTONDBLCLK.  Otherwise the press is the first of a possible pair.
 UINT CountPress(const Window& w, UINT message, bool client, const display::Event& event) {
-  State& s = S();
+  LastPress& s = Last();
   bool wants = !client || (w.window_class && (w.window_class->style & CS_DBLCLKS));
   uint64_t now = Now();
-  bool near = std::abs(event.x - s.last_down_x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-              std::abs(event.y - s.last_down_y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-  if (wants && s.last_down_message == message && s.last_down_window == w.handle && near &&
-      now - s.last_down_time <= kDoubleClickMs) {
-    s.last_down_message = 0;
+  bool near = std::abs(event.x - s.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+              std::abs(event.y - s.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+  if (wants && s.message == message && s.window == w.handle && near &&
+      now - s.time <= kDoubleClickMs) {
+    s.message = 0;
     return message + 2;  // WM_xBUTTONDOWN + 2 is WM_xBUTTONDBLCLK
   }
-  s.last_down_message = message;
-  s.last_down_window = w.handle;
-  s.last_down_time = now;
-  s.last_down_x = event.x;
-  s.last_down_y = event.y;
+  s = {message, w.handle, now, event.x, event.y};
   return message;
 }
 
@@ -148,7 +136,7 @@ void ConvertMouse(const display::Event& event) {
     int key = event.button == display::MouseButton::kLeft    ? VK_LBUTTON
               : event.button == display::MouseButton::kRight ? VK_RBUTTON
                                                              : VK_MBUTTON;
-    SetKey(key, down);
+    ReportKey(key, down);
   }
   UINT message = ClientMessage(event);
   LRESULT hit = HTCLIENT;
@@ -169,16 +157,15 @@ void ConvertMouse(const display::Event& event) {
 }
 
 void ConvertKey(const display::Event& event) {
-  State& s = S();
   int key = event.virtual_key & 0xFF;
   if (key == 0) return;
   bool down = event.type == display::Event::Type::kKeyDown;
   bool was_down = KeyDown(key);
   bool alt_before = KeyDown(VK_MENU);
-  SetKey(key, down);
-  HWND target = s.focus != 0 ? s.focus : (s.app_active ? s.active : 0);
+  ReportKey(key, down);
+  HWND target = GetFocus() != 0 ? GetFocus() : GetActiveWindow();
   if (target == 0 || Find(target) == nullptr) {
-    SetKeyIn(s.keys, key, down);  // no message will carry it
+    TakeUncarriedKey(key, down);  // no message will carry it
     return;
   }
   bool alt = alt_before || KeyDown(VK_MENU);
@@ -202,8 +189,7 @@ void ConvertKey(const display::Event& event) {
 // Characters that came without a key: WM_CHAR for each byte of them in
 // the ANSI character set, to the focus as they are taken.
 void ConvertCharacters(const display::Event& event) {
-  State& s = S();
-  HWND target = s.focus;
+  HWND target = GetFocus();
   if (target == 0 || Find(target) == nullptr || !event.text) return;
   int x = 0, y = 0;
   Display().EventCursorPos(&x, &y);
@@ -216,33 +202,6 @@ void ConvertCharacters(const display::Event& event) {
 }
 
 }  // namespace
-
-void TakeInputState(const MSG& message) {
-  std::array<uint8_t, 256>& keys = S().keys;
-  switch (message.message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      SetKeyIn(keys, message.wParam, true);
-      return;
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-      SetKeyIn(keys, message.wParam, false);
-      return;
-    default:
-      break;
-  }
-  UINT m = message.message;
-  if (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK) m = m - WM_NCMOUSEMOVE + WM_MOUSEMOVE;
-  switch (m) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: SetKeyIn(keys, VK_LBUTTON, true); break;
-    case WM_LBUTTONUP: SetKeyIn(keys, VK_LBUTTON, false); break;
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: SetKeyIn(keys, VK_RBUTTON, true); break;
-    case WM_RBUTTONUP: SetKeyIn(keys, VK_RBUTTON, false); break;
-    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: SetKeyIn(keys, VK_MBUTTON, true); break;
-    case WM_MBUTTONUP: SetKeyIn(keys, VK_MBUTTON, false); break;
-    default: break;
-  }
-}
 
 void ConvertEvent(const display::Event& event) {
   switch (event.type) {
@@ -283,20 +242,5 @@ void ConvertEvent(const display::Event& event) {
 
 using namespace win16::user;
 namespace display = win16::display;
-
-INT GetKeyState(INT virtual_key) {
-  uint8_t state = S().keys[static_cast<size_t>(virtual_key & 0xFF)];
-  int value = (state & 0x80) ? 0xFF80 : 0;
-  return static_cast<INT>(static_cast<int16_t>(value | (state & 0x01)));
-}
-
-INT GetAsyncKeyState(INT virtual_key) {
-  size_t key = static_cast<size_t>(virtual_key & 0xFF);
-  State& s = S();
-  int value = (s.async_keys[key] & 0x80) ? 0x8000 : 0;
-  if (s.pressed_since_asked[key]) value |= 1;
-  s.pressed_since_asked[key] = false;
-  return static_cast<INT>(static_cast<int16_t>(value));
-}
 
 UINT GetDoubleClickTime(void) { return 500; }

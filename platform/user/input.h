@@ -1,5 +1,5 @@
-// Input: events from the display become messages, the key state,
-// activation and focus, and the cursor.
+// Input: events from the display become messages; activation and
+// focus; the cursor.
 #ifndef WIN16_USER_INPUT_H_
 #define WIN16_USER_INPUT_H_
 
@@ -9,28 +9,24 @@
 #include <string>
 
 #include "display/backend.h"
+#include "user/window.h"
 
 namespace win16::user {
 
 // Turns an event of the display into input messages on the queue, or acts
 // on it (activation, exposure, a request to close).
 void ConvertEvent(const display::Event& event);
-// Queues an input message; `typed` is what a key press typed, as
-// TranslateMessage will use it.
-bool PostInput(const MSG& message, std::optional<std::string> typed = std::nullopt);
-// Queues typed input whose window is settled when it is taken, as keys
-// typed ahead follow the focus that earlier ones move (see
-// State::Queued::as_typed); false when the queue is full.
-bool PostTyped(const MSG& message, std::optional<std::string> typed = std::nullopt);
-// Updates GetKeyState's state for an input message taken off the queue.
-void TakeInputState(const MSG& message);
-
 // Activation and focus.
 void ActivateWindow(HWND window, UINT how);
 void DeactivateProgram();
 // Called when a window goes (hidden or destroyed): moves the capture,
 // the focus and the activation away from it and its children.
 void LetGoOf(HWND window);
+// A window record going: the activation, the focus and the capture no
+// longer name it (no messages).
+void ForgetActivationOf(HWND window);
+// Moves a top-level (and the windows it owns) to the front.
+void RaiseTopLevel(Window& top_level);
 
 // Cursors.
 void ApplyCursorState();

@@ -6,11 +6,14 @@
 
 #include "dialog/dialog_layout.h"
 #include "user/frame.h"
+#include "user/message_box_watch.h"
 #include "user/state.h"
 #include "user/window.h"
 
 namespace win16::user {
 namespace {
+
+MessageBoxWatcher box_watcher = nullptr;
 
 constexpr WORD kIconId = 0xFFF0;  // the icon and text statics: ids no button has
 constexpr WORD kTextId = 0xFFF1;
@@ -208,11 +211,7 @@ dialog::DialogLayout LayOut(const std::string& title, const std::string& text, b
 
 }  // namespace
 
-void RecordBox(const std::string& caption, const std::string& text, UINT flags) {
-  std::vector<ShownBox>& boxes = S().boxes;
-  if (boxes.size() >= 1000) boxes.erase(boxes.begin());  // a record for tests, kept bounded
-  boxes.push_back({caption, text, flags});
-}
+void WatchMessageBoxes(MessageBoxWatcher watcher) { box_watcher = watcher; }
 
 }  // namespace win16::user
 
@@ -221,7 +220,7 @@ using namespace win16::user;
 INT MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
   std::string body = text != nullptr ? text : "";
   std::string title = caption != nullptr ? caption : "Error";
-  RecordBox(title, body, flags);
+  if (box_watcher != nullptr) box_watcher(title, body, flags);
   std::vector<ButtonSpec> buttons = ButtonsFor(flags & MB_TYPEMASK);
   size_t default_index = std::min<size_t>((flags & MB_DEFMASK) >> 8, buttons.size() - 1);
   Box box;

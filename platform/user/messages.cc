@@ -1,4 +1,4 @@
-// The message queue, sending and dispatching, timers.
+// Sending, posting, taking and dispatching messages.
 #include <algorithm>
 #include <string>
 
@@ -14,36 +14,22 @@
 namespace win16::user {
 namespace {
 
-constexpr size_t kQueueLimit = 65536;
-constexpr size_t kTimerLimit = 1024;
-constexpr uint32_t kFastestTimerMs = 10;
 // How far an empty PeekMessage moves a virtual clock that has no timer
 // to jump to (it still stops at the next input event).
 constexpr uint32_t kIdleStepMs = 1000;
-constexpr uint32_t kTokenBase = 0xFFFF0000u;
 
-bool InRange(UINT message, UINT first, UINT last) {
-  return (first == 0 && last == 0) || (message >= first && message <= last);
-}
-
-bool WindowMatches(HWND filter, HWND window) {
-  return filter == 0 || window == filter || IsChild(filter, window);
-}
-
-DWORD CursorParam() {
-  int x = 0, y = 0;
-  Display().EventCursorPos(&x, &y);
-  return static_cast<DWORD>(MAKELONG(x, y));
+// The time and the pointer's place of the message last taken.
+struct LastMessage {
+  DWORD time = 0;
+  DWORD pos = 0;
+};
+LastMessage& Last() {
+  static LastMessage last;
+  return last;
 }
 
 void Stamp(MSG* message) {
-  State& s = S();
-  s.message_time = message->time;
-  s.message_pos = static_cast<DWORD>(MAKELONG(message->pt.x, message->pt.y));
-}
-
-bool TimerMatches(const Timer& timer, HWND filter) {
-  return timer.window == 0 ? filter == 0 : WindowMatches(filter, timer.window);
+  Last() = {message->time, static_cast<DWORD>(MAKELONG(message->pt.x, message->pt.y))};
 }
 
 void PullEvents() {
@@ -66,171 +52,31 @@ void Wait(HWND filter) {
   if (display.WaitEvent(deadline, &event)) ConvertEvent(event);
 }
 
-}  // namespace
-
-MSG MakeMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  MSG m{};
-  m.hwnd = window;
-  m.message = message;
-  m.wParam = wparam;
-  m.lParam = lparam;
-  m.time = static_cast<DWORD>(Now());
-  DWORD pos = CursorParam();
-  m.pt.x = static_cast<INT>(LOWORD(pos));
-  m.pt.y = static_cast<INT>(HIWORD(pos));
-  return m;
-}
-
-// The earliest due time of the timers a filter lets through.
-std::optional<uint64_t> NextTimerDue(HWND filter) {
-  std::optional<uint64_t> next;
-  for (const Timer& timer : S().timers) {
-    if (!TimerMatches(timer, filter)) continue;
-    if (!next || timer.due < *next) next = timer.due;
+// What comes when the queue holds nothing for the filter: the quit
+// message, then painting, then due timers.
+bool SynthesizedMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
+  if (TakeQuit(out, filter, first, last, remove)) return true;
+  if (InRange(WM_PAINT, first, last)) {
+    if (HWND window = FindWindowToPaint(filter)) {
+      *out = MakeMessage(window, WM_PAINT, 0, 0);
+      return true;
+    }
   }
-  return next;
-}
-
-// A time on the widened clock, on the backend's scale.
-uint32_t ToDisplayMs(uint64_t when) {
-  uint64_t now = Now();
-  State& s = S();
-  if (when <= now) return s.last_ms;
-  return s.last_ms + static_cast<uint32_t>(std::min<uint64_t>(when - now, 0x7FFFFFFF));
-}
-
-namespace {
-
-// Points queued typed input at the window that takes it now: the focus,
-// else (for keys, as system keys) the active window.  False when none
-// does.
-bool AimTyped(State::Queued& input) {
-  State& s = S();
-  HWND target = s.focus;
-  if (target == 0 && input.as_typed != WM_CHAR && s.app_active) target = s.active;
-  if (target == 0 || Find(target) == nullptr) return false;
-  input.message.hwnd = target;
-  input.message.message = input.as_typed;
-  if (s.focus == 0 && input.as_typed == WM_KEYDOWN) input.message.message = WM_SYSKEYDOWN;
-  if (s.focus == 0 && input.as_typed == WM_KEYUP) input.message.message = WM_SYSKEYUP;
-  return true;
+  return InRange(WM_TIMER, first, last) && TakeDueTimer(out, filter, remove);
 }
 
 }  // namespace
 
-// Finds the next message in the order of Windows; see GetMessage.
 bool FindMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
   PullEvents();
   // A signal or the lost display: the program ends as on its own quit.
   if (display::TakeEndRequest()) PostQuitMessage(0);
-  State& s = S();
-  for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
-    while (it != s.queue.end() && it->as_typed != 0 && !AimTyped(*it)) {
-      // Nothing of the program takes it any more: no message carries it.
-      TakeInputState(it->message);
-      it = s.queue.erase(it);
-    }
-    if (it == s.queue.end()) break;
-    const MSG& queued = it->message;
-    if (!WindowMatches(filter, queued.hwnd) || !InRange(queued.message, first, last)) continue;
-    *out = queued;
-    if (remove) {
-      if (it->input) TakeInputState(queued);
-      if (it->typed) s.typed_key = *it;
-      s.queue.erase(it);
-    }
-    Stamp(out);
-    return true;
+  if (!TakeQueued(out, filter, first, last, remove) &&
+      !SynthesizedMessage(out, filter, first, last, remove)) {
+    return false;
   }
-  if (s.quit_pending && filter == 0 && InRange(WM_QUIT, first, last)) {
-    *out = MakeMessage(0, WM_QUIT, static_cast<WPARAM>(s.quit_code), 0);
-    if (remove) s.quit_pending = false;
-    Stamp(out);
-    return true;
-  }
-  if (InRange(WM_PAINT, first, last)) {
-    if (HWND window = FindWindowToPaint(filter)) {
-      *out = MakeMessage(window, WM_PAINT, 0, 0);
-      Stamp(out);
-      return true;
-    }
-  }
-  if (InRange(WM_TIMER, first, last)) {
-    uint64_t now = Now();
-    Timer* best = nullptr;
-    for (Timer& timer : s.timers) {
-      if (timer.due > now || !TimerMatches(timer, filter)) continue;
-      if (best == nullptr || timer.due < best->due) best = &timer;
-    }
-    if (best != nullptr) {
-      *out = MakeMessage(best->window, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc));
-      if (remove) {
-        // One tick per period at most; missed ones are dropped, the phase kept.
-        uint64_t missed = (now - best->due) / best->period;
-        best->due += (missed + 1) * best->period;
-      }
-      Stamp(out);
-      return true;
-    }
-  }
-  return false;
-}
-
-bool PostInput(const MSG& message, std::optional<std::string> typed) {
-  State& s = S();
-  if (message.message == WM_MOUSEMOVE && !s.queue.empty()) {
-    State::Queued& last = s.queue.back();
-    if (last.input && last.message.message == WM_MOUSEMOVE && last.message.hwnd == message.hwnd &&
-        last.message.wParam == message.wParam) {
-      last.message = message;  // the pointer's latest place is all that counts
-      return true;
-    }
-  }
-  if (s.queue.size() >= kQueueLimit) return false;
-  s.queue.push_back({message, true, std::move(typed)});
+  Stamp(out);
   return true;
-}
-
-bool PostTyped(const MSG& message, std::optional<std::string> typed) {
-  if (!PostInput(message, std::move(typed))) return false;
-  S().queue.back().as_typed = message.message;
-  return true;
-}
-
-void KillTimersOf(HWND window) {
-  auto& timers = S().timers;
-  timers.erase(std::remove_if(timers.begin(), timers.end(),
-                              [window](const Timer& t) { return t.window == window; }),
-               timers.end());
-}
-
-void RemoveQueuedMessagesOf(HWND window) {
-  auto& queue = S().queue;
-  queue.erase(std::remove_if(queue.begin(), queue.end(),
-                             [window](const State::Queued& q) {
-                               return q.as_typed == 0 && q.message.hwnd == window;
-                             }),
-              queue.end());
-}
-
-LONG TokenForProc(WNDPROC proc) {
-  if (proc == nullptr) return 0;
-  auto& tokens = S().proc_tokens;
-  auto it = std::find(tokens.begin(), tokens.end(), proc);
-  size_t index = static_cast<size_t>(it - tokens.begin());
-  if (it == tokens.end()) {
-    if (tokens.size() >= 0xFFFE) return 0;
-    tokens.push_back(proc);
-  }
-  return static_cast<LONG>(kTokenBase | static_cast<uint32_t>(index));
-}
-
-WNDPROC ProcFromToken(LONG token) {
-  uint32_t value = static_cast<uint32_t>(token);
-  if ((value & 0xFFFF0000u) != kTokenBase) return nullptr;
-  auto& tokens = S().proc_tokens;
-  size_t index = value & 0xFFFFu;
-  return index < tokens.size() ? tokens[index] : nullptr;
 }
 
 }  // namespace win16::user
@@ -274,17 +120,10 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     Window* w = Raw(window);
     if (w == nullptr || w->foreign) return FALSE;
   }
-  State& s = S();
-  if (s.queue.size() >= kQueueLimit) return FALSE;
-  s.queue.push_back({win16::user::MakeMessage(window, message, wparam, lparam), false});
-  return TRUE;
+  return PostPosted(win16::user::MakeMessage(window, message, wparam, lparam)) ? TRUE : FALSE;
 }
 
-void PostQuitMessage(INT exit_code) {
-  State& s = S();
-  s.quit_pending = true;
-  s.quit_code = exit_code;
-}
+void PostQuitMessage(INT exit_code) { PostQuit(exit_code); }
 
 BOOL GetMessage(LPMSG message, HWND window, UINT first, UINT last) {
   if (message == nullptr) return FALSE;
@@ -353,19 +192,6 @@ int CharacterFor(int key, bool shift, bool caps, bool control) {
   return 0;
 }
 
-// The characters a key press typed, as the display's keyboard gave them
-// (UTF-8), when `message` is the press last taken off the queue.
-const std::string* TypedBy(const MSG& message) {
-  const std::optional<State::Queued>& key = S().typed_key;
-  if (!key) return nullptr;
-  const MSG& m = key->message;
-  if (m.hwnd != message.hwnd || m.message != message.message || m.wParam != message.wParam ||
-      m.lParam != message.lParam || m.time != message.time) {
-    return nullptr;
-  }
-  return &*key->typed;
-}
-
 bool IsControlText(const std::string& text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
@@ -399,7 +225,7 @@ BOOL TranslateMessage(const MSG FAR* message) {
   // character of several bytes comes as one message a byte.
   for (auto byte = characters.rbegin(); byte != characters.rend(); ++byte) {
     typed.wParam = static_cast<WPARAM>(static_cast<unsigned char>(*byte));
-    S().queue.push_front({typed, false});
+    PostNext(typed);
   }
   return TRUE;
 }
@@ -407,15 +233,10 @@ BOOL TranslateMessage(const MSG FAR* message) {
 LRESULT DispatchMessage(const MSG FAR* message) {
   if (message == nullptr) return 0;
   if (message->message == WM_TIMER && message->lParam != 0) {
-    // Only the procedure of a live timer is called: a forged lParam is not.
-    for (const Timer& timer : S().timers) {
-      if (timer.window == message->hwnd && timer.id == message->wParam &&
-          reinterpret_cast<LPARAM>(timer.proc) == message->lParam) {
-        TIMERPROC proc = timer.proc;
-        WindowPtr keep = Find(message->hwnd);
-        proc(message->hwnd, WM_TIMER, message->wParam, static_cast<DWORD>(Now()));
-        return 0;
-      }
+    if (TIMERPROC proc = TimerProcOf(*message)) {
+      WindowPtr keep = Find(message->hwnd);
+      proc(message->hwnd, WM_TIMER, message->wParam, static_cast<DWORD>(Now()));
+      return 0;
     }
   }
   WindowPtr w = Find(message->hwnd);
@@ -429,49 +250,8 @@ LRESULT DispatchMessage(const MSG FAR* message) {
   return result;
 }
 
-DWORD GetMessagePos(void) { return S().message_pos; }
-LONG GetMessageTime(void) { return static_cast<LONG>(S().message_time); }
-
-UINT SetTimer(HWND window, UINT id, UINT elapse_ms, TIMERPROC procedure) {
-  State& s = S();
-  if (window != 0) {
-    Window* w = Raw(window);
-    if (w == nullptr || w->foreign || w->desktop || w->life != Life::kAlive) return 0;
-  }
-  uint32_t period = std::max<uint32_t>(elapse_ms, kFastestTimerMs);
-  if (window != 0) {
-    for (Timer& timer : s.timers) {
-      if (timer.window == window && timer.id == id) {
-        timer.period = period;
-        timer.proc = procedure;
-        timer.due = Now() + period;
-        return id != 0 ? id : 1;
-      }
-    }
-  } else {
-    // A fresh id no timer of window 0 uses.
-    for (size_t tries = 0; tries < 0x10000; ++tries) {
-      id = s.next_timer_id;
-      s.next_timer_id = s.next_timer_id == 0xFFFF ? 1 : s.next_timer_id + 1;
-      bool used = std::any_of(s.timers.begin(), s.timers.end(),
-                              [id](const Timer& t) { return t.window == 0 && t.id == id; });
-      if (!used) break;
-    }
-  }
-  if (s.timers.size() >= kTimerLimit) return 0;
-  s.timers.push_back(Timer{window, id, period, procedure, Now() + period});
-  return id != 0 ? id : 1;
-}
-
-BOOL KillTimer(HWND window, UINT id) {
-  auto& timers = S().timers;
-  auto it = std::find_if(timers.begin(), timers.end(), [window, id](const Timer& t) {
-    return t.window == window && t.id == id;
-  });
-  if (it == timers.end()) return FALSE;
-  timers.erase(it);
-  return TRUE;
-}
+DWORD GetMessagePos(void) { return Last().pos; }
+LONG GetMessageTime(void) { return static_cast<LONG>(Last().time); }
 
 DWORD GetTickCount(void) { return static_cast<DWORD>(Now()); }
 DWORD GetCurrentTime(void) { return GetTickCount(); }

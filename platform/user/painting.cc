@@ -99,14 +99,19 @@ class WindowTarget final : public gdi::DrawTarget {
 
 int live_screen_targets = 0;
 
+// What GetDC(0) draws on and reads into.
+std::unique_ptr<pixels::Surface>& TheScreenCopy() {
+  static auto* copy = new std::unique_ptr<pixels::Surface>;
+  return *copy;
+}
+
 pixels::Surface* ScreenCopy() {
-  State& s = S();
+  std::unique_ptr<pixels::Surface>& copy = TheScreenCopy();
   IntRect screen = Display().ScreenRect();
-  if (s.screen_copy == nullptr || s.screen_copy->width() != screen.Width() ||
-      s.screen_copy->height() != screen.Height()) {
-    s.screen_copy = pixels::Surface::Create(screen.Width(), screen.Height());
+  if (copy == nullptr || copy->width() != screen.Width() || copy->height() != screen.Height()) {
+    copy = pixels::Surface::Create(screen.Width(), screen.Height());
   }
-  return s.screen_copy.get();
+  return copy.get();
 }
 
 // The whole screen: reading fetches what the screen shows; drawing goes
@@ -116,7 +121,7 @@ class ScreenTarget final : public gdi::DrawTarget {
   ScreenTarget() { ++live_screen_targets; }
   ~ScreenTarget() override {
     // The copy is as large as the screen: keep it only while it is used.
-    if (--live_screen_targets == 0) S().screen_copy.reset();
+    if (--live_screen_targets == 0) TheScreenCopy().reset();
   }
   pixels::Surface* Pixels() override { return ScreenCopy(); }
   pixels::IntRect Area() override {
@@ -244,6 +249,16 @@ void DestroyOwnDc(Window& w) {
     w.own_dc = 0;
   }
 }
+
+namespace {
+
+// Windows that go with their backend take their own DCs along.
+[[maybe_unused]] const bool kResets = ResetsWith([](Reset) {
+  for (auto& [handle, window] : S().windows) DestroyOwnDc(*window);
+  TheScreenCopy().reset();
+});
+
+}  // namespace
 
 HBRUSH SysColorBrush(int index) {
   static HBRUSH brushes[COLOR_BTNHIGHLIGHT + 1] = {};

@@ -1,9 +1,8 @@
 #include <algorithm>
-#include <cctype>
 
 #include "gdi/dc.h"
+#include "host/ascii_case.h"
 #include "host/handles.h"
-#include "user/painting.h"
 #include "user/state.h"
 #include "user/window.h"
 
@@ -18,6 +17,23 @@ namespace {
   return true;
 }();
 
+// The widened clock: the backend it counts, its last reading, and the
+// time that reading gave.
+struct Clock {
+  display::Backend* backend = nullptr;
+  uint32_t last_ms = 0;
+  uint64_t now_ms = 0;
+};
+Clock& TheClock() {
+  static Clock clock;
+  return clock;
+}
+
+std::vector<void (*)(Reset)>& Resets() {
+  static auto* resets = new std::vector<void (*)(Reset)>;
+  return *resets;
+}
+
 }  // namespace
 
 State& S() {
@@ -30,17 +46,24 @@ State& S() {
 display::Backend& Display() { return display::TheBackend(); }
 
 uint64_t Now() {
-  State& s = S();
+  Clock& clock = TheClock();
   display::Backend& backend = Display();
   uint32_t ms = backend.NowMs();
-  if (s.clock_backend != &backend) {
-    s.clock_backend = &backend;
-    s.now_ms = ms;
+  if (clock.backend != &backend) {
+    clock.backend = &backend;
+    clock.now_ms = ms;
   } else {
-    s.now_ms += static_cast<uint32_t>(ms - s.last_ms);
+    clock.now_ms += static_cast<uint32_t>(ms - clock.last_ms);
   }
-  s.last_ms = ms;
-  return s.now_ms;
+  clock.last_ms = ms;
+  return clock.now_ms;
+}
+
+uint32_t ToDisplayMs(uint64_t when) {
+  uint64_t now = Now();
+  uint32_t last_ms = TheClock().last_ms;
+  if (when <= now) return last_ms;
+  return last_ms + static_cast<uint32_t>(std::min<uint64_t>(when - now, 0x7FFFFFFF));
 }
 
 WindowPtr Find(HWND window) {
@@ -135,11 +158,17 @@ IntRect VisibleInTopLevel(const Window& window) {
   return visible;
 }
 
-std::string Lower(const std::string& text) {
-  std::string lower = text;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
+bool InTree(HWND root, HWND window) {
+  if (window == 0) return false;
+  if (window == root) return true;
+  // Up the chain of parents, as IsChild goes.
+  for (Window* w = Raw(window); w != nullptr && (w->style & WS_CHILD) != 0; w = Raw(w->parent)) {
+    if (w->parent == root) return true;
+  }
+  return false;
 }
+
+std::string Lower(const std::string& text) { return host::AsciiLowered(text); }
 
 bool IsIntResource(LPCSTR name) { return reinterpret_cast<uintptr_t>(name) < 0x10000; }
 
@@ -152,42 +181,34 @@ std::string NameKey(LPCSTR name) {
   return Lower(name);
 }
 
-void ReleaseBackendResources() {
+bool ResetsWith(void (*drop)(Reset scope)) {
+  Resets().push_back(drop);
+  return true;
+}
+
+namespace {
+
+void Release(Reset scope) {
+  for (void (*drop)(Reset) : Resets()) drop(scope);
   State& s = S();
   // Drop the records without messages: their procedures belong to a run
   // that is over.
   std::unordered_map<HWND, WindowPtr> windows = std::move(s.windows);
   s.windows.clear();
   for (auto& [handle, window] : windows) {
-    DestroyOwnDc(*window);
     window->top_level.reset();
     if (window->window_class != nullptr) --window->window_class->windows;
     host::HandleSpace::Release(handle);
   }
   windows.clear();
   s.top_levels.clear();
-  s.desktop = s.active = s.focus = s.capture = 0;
-  s.app_active = false;
-  s.queue.clear();
-  s.quit_pending = false;
-  s.timers.clear();
-  s.clock_backend = nullptr;
-  s.last_down_message = 0;
-  s.cursor_count = 0;
-  s.cursor = 0;
-  s.null_cursor = false;
-  s.screen_copy.reset();
+  s.desktop = 0;
+  TheClock().backend = nullptr;
 }
 
-void ResetForTesting() {
-  ReleaseBackendResources();
-  State& s = S();
-  s.classes.clear();
-  s.keys.fill(0);
-  s.async_keys.fill(0);
-  s.pressed_since_asked.fill(false);
-  s.boxes.clear();
-  s.next_timer_id = 1;
-}
+}  // namespace
+
+void ReleaseBackendResources() { Release(Reset::kBackend); }
+void ResetForTesting() { Release(Reset::kForTesting); }
 
 }  // namespace win16::user

@@ -38,15 +38,27 @@ display::CursorShape ShapeOf(HCURSOR cursor) {
 
 }  // namespace
 
+// The cursor as the program set it.
+struct CursorState {
+  INT count = 0;             // ShowCursor's count
+  HCURSOR cursor = 0;        // 0 and not null_cursor: the arrow
+  bool null_cursor = false;  // SetCursor(0) took the pointer off the screen
+};
+CursorState& Cursor() {
+  static CursorState cursor;
+  return cursor;
+}
+[[maybe_unused]] const bool kResets = ResetsWith([](Reset) { Cursor() = {}; });
+
 void SetModuleCursorLoader(ModuleCursorLoader loader) { module_cursor_loader = loader; }
 
 HCURSOR ArrowCursor() { return SystemCursor(0); }
 
 void ApplyCursorState() {
-  State& s = S();
+  CursorState& s = Cursor();
   display::Backend& display = Display();
   display.SetCursorShape(ShapeOf(s.cursor));
-  display.SetCursorVisible(s.cursor_count >= 0 && !s.null_cursor);
+  display.SetCursorVisible(s.count >= 0 && !s.null_cursor);
 }
 
 }  // namespace win16::user
@@ -66,7 +78,7 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-  State& s = S();
+  CursorState& s = Cursor();
   HCURSOR previous = s.null_cursor ? 0 : (s.cursor != 0 ? s.cursor : ArrowCursor());
   s.cursor = cursor;
   s.null_cursor = cursor == 0;
@@ -75,14 +87,14 @@ HCURSOR SetCursor(HCURSOR cursor) {
 }
 
 INT ShowCursor(BOOL show) {
-  State& s = S();
+  CursorState& s = Cursor();
   if (show) {
-    if (s.cursor_count < 32767) ++s.cursor_count;
-  } else if (s.cursor_count > -32768) {
-    --s.cursor_count;
+    if (s.count < 32767) ++s.count;
+  } else if (s.count > -32768) {
+    --s.count;
   }
   ApplyCursorState();
-  return s.cursor_count;
+  return s.count;
 }
 
 void GetCursorPos(LPPOINT point) {

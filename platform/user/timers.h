@@ -9,18 +9,15 @@
 
 namespace win16::user {
 
-struct Timer {
-  HWND window = 0;
-  UINT id = 0;
-  uint32_t period = 0;
-  TIMERPROC proc = nullptr;
-  uint64_t due = 0;
-};
-
 // The earliest due time of the timers `filter` lets through (0: all).
 std::optional<uint64_t> NextTimerDue(HWND filter);
-// A time of Now()'s scale on the display's NowMs scale.
-uint32_t ToDisplayMs(uint64_t when);
+// WM_TIMER of the timer `filter` lets through that is most overdue now;
+// when `remove`, the timer's next tick is set (one tick per period at
+// most: missed ones are dropped, the phase kept).  False when none is due.
+bool TakeDueTimer(MSG* out, HWND filter, bool remove);
+// The procedure of the live timer a WM_TIMER names; null for none (a
+// forged lParam names none).
+TIMERPROC TimerProcOf(const MSG& message);
 void KillTimersOf(HWND window);
 
 }  // namespace win16::user

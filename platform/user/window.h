@@ -101,6 +101,9 @@ std::string NameKey(LPCSTR name);
 
 // Classes and extra bytes.
 std::shared_ptr<WindowClass> FindClass(LPCSTR name);
+// GWL_WNDPROC's tokens: a 32-bit value that stands for a procedure.
+LONG TokenForProc(WNDPROC proc);
+WNDPROC ProcFromToken(LONG token);
 // Copies `text` into `buffer` of `size` bytes, cut and NUL-terminated;
 // returns the characters copied.
 INT CopyOut(const std::string& text, LPSTR buffer, INT size);
@@ -117,8 +120,6 @@ bool WriteWindowExtraLong(Window& w, INT offset, LONG value, LONG* old);
 // The list a window's siblings are kept in: its parent's children, or
 // the top-levels.
 std::vector<HWND>* SiblingList(Window& window);
-// Moves a top-level (and the windows it owns) to the front.
-void RaiseTopLevel(Window& top_level);
 // The deepest visible, enabled window at a screen point within the
 // top-level the display knows as `top_level_id` (0: the front-most
 // there); 0 for none.

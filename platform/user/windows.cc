@@ -45,9 +45,7 @@ void FreeWindow(const WindowPtr& window) {
   for (auto& [other_handle, other] : s.windows) {
     if (other->owner == handle) other->owner = 0;
   }
-  if (s.active == handle) s.active = 0;
-  if (s.focus == handle) s.focus = 0;
-  if (s.capture == handle) s.capture = 0;
+  ForgetActivationOf(handle);
   DestroyOwnDc(*window);
   window->top_level.reset();
   window->props.clear();
@@ -117,30 +115,6 @@ std::vector<HWND>* SiblingList(Window& window) {
   if (IsTopLevel(window)) return &S().top_levels;
   Window* parent = Raw(window.parent);
   return parent != nullptr ? &parent->children : nullptr;
-}
-
-void RaiseTopLevel(Window& top_level) {
-  State& s = S();
-  auto move_front = [&s](HWND handle) {
-    auto it = std::find(s.top_levels.begin(), s.top_levels.end(), handle);
-    if (it == s.top_levels.end()) return;
-    s.top_levels.erase(it);
-    s.top_levels.insert(s.top_levels.begin(), handle);
-  };
-  move_front(top_level.handle);
-  if (top_level.top_level != nullptr) top_level.top_level->Raise();
-  // Owned windows stay above their owner.
-  std::vector<HWND> owned;
-  for (HWND h : s.top_levels) {
-    Window* w = Raw(h);
-    if (w != nullptr && w->owner == top_level.handle) owned.push_back(h);
-  }
-  for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
-    if (Window* w = Raw(*it)) {
-      move_front(*it);
-      if (w->top_level != nullptr) w->top_level->Raise();
-    }
-  }
 }
 
 namespace {

@@ -7,17 +7,12 @@
 #include <new>
 
 #include "saver/app/globals.h"
+#include "saver/app/text.h"
 #include "saver/app/window_helpers.h"
 #include "saver/display/saver_window.h"
 #include "saver/resources/ids.h"
 #include "saver/settings/settings.h"
 #include "saver/setup/setup_dialog.h"
-
-namespace {
-
-char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
 
 TSaverApplication::TSaverApplication(LPSTR name, HINSTANCE instance, HINSTANCE prevInstance,
                                      LPSTR cmdLine, int cmdShow)
@@ -61,8 +56,8 @@ void TSaverApplication::InitInstance() {
 }
 
 void TSaverApplication::InitMainWindow() {
-  char c = ToUpper(lpCmdLine[0]);
-  if (c == '-' || c == '/') c = ToUpper(lpCmdLine[1]);
+  char c = UpperAscii(lpCmdLine[0]);
+  if (c == '-' || c == '/') c = UpperAscii(lpCmdLine[1]);
   if (c == 'C') {
     CreateSetupDialog();
     if (SetupDialog != nullptr) MainWindow = SetupDialog;

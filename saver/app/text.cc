@@ -12,10 +12,12 @@ LPSTR CopyText(LPCSTR text) {
   return copy;
 }
 
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
 bool EqualsIgnoringAsciiCase(LPCSTR a, LPCSTR b) {
   for (;; ++a, ++b) {
-    char ca = (*a >= 'a' && *a <= 'z') ? *a - 32 : *a;
-    char cb = (*b >= 'a' && *b <= 'z') ? *b - 32 : *b;
+    char ca = UpperAscii(*a);
+    char cb = UpperAscii(*b);
     if (ca != cb) return false;
     if (ca == '\0') return true;
   }

@@ -8,6 +8,8 @@
 // null or the memory cannot be had.
 LPSTR CopyText(LPCSTR text);
 
+// `c` in upper case when it is one of a to z, else `c`.
+char UpperAscii(char c);
 // Equal when the bytes are equal or differ only in the case of a to z.
 bool EqualsIgnoringAsciiCase(LPCSTR a, LPCSTR b);
 

@@ -16,10 +16,6 @@
 
 namespace {
 
-constexpr INT kCentre = 1;
-constexpr INT kStretch = 2;
-constexpr INT kTile = 3;
-
 bool HasSeparator(LPCSTR text) {
   for (; *text != '\0'; ++text) {
     if (IsPathSeparator(*text)) return true;
@@ -86,7 +82,7 @@ INT TBackground::Prepare() {
   CreateMemoryBitmap();
   if (memoryDC == 0) return kBackgroundNoResources;
   INT options = settings->PictureDisplayOptions;
-  bool covered = path[0] != '\0' && (options == kStretch || options == kTile);
+  bool covered = path[0] != '\0' && (options == kStretchPicture || options == kTilePicture);
   if (settings->ClearScreen && !covered) ClearBackground();
   if (path[0] != '\0') {
     LoadPicture();
@@ -156,15 +152,15 @@ void TBackground::DrawPicture() {
     INT w = clientRect->right;
     INT h = clientRect->bottom;
     switch (settings->PictureDisplayOptions) {
-      case kCentre:
+      case kCentrePicture:
         BitBlt(memoryDC, static_cast<INT>((w - pictureWidth) / 2),
                static_cast<INT>((h - pictureHeight) / 2), pictureWidth, pictureHeight, pictureDC,
                0, 0, SRCCOPY);
         break;
-      case kStretch:
+      case kStretchPicture:
         StretchBlt(memoryDC, 0, 0, w, h, pictureDC, 0, 0, pictureWidth, pictureHeight, SRCCOPY);
         break;
-      case kTile:
+      case kTilePicture:
         TileBlt(memoryDC, 0, 0, w, h, pictureDC, 0, 0, pictureWidth, pictureHeight);
         break;
       default:

@@ -56,6 +56,15 @@ constexpr INT kMostMessageLines = 32767;
 
 // One timer tick: wipes the previous line back to the background, draws
 // the current one, steps the ring.  The message must not be empty.
+//
+// It relies on `dc` keeping the clip region the previous tick left in it:
+// the whole background is copied, but only inside that region, which is
+// the previous line's rectangle, so only that line is wiped; the tick then
+// selects the current line's rectangle, which bounds its text and the
+// next tick's wipe.  So `dc` must be the same device context from tick to
+// tick (the saver window's own, kept), with no other clip region set
+// between ticks; before the first tick it has none and the whole
+// background is copied.
 void DrawNextLine(HDC dc, TMessageText& message, TBackground& background);
 
 #endif  // PELORIN_DISPLAY_MESSAGE_H_

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "saver/app/globals.h"
+#include "saver/app/text.h"
 #include "saver/app/window_helpers.h"
 #include "saver/display/background.h"
 #include "saver/display/file_list.h"
@@ -23,9 +24,7 @@ constexpr UINT kTimerId = 1;
 
 // The letters a to z of `text` in capitals, in place.
 void Capitalise(LPSTR text) {
-  for (; *text != '\0'; ++text) {
-    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
-  }
+  for (; *text != '\0'; ++text) *text = UpperAscii(*text);
 }
 
 // A missing directory that fills its whole buffer was most likely cut
@@ -114,7 +113,7 @@ void TSaverWindow::SetupWindow() {
   }
   StartCursorPos = new (std::nothrow) POINT;
   if (StartCursorPos == nullptr) {
-    ResourceMessageBox(HWindow, kBoxCaption, MB_ICONSTOP, IDS_NO_RESOURCES);
+    NoResourcesBox(HWindow);
     Close();
     return;
   }
@@ -125,7 +124,7 @@ void TSaverWindow::SetupWindow() {
              static_cast<INT>(desktop.bottom - desktop.top), TRUE);
   CreateTextFont();
   if (!SetUpMessage()) {
-    ResourceMessageBox(HWindow, kBoxCaption, MB_ICONSTOP, IDS_NO_RESOURCES);
+    NoResourcesBox(HWindow);
     Close();
     return;
   }
@@ -161,7 +160,7 @@ BOOL TSaverWindow::SetUpBackground() {
     Background = nullptr;
   }
   if (result == kBackgroundNoResources) {
-    ResourceMessageBox(HWindow, kBoxCaption, MB_ICONSTOP, IDS_NO_RESOURCES);
+    NoResourcesBox(HWindow);
   } else if (result == kBackgroundPictureFailed) {
     Capitalise(name);
     ResourceMessageBox(HWindow, kBoxCaption, MB_ICONSTOP, IDS_PICTURE_NOT_LOADED, name);

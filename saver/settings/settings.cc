@@ -51,7 +51,7 @@ TBackgroundSettings::TBackgroundSettings()
     : DisplayPicture(0),
       UseDesktopWallpaper(0),
       PictureDirectory(NewPathBuffer()),
-      PictureDisplayOptions(1),
+      PictureDisplayOptions(kCentrePicture),
       ClearScreen(1),
       BackgroundColor(RGB(0, 0, 0)),
       RandomBackgroundColor(0) {}
@@ -100,7 +100,7 @@ void TSettings::Load() {
   ReadString("QuoteDirectory", "", QuoteDirectory, kPathBufferSize);
   BackgroundSettings->DisplayPicture = ReadYesNo("DisplayPicture", 0);
   ReadString("PictureDirectory", "", BackgroundSettings->PictureDirectory, kPathBufferSize);
-  BackgroundSettings->PictureDisplayOptions = ReadInt("PictureDisplayOptions", 1);
+  BackgroundSettings->PictureDisplayOptions = ReadInt("PictureDisplayOptions", kCentrePicture);
   BackgroundSettings->UseDesktopWallpaper = ReadYesNo("UseDesktopWallpaper", 0);
   BackgroundSettings->ClearScreen = ReadYesNo("ClearScreen", 1);
   BackgroundSettings->BackgroundColor = ReadColor("BackgroundColor", RGB(0, 0, 0));

@@ -26,6 +26,12 @@ class TTextSettings {
   INT RandomTextColor;
 };
 
+// The values of PictureDisplayOptions; any other value shows no picture
+// (and is kept as it was read).
+constexpr INT kCentrePicture = 1;
+constexpr INT kStretchPicture = 2;
+constexpr INT kTilePicture = 3;
+
 class TBackgroundSettings {
  public:
   TBackgroundSettings();
@@ -40,7 +46,7 @@ class TBackgroundSettings {
   INT DisplayPicture;
   INT UseDesktopWallpaper;
   LPSTR PictureDirectory;
-  INT PictureDisplayOptions;
+  INT PictureDisplayOptions;  // kCentrePicture, kStretchPicture, kTilePicture
   INT ClearScreen;
   COLORREF BackgroundColor;
   INT RandomBackgroundColor;

@@ -37,14 +37,14 @@ void TAboutDialog::SetupWindow() {
   size_t used = std::strlen(longText);
   std::strncat(longText, " ", kLongSize - 1 - used);
   std::strncat(longText, shortText, kLongSize - 1 - std::strlen(longText));
-  SetDlgItemText(HWindow, 101, longText);
+  SetDlgItemText(HWindow, IDC_ABOUT_NAME, longText);
 
   LoadString(AppInstance, IDS_YEARS, longText, kLongSize);
-  SetDlgItemText(HWindow, 102, longText);
+  SetDlgItemText(HWindow, IDC_ABOUT_YEARS, longText);
   LoadString(AppInstance, IDS_AUTHOR, longText, kLongSize);
-  SetDlgItemText(HWindow, 103, longText);
+  SetDlgItemText(HWindow, IDC_ABOUT_AUTHOR, longText);
   LoadString(AppInstance, IDS_DISTRIBUTION, longText, kLongSize);
-  SetDlgItemText(HWindow, 104, longText);
+  SetDlgItemText(HWindow, IDC_ABOUT_DISTRIBUTION, longText);
 
   delete[] shortText;
   delete[] longText;

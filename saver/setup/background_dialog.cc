@@ -11,21 +11,17 @@
 
 namespace {
 
-enum : INT {
-  kDisplayPicture = 101,
-  kSourceGroup = 102,
-  kUseWallpaper = 103,
-  kDirectoryLabel = 104,
-  kDirectoryEdit = 105,
-  kBrowse = 106,
-  kCentre = 108,
-  kStretch = 109,
-  kTile = 110,
-  kClearGroup = 111,
-  kClearScreen = 112,
-  kColor = 113,
-  kRandom = 114,
+// The radio button of each way of placing the picture.
+struct DisplayOptionButton {
+  INT option;
+  INT button;
 };
+constexpr DisplayOptionButton kDisplayOptionButtons[] = {
+    {kCentrePicture, IDC_BACKGROUND_CENTRE},
+    {kStretchPicture, IDC_BACKGROUND_STRETCH},
+    {kTilePicture, IDC_BACKGROUND_TILE},
+};
+
 
 constexpr TDirectoryMessages kPictureMessages = {IDS_NO_PICTURE_DIR, IDS_PICTURE_DIR_INVALID,
                                                  IDS_PICTURE_DIR_MISSING};
@@ -45,36 +41,36 @@ void TBackgroundDialog::SetupWindow() {
 }
 
 void TBackgroundDialog::ShowSettings() {
-  CheckDlgButton(HWindow, kDisplayPicture, EditedSettings->DisplayPicture ? 1 : 0);
-  CheckDlgButton(HWindow, kUseWallpaper, EditedSettings->UseDesktopWallpaper ? 1 : 0);
-  SetDlgItemText(HWindow, kDirectoryEdit, EditedSettings->PictureDirectory);
-  INT option = EditedSettings->PictureDisplayOptions;
-  if (option >= 1 && option <= 3) {
-    CheckRadioButton(HWindow, kCentre, kTile, static_cast<INT>(kCentre + option - 1));
+  CheckDlgButton(HWindow, IDC_BACKGROUND_DISPLAY_PICTURE, EditedSettings->DisplayPicture ? 1 : 0);
+  CheckDlgButton(HWindow, IDC_BACKGROUND_USE_WALLPAPER, EditedSettings->UseDesktopWallpaper ? 1 : 0);
+  SetDlgItemText(HWindow, IDC_BACKGROUND_DIRECTORY, EditedSettings->PictureDirectory);
+  for (const DisplayOptionButton& known : kDisplayOptionButtons) {
+    if (known.option != EditedSettings->PictureDisplayOptions) continue;
+    CheckRadioButton(HWindow, IDC_BACKGROUND_CENTRE, IDC_BACKGROUND_TILE, known.button);
   }
-  CheckDlgButton(HWindow, kClearScreen, EditedSettings->ClearScreen ? 1 : 0);
-  CheckDlgButton(HWindow, kRandom, EditedSettings->RandomBackgroundColor ? 1 : 0);
+  CheckDlgButton(HWindow, IDC_BACKGROUND_CLEAR_SCREEN, EditedSettings->ClearScreen ? 1 : 0);
+  CheckDlgButton(HWindow, IDC_BACKGROUND_RANDOM, EditedSettings->RandomBackgroundColor ? 1 : 0);
 }
 
 void TBackgroundDialog::UpdateControls() {
   BOOL picture = EditedSettings->DisplayPicture ? TRUE : FALSE;
-  for (INT id = kSourceGroup; id <= kTile; ++id) EnableDlgItem(HWindow, id, picture);
+  for (INT id = IDC_BACKGROUND_SOURCE_GROUP; id <= IDC_BACKGROUND_TILE; ++id) EnableDlgItem(HWindow, id, picture);
   if (picture) {
     BOOL fromDirectory = EditedSettings->UseDesktopWallpaper ? FALSE : TRUE;
-    for (INT id = kDirectoryLabel; id <= kBrowse; ++id) EnableDlgItem(HWindow, id, fromDirectory);
+    for (INT id = IDC_BACKGROUND_DIRECTORY_LABEL; id <= IDC_BACKGROUND_BROWSE; ++id) EnableDlgItem(HWindow, id, fromDirectory);
   }
-  BOOL clearable = !picture || EditedSettings->PictureDisplayOptions == 1;
-  for (INT id = kClearGroup; id <= kRandom; ++id) EnableDlgItem(HWindow, id, clearable);
+  BOOL clearable = !picture || EditedSettings->PictureDisplayOptions == kCentrePicture;
+  for (INT id = IDC_BACKGROUND_CLEAR_GROUP; id <= IDC_BACKGROUND_RANDOM; ++id) EnableDlgItem(HWindow, id, clearable);
   if (clearable) {
     BOOL clear = EditedSettings->ClearScreen ? TRUE : FALSE;
-    EnableDlgItem(HWindow, kColor, clear);
-    EnableDlgItem(HWindow, kRandom, clear);
-    if (clear) EnableDlgItem(HWindow, kColor, EditedSettings->RandomBackgroundColor ? FALSE : TRUE);
+    EnableDlgItem(HWindow, IDC_BACKGROUND_COLOR, clear);
+    EnableDlgItem(HWindow, IDC_BACKGROUND_RANDOM, clear);
+    if (clear) EnableDlgItem(HWindow, IDC_BACKGROUND_COLOR, EditedSettings->RandomBackgroundColor ? FALSE : TRUE);
   }
 }
 
 void TBackgroundDialog::GetDirectoryText(LPSTR buffer) {
-  GetDirectoryEditText(HWindow, kDirectoryEdit, buffer);
+  GetDirectoryEditText(HWindow, IDC_BACKGROUND_DIRECTORY, buffer);
 }
 
 BOOL TBackgroundDialog::CheckDirectory(LPCSTR text) {
@@ -97,7 +93,7 @@ void TBackgroundDialog::Ok(RTMessage message) {
     std::strcpy(EditedSettings->PictureDirectory, directory);
     TDialog::Ok(message);
   } else {
-    SelectDirectoryEdit(HWindow, kDirectoryEdit);
+    SelectDirectoryEdit(HWindow, IDC_BACKGROUND_DIRECTORY);
   }
   delete[] directory;
 }
@@ -107,17 +103,17 @@ INT TBackgroundDialog::IsChecked(INT id) {
 }
 
 void TBackgroundDialog::HandleDisplayPicture(RTMessage) {
-  EditedSettings->DisplayPicture = IsChecked(kDisplayPicture);
+  EditedSettings->DisplayPicture = IsChecked(IDC_BACKGROUND_DISPLAY_PICTURE);
   UpdateControls();
 }
 
 void TBackgroundDialog::HandleUseWallpaper(RTMessage) {
-  EditedSettings->UseDesktopWallpaper = IsChecked(kUseWallpaper);
+  EditedSettings->UseDesktopWallpaper = IsChecked(IDC_BACKGROUND_USE_WALLPAPER);
   UpdateControls();
 }
 
 void TBackgroundDialog::HandleBrowse(RTMessage) {
-  BrowseIntoDirectoryEdit(HWindow, kDirectoryEdit);
+  BrowseIntoDirectoryEdit(HWindow, IDC_BACKGROUND_DIRECTORY);
 }
 
 void TBackgroundDialog::TakeDisplayOption(INT id, INT option) {
@@ -125,12 +121,16 @@ void TBackgroundDialog::TakeDisplayOption(INT id, INT option) {
   UpdateControls();
 }
 
-void TBackgroundDialog::HandleCentre(RTMessage) { TakeDisplayOption(kCentre, 1); }
-void TBackgroundDialog::HandleStretch(RTMessage) { TakeDisplayOption(kStretch, 2); }
-void TBackgroundDialog::HandleTile(RTMessage) { TakeDisplayOption(kTile, 3); }
+void TBackgroundDialog::HandleCentre(RTMessage) {
+  TakeDisplayOption(IDC_BACKGROUND_CENTRE, kCentrePicture);
+}
+void TBackgroundDialog::HandleStretch(RTMessage) {
+  TakeDisplayOption(IDC_BACKGROUND_STRETCH, kStretchPicture);
+}
+void TBackgroundDialog::HandleTile(RTMessage) { TakeDisplayOption(IDC_BACKGROUND_TILE, kTilePicture); }
 
 void TBackgroundDialog::HandleClearScreen(RTMessage) {
-  EditedSettings->ClearScreen = IsChecked(kClearScreen);
+  EditedSettings->ClearScreen = IsChecked(IDC_BACKGROUND_CLEAR_SCREEN);
   UpdateControls();
 }
 
@@ -139,19 +139,19 @@ void TBackgroundDialog::HandleColor(RTMessage) {
 }
 
 void TBackgroundDialog::HandleRandom(RTMessage) {
-  EditedSettings->RandomBackgroundColor = IsChecked(kRandom);
+  EditedSettings->RandomBackgroundColor = IsChecked(IDC_BACKGROUND_RANDOM);
   UpdateControls();
 }
 
 DEFINE_RESPONSE_TABLE(TBackgroundDialog, TDialog)
   EV_COMMAND(IDOK, Ok)
-  EV_COMMAND(kDisplayPicture, HandleDisplayPicture)
-  EV_COMMAND(kUseWallpaper, HandleUseWallpaper)
-  EV_COMMAND(kBrowse, HandleBrowse)
-  EV_COMMAND(kCentre, HandleCentre)
-  EV_COMMAND(kStretch, HandleStretch)
-  EV_COMMAND(kTile, HandleTile)
-  EV_COMMAND(kClearScreen, HandleClearScreen)
-  EV_COMMAND(kColor, HandleColor)
-  EV_COMMAND(kRandom, HandleRandom)
+  EV_COMMAND(IDC_BACKGROUND_DISPLAY_PICTURE, HandleDisplayPicture)
+  EV_COMMAND(IDC_BACKGROUND_USE_WALLPAPER, HandleUseWallpaper)
+  EV_COMMAND(IDC_BACKGROUND_BROWSE, HandleBrowse)
+  EV_COMMAND(IDC_BACKGROUND_CENTRE, HandleCentre)
+  EV_COMMAND(IDC_BACKGROUND_STRETCH, HandleStretch)
+  EV_COMMAND(IDC_BACKGROUND_TILE, HandleTile)
+  EV_COMMAND(IDC_BACKGROUND_CLEAR_SCREEN, HandleClearScreen)
+  EV_COMMAND(IDC_BACKGROUND_COLOR, HandleColor)
+  EV_COMMAND(IDC_BACKGROUND_RANDOM, HandleRandom)
 END_RESPONSE_TABLE

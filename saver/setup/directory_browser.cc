@@ -1,6 +1,7 @@
 #include "saver/setup/directory_browser.h"
 
 #include <commdlg.h>
+#include <dlgs.h>
 
 #include <cstring>
 #include <new>
@@ -11,8 +12,6 @@
 namespace {
 
 const int kPathSize = 80;
-const int kDirectoryList = 1121;  // lst2
-const int kFileNameEdit = 1152;   // edt1
 
 }  // namespace
 
@@ -58,10 +57,10 @@ UINT CALLBACK BROWSEDIRECTORYHOOKPROC(HWND dialog, UINT message, WPARAM w, LPARA
   switch (message) {
     case WM_INITDIALOG:
       CentreWindow(dialog);
-      SetFocus(GetDlgItem(dialog, kDirectoryList));
+      SetFocus(GetDlgItem(dialog, lst2));
       break;
     case WM_COMMAND:
-      if (w == IDOK) SetDlgItemText(dialog, kFileNameEdit, "x");
+      if (w == IDOK) SetDlgItemText(dialog, edt1, "x");
       break;
   }
   return 0;

@@ -16,16 +16,6 @@
 
 namespace {
 
-enum : INT {
-  kSpeedBar = 101,
-  kDirectoryEdit = 102,
-  kBrowse = 103,
-  kText = 104,
-  kSound = 105,
-  kBackground = 106,
-  kAbout = 107,
-  kApply = 108,
-};
 
 constexpr INT kSlowest = 2000;
 constexpr INT kLineStep = 20;
@@ -38,7 +28,7 @@ constexpr TDirectoryMessages kMessageMessages = {IDS_NO_MESSAGE_DIR, IDS_MESSAGE
 
 TSetupDialog::TSetupDialog(PTWindowsObject parent)
     : TDialog(parent, "SetupDialog"),
-      SpeedBar(new (std::nothrow) TScrollBar(this, kSpeedBar)),
+      SpeedBar(new (std::nothrow) TScrollBar(this, IDC_SETUP_SPEED)),
       TextCopy(new (std::nothrow) TTextSettings(*Settings->TextSettings)),
       BackgroundCopy(new (std::nothrow) TBackgroundSettings(*Settings->BackgroundSettings)) {
   // Out of memory, the framework refuses the dialog and calls Error.
@@ -70,8 +60,8 @@ void TSetupDialog::WMSysColorChange(RTMessage) { Ctl3dColorChange(); }
 void TSetupDialog::SetupWindow() {
   TDialog::SetupWindow();
   CentreWindow(HWindow);
-  ShowDlgItem(HWindow, kSound, SW_HIDE);
-  EnableDlgItem(HWindow, kSound, FALSE);
+  ShowDlgItem(HWindow, IDC_SETUP_SOUND, SW_HIDE);
+  EnableDlgItem(HWindow, IDC_SETUP_SOUND, FALSE);
   SpeedBar->SetRange(0, kSlowest);
   SpeedBar->LineMagnitude = kLineStep;
   SpeedBar->PageMagnitude = kPageStep;
@@ -80,11 +70,11 @@ void TSetupDialog::SetupWindow() {
 
 void TSetupDialog::ShowSettings() {
   SpeedBar->SetPosition(Settings->Delay);  // the bar clamps it into its range
-  SetDlgItemText(HWindow, kDirectoryEdit, Settings->QuoteDirectory);
+  SetDlgItemText(HWindow, IDC_SETUP_DIRECTORY, Settings->QuoteDirectory);
 }
 
 void TSetupDialog::GetDirectoryText(LPSTR buffer) {
-  GetDirectoryEditText(HWindow, kDirectoryEdit, buffer);
+  GetDirectoryEditText(HWindow, IDC_SETUP_DIRECTORY, buffer);
 }
 
 BOOL TSetupDialog::CheckDirectory(LPCSTR text) {
@@ -116,7 +106,7 @@ BOOL TSetupDialog::StoreSettings(LPCSTR directory) {
 BOOL TSetupDialog::Apply() {
   char* directory = new (std::nothrow) char[kPathBufferSize];
   if (directory == nullptr) {
-    ResourceMessageBox(HWindow, kBoxCaption, MB_ICONSTOP, IDS_NO_RESOURCES);
+    NoResourcesBox(HWindow);
     return FALSE;
   }
   GetDirectoryText(directory);
@@ -124,7 +114,7 @@ BOOL TSetupDialog::Apply() {
   if (CheckDirectory(directory)) {
     stored = StoreSettings(directory);
   } else {
-    SelectDirectoryEdit(HWindow, kDirectoryEdit);
+    SelectDirectoryEdit(HWindow, IDC_SETUP_DIRECTORY);
   }
   delete[] directory;
   return stored;
@@ -136,7 +126,7 @@ void TSetupDialog::Ok(RTMessage message) {
   if (Apply()) TDialog::Ok(message);
 }
 
-void TSetupDialog::HandleBrowse(RTMessage) { BrowseIntoDirectoryEdit(HWindow, kDirectoryEdit); }
+void TSetupDialog::HandleBrowse(RTMessage) { BrowseIntoDirectoryEdit(HWindow, IDC_SETUP_DIRECTORY); }
 
 void TSetupDialog::HandleText(RTMessage) {
   TTextDialog* dialog = new (std::nothrow) TTextDialog(HWindow, TextCopy);
@@ -170,9 +160,9 @@ DEFINE_RESPONSE_TABLE(TSetupDialog, TDialog)
   EV_MESSAGE(WM_INITDIALOG, WMInitDialog)
   EV_MESSAGE(WM_SYSCOLORCHANGE, WMSysColorChange)
   EV_COMMAND(IDOK, Ok)
-  EV_COMMAND(kApply, HandleApply)
-  EV_COMMAND(kBrowse, HandleBrowse)
-  EV_COMMAND(kText, HandleText)
-  EV_COMMAND(kBackground, HandleBackground)
-  EV_COMMAND(kAbout, HandleAbout)
+  EV_COMMAND(IDC_SETUP_APPLY, HandleApply)
+  EV_COMMAND(IDC_SETUP_BROWSE, HandleBrowse)
+  EV_COMMAND(IDC_SETUP_TEXT, HandleText)
+  EV_COMMAND(IDC_SETUP_BACKGROUND, HandleBackground)
+  EV_COMMAND(IDC_SETUP_ABOUT, HandleAbout)
 END_RESPONSE_TABLE

@@ -1,24 +1,17 @@
 #include "saver/setup/text_dialog.h"
 
 #include <commdlg.h>
+#include <dlgs.h>
 #include <new>
 
 #include "saver/app/globals.h"
 #include "saver/app/window_helpers.h"
+#include "saver/resources/ids.h"
 #include "saver/settings/settings.h"
 #include "saver/setup/colour_chooser.h"
 
 namespace {
 
-constexpr INT kColorButton = 101;
-constexpr INT kRandomBox = 102;
-constexpr INT kWrapBox = 103;
-constexpr INT kStrikeOutBox = 1040;
-constexpr INT kUnderlineBox = 1041;
-constexpr INT kNameBox = 1136;
-constexpr INT kStyleBox = 1137;
-constexpr INT kSizeBox = 1138;
-constexpr INT kSampleControl = 3000;
 constexpr char kSampleText[] = "beLIEve";
 constexpr UINT kSampleFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;  // 0x0825
 
@@ -50,35 +43,35 @@ void PaintSample() {
 UINT InitDialog(HWND dialog) {
   CentreWindow(dialog);
   DialogWindow = dialog;
-  SampleWindow = GetDlgItem(dialog, kSampleControl);
+  SampleWindow = GetDlgItem(dialog, IDC_TEXT_SAMPLE);
   GetClientRect(SampleWindow, SampleRect);
   GetDlgItemRect(dialog, SampleWindow, RepaintRect);
-  CheckDlgButton(dialog, kRandomBox, WorkingCopy->RandomTextColor ? 1 : 0);
-  CheckDlgButton(dialog, kWrapBox, WorkingCopy->WrapLines ? 1 : 0);
-  EnableDlgItem(dialog, kColorButton, WorkingCopy->RandomTextColor == 0);
+  CheckDlgButton(dialog, IDC_TEXT_RANDOM, WorkingCopy->RandomTextColor ? 1 : 0);
+  CheckDlgButton(dialog, IDC_TEXT_WRAP, WorkingCopy->WrapLines ? 1 : 0);
+  EnableDlgItem(dialog, IDC_TEXT_COLOR, WorkingCopy->RandomTextColor == 0);
   return 0;
 }
 
 UINT Command(HWND dialog, WPARAM id, WORD code) {
   switch (id) {
-    case kColorButton:
+    case IDC_TEXT_COLOR:
       PickColor(AppInstance, dialog, &WorkingCopy->TextColor);
       PostMessage(dialog, UM_REDRAWSAMPLE, 0, 0);
       return 1;
-    case kRandomBox:
-      WorkingCopy->RandomTextColor = IsDlgButtonChecked(dialog, kRandomBox) ? 1 : 0;
-      EnableDlgItem(dialog, kColorButton, WorkingCopy->RandomTextColor == 0);
+    case IDC_TEXT_RANDOM:
+      WorkingCopy->RandomTextColor = IsDlgButtonChecked(dialog, IDC_TEXT_RANDOM) ? 1 : 0;
+      EnableDlgItem(dialog, IDC_TEXT_COLOR, WorkingCopy->RandomTextColor == 0);
       return 1;
-    case kWrapBox:
-      WorkingCopy->WrapLines = IsDlgButtonChecked(dialog, kWrapBox) ? 1 : 0;
+    case IDC_TEXT_WRAP:
+      WorkingCopy->WrapLines = IsDlgButtonChecked(dialog, IDC_TEXT_WRAP) ? 1 : 0;
       return 1;
-    case kStrikeOutBox:
-    case kUnderlineBox:
+    case chx1:
+    case chx2:
       PostMessage(dialog, UM_REDRAWSAMPLE, 0, 0);
       return 0;
-    case kNameBox:
-    case kStyleBox:
-    case kSizeBox:
+    case cmb1:
+    case cmb2:
+    case cmb3:
       if (code == CBN_SELCHANGE) {
         PostMessage(dialog, UM_REDRAWSAMPLE, 0, 0);
       } else if (code == CBN_EDITCHANGE) {

@@ -9,7 +9,9 @@
 # program's executable itself: the generated object registers the
 # resources from a static initialiser, which a static library would drop.
 # The script's #include "file" looks in the including file's directory,
-# then in INCLUDE_DIRS.  Any error stops the build with file:line.
+# then in INCLUDE_DIRS, then in the layer's public headers (for dlgs.h:
+# the common dialogs' control ids).  Any error stops the build with
+# file:line.
 #
 # The program then carries its module name and description in the ELF
 # section .win16.module ("NAME\0DESCRIPTION\0"):
@@ -31,10 +33,13 @@ function(_win16_rc_generate target output)
   if(arg_LAYER_TABLE)
     list(APPEND command --layer-table ${arg_LAYER_TABLE})
   endif()
+  get_property(platform_dir GLOBAL PROPERTY WIN16_RC_PLATFORM_DIR)
   foreach(dir IN LISTS arg_INCLUDE_DIRS)
     get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     list(APPEND command -I ${dir})
   endforeach()
+  get_filename_component(public_dir "${platform_dir}/include" ABSOLUTE)
+  list(APPEND command -I ${public_dir})
   if(arg_DEF)
     get_filename_component(def "${arg_DEF}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     list(APPEND command --def ${def})
@@ -52,7 +57,6 @@ function(_win16_rc_generate target output)
     DEPFILE ${output}.d
     COMMENT "Compiling the resources of ${target}"
     VERBATIM)
-  get_property(platform_dir GLOBAL PROPERTY WIN16_RC_PLATFORM_DIR)
   target_sources(${target} PRIVATE ${output})
   set_source_files_properties(${output} PROPERTIES INCLUDE_DIRECTORIES ${platform_dir})
 endfunction()

@@ -3,11 +3,11 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <memory>
 
 #include "host/ansi_code_page.h"
+#include "host/ascii_case.h"
 
 namespace win16::gdi::text {
 namespace {
@@ -55,9 +55,7 @@ bool SameName(const std::string& a, const char* b) {
   while (true) {
     while (*p == ' ') ++p;
     while (*b == ' ') ++b;
-    if (std::tolower(static_cast<unsigned char>(*p)) != std::tolower(static_cast<unsigned char>(*b))) {
-      return false;
-    }
+    if (host::AsciiLower(*p) != host::AsciiLower(*b)) return false;
     if (*p == '\0') return true;
     ++p;
     ++b;

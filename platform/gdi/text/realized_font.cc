@@ -7,7 +7,6 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +15,7 @@
 
 #include "gdi/text/code_pages.h"
 #include "gdi/text/font_cache.h"
+#include "host/ascii_case.h"
 
 namespace win16::gdi::text {
 namespace {
@@ -71,7 +71,7 @@ LOGFONT NormalizeLogFont(const LOGFONT& log_font) {
   key.lfCharSet = log_font.lfCharSet;
   key.lfPitchAndFamily = log_font.lfPitchAndFamily;
   for (size_t i = 0; i + 1 < LF_FACESIZE && log_font.lfFaceName[i] != '\0'; ++i) {
-    key.lfFaceName[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(log_font.lfFaceName[i])));
+    key.lfFaceName[i] = host::AsciiLower(log_font.lfFaceName[i]);
   }
   return key;
 }

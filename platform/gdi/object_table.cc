@@ -1,3 +1,6 @@
+// The table of GDI objects behind their handles: the stock objects made
+// into it on first use, what each kind describes of itself (GetObject),
+// and DeleteObject.
 #include <windows.h>
 
 #include <algorithm>
