@@ -526,7 +526,13 @@ TEST_P(X11ProgramTest, TextDialogChoicesReachControlIni) {
   Press("Return");
   ASSERT_TRUE(WaitUntilGone("Color", 5));
   ASSERT_TRUE(WaitForFocus(text, 5)) << "the text dialog has the focus again";
-  Press("Return");  // the text dialog's OK
+  // On the button that opened the chooser, so Return presses it again.
+  Press("Return");
+  ASSERT_NE(FindFocused("Color", 5), 0u) << "the focus came back to Color...";
+  Press("Escape");
+  ASSERT_TRUE(WaitUntilGone("Color", 5));
+  ASSERT_TRUE(WaitForFocus(text, 5));
+  Press("o", true);  // the text dialog's OK
   ASSERT_TRUE(WaitUntilGone("Pelorin Text Setup", 5));
   ASSERT_TRUE(WaitForFocus(setup, 5)) << "the setup dialog has the focus again";
   Press("p", true);  // Apply
