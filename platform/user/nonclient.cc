@@ -6,6 +6,7 @@
 #include "user/nonclient.h"
 #include "user/painting.h"
 #include "user/sys_colors.h"
+#include "user/system_menu.h"
 #include "user/window.h"
 
 namespace win16::user {
@@ -281,6 +282,11 @@ LRESULT HitTest(const Window& w, int screen_x, int screen_y) {
   return f.frame > 0 ? HTBORDER : HTNOWHERE;
 }
 
+IntRect SystemMenuBox(const Window& w) {
+  if (!FrameOf(w.style, w.ex_style).caption) return {};
+  return LayoutCaption(w).system;
+}
+
 }  // namespace win16::user
 
 using namespace win16::user;
@@ -345,8 +351,18 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
           }
           break;
         case SC_MOVE:
-          MoveWithPointer(window, {static_cast<SHORT>(LOWORD(lparam)),
-                                   static_cast<SHORT>(HIWORD(lparam))});
+          if ((wparam & 0x000F) == HTCAPTION) {
+            MoveWithPointer(window, {static_cast<SHORT>(LOWORD(lparam)),
+                                     static_cast<SHORT>(HIWORD(lparam))});
+          } else {
+            MoveWithKeys(window);  // the menu's Move
+          }
+          break;
+        case SC_KEYMENU:
+          if (lparam == ' ') TrackSystemMenu(window, MenuOpenedBy::kKeyboard);
+          break;
+        case SC_MOUSEMENU:
+          TrackSystemMenu(window, MenuOpenedBy::kMouse);
           break;
         case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(window, SW_SHOWMAXIMIZED); break;
@@ -360,10 +376,18 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         if (top != nullptr) SendMessage(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
       }
       return 0;
+    case WM_SYSCHAR:
+      // Alt and a key: the menu's keyboard, which is the top-level's.
+      if (HIWORD(lparam) & 0x2000) {
+        Window* top = TopLevelOf(w.get());
+        if (top != nullptr) SendMessage(top->handle, WM_SYSCOMMAND, SC_KEYMENU, wparam);
+      }
+      return 0;
     case WM_NCLBUTTONDBLCLK:
       if (wparam == HTSYSMENU) SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, lparam);
       return 0;
     case WM_NCLBUTTONDOWN:
+      if (wparam == HTSYSMENU) SendMessage(window, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lparam);
       if (wparam == HTCAPTION) SendMessage(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lparam);
       if (wparam == HTMINBUTTON) SendMessage(window, WM_SYSCOMMAND, SC_MINIMIZE, lparam);
       if (wparam == HTMAXBUTTON) {

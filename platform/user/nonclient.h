@@ -23,6 +23,9 @@ void RecalculateClient(const WindowPtr& window);
 // Draws frame and caption into the window's pixels (WM_NCPAINT's default).
 void DrawFrame(Window& window);
 LRESULT HitTest(const Window& window, int screen_x, int screen_y);
+// The system-menu box of the caption, in window coordinates; empty for a
+// window without one.
+IntRect SystemMenuBox(const Window& window);
 
 }  // namespace win16::user
 
