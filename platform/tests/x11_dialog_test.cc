@@ -707,6 +707,114 @@ TEST_P(X11DialogTest, OneButtonIsTheDefaultAndTheFocusComesBack) {
   EXPECT_TRUE(script.Finished());
 }
 
+// The open system menu of the layer, or 0.
+HWND OpenSystemMenu() {
+  HWND menu = FindWindow("#32768", nullptr);
+  return menu != 0 && IsWindowVisible(menu) ? menu : 0;
+}
+
+// Whether another client (a window manager's menu) holds the keyboard.
+bool KeyboardHeldElsewhere(Display* peer) {
+  int grabbed = XGrabKeyboard(peer, DefaultRootWindow(peer), False, GrabModeAsync, GrabModeAsync,
+                              CurrentTime);
+  if (grabbed == GrabSuccess) XUngrabKeyboard(peer, CurrentTime);
+  XSync(peer, False);
+  return grabbed == AlreadyGrabbed;
+}
+
+// Without a window manager the layer's frame has the system menu: Alt+
+// Space and a click on its box open it, Escape closes it and only it,
+// Move moves the window by the arrow keys, Close closes the dialog.
+// Under a manager Alt+Space opens the manager's own menu, and Escape
+// closes that without cancelling the dialog.
+TEST_P(X11DialogTest, TheSystemMenuIsTheFramesAndEscapeClosesOnlyIt) {
+  dialogtest::ScriptModule module(kDefaultsScript);
+  defaults_run = DefaultsRun{};
+  defaults_run.instance = module.instance();
+  Display* peer = peer_;
+  auto dialog_active = [] {
+    return defaults_run.dialog != 0 && GetActiveWindow() == defaults_run.dialog;
+  };
+  RECT before{};
+  std::vector<std::pair<std::string, Script::Step>> steps;
+  steps.push_back({"the dialog", [&] {
+                     if (!dialog_active()) return false;
+                     PressKey(peer, XK_space, XK_Alt_L);
+                     return true;
+                   }});
+  if (Managed()) {
+    steps.push_back({"the manager's menu", [&] {
+                       if (!KeyboardHeldElsewhere(peer)) return false;
+                       EXPECT_EQ(OpenSystemMenu(), 0) << "the layer shows none of its own";
+                       PressKey(peer, XK_Escape);
+                       return true;
+                     }});
+    steps.push_back({"the manager's menu closed, the dialog open", [&] {
+                       if (KeyboardHeldElsewhere(peer) || !dialog_active()) return false;
+                       PressKey(peer, XK_Escape);  // now the dialog's Cancel
+                       return true;
+                     }});
+  } else {
+    steps.push_back({"Alt+Space opens the menu", [&] {
+                       HWND menu = OpenSystemMenu();
+                       if (menu == 0) return false;
+                       EXPECT_EQ(GetActiveWindow(), defaults_run.dialog) << "the menu is no window to activate";
+                       RECT box, dialog;
+                       GetWindowRect(menu, &box);
+                       GetWindowRect(defaults_run.dialog, &dialog);
+                       EXPECT_EQ(box.left, dialog.left + GetSystemMetrics(SM_CXDLGFRAME));
+                       EXPECT_EQ(box.top, dialog.top + GetSystemMetrics(SM_CYDLGFRAME) +
+                                              GetSystemMetrics(SM_CYCAPTION) - 2)
+                           << "under the system-menu box, its border on the caption's line";
+                       PressKey(peer, XK_Escape);
+                       return true;
+                     }});
+    steps.push_back({"Escape closes the menu, not the dialog", [&] {
+                       if (OpenSystemMenu() != 0 || !dialog_active()) return false;
+                       RECT dialog;
+                       GetWindowRect(defaults_run.dialog, &dialog);
+                       int inset = GetSystemMetrics(SM_CXDLGFRAME) + 4;
+                       ClickAt(peer, dialog.left + inset, dialog.top + inset);  // the box
+                       return true;
+                     }});
+    steps.push_back({"a click on the box opens it", [&] {
+                       HWND menu = OpenSystemMenu();
+                       if (menu == 0) return false;
+                       RECT r;
+                       GetWindowRect(menu, &r);
+                       GetWindowRect(defaults_run.dialog, &before);
+                       ClickAt(peer, r.left + 12, r.top + 6);  // Move
+                       return true;
+                     }});
+    steps.push_back({"Move by the keys", [&] {
+                       if (OpenSystemMenu() != 0 || GetCapture() != defaults_run.dialog) return false;
+                       PressKey(peer, XK_Right);
+                       PressKey(peer, XK_Right);
+                       PressKey(peer, XK_Down);
+                       PressKey(peer, XK_Return);
+                       return true;
+                     }});
+    steps.push_back({"moved", [&] {
+                       RECT after;
+                       GetWindowRect(defaults_run.dialog, &after);
+                       if (GetCapture() != 0 || after.left == before.left) return false;
+                       EXPECT_EQ(after.left - before.left, 16);
+                       EXPECT_EQ(after.top - before.top, 8);
+                       PressKey(peer, XK_space, XK_Alt_L);
+                       return true;
+                     }});
+    steps.push_back({"the menu again: Down to Close", [&] {
+                       if (OpenSystemMenu() == 0) return false;
+                       PressKey(peer, XK_Down);
+                       PressKey(peer, XK_Return);
+                       return true;
+                     }});
+  }
+  Script script(std::move(steps));
+  EXPECT_EQ(DialogBox(module.instance(), "Defaults", 0, DefaultsProc), IDCANCEL);
+  EXPECT_TRUE(script.Finished());
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, X11DialogTest,
                          ::testing::Values(testsupport::Manager::kNone,
                                            testsupport::Manager::kOpenbox),
