@@ -194,6 +194,22 @@ class X11DialogTest : public testsupport::DesktopSuiteTest {
     XSync(peer_, False);
   }
 
+  // Whether the top-level titled `caption` takes the keys: it has the X
+  // focus, and under a manager is the window it counts as active (for
+  // which it binds Alt+Space).
+  bool HasKeyboard(const std::string& caption) {
+    std::vector<::Window> named = TopLevelsNamed(peer_, caption, Mapped::kViewable);
+    if (named.size() != 1) return false;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(peer_, &focus, &revert);
+    if (focus != named[0]) return false;
+    if (!Managed()) return true;
+    std::vector<long> active = LongProperty(DefaultRootWindow(peer_), "_NET_ACTIVE_WINDOW",
+                                            XA_WINDOW);
+    return active.size() == 1 && static_cast<::Window>(active[0]) == named[0];
+  }
+
   Display* peer_ = nullptr;
 };
 
@@ -668,7 +684,7 @@ TEST_P(X11DialogTest, OneButtonIsTheDefaultAndTheFocusComesBack) {
       {"the dialog, the edit focused",
        [&] {
          if (defaults_run.dialog == 0 || GetActiveWindow() != defaults_run.dialog ||
-             !focus_is(kEditId)) {
+             !focus_is(kEditId) || !HasKeyboard("Defaults on X")) {
            return false;
          }
          EXPECT_EQ(defaults(), std::vector<int>{IDOK});
@@ -735,10 +751,11 @@ TEST_P(X11DialogTest, TheSystemMenuIsTheFramesAndEscapeClosesOnlyIt) {
   auto dialog_active = [] {
     return defaults_run.dialog != 0 && GetActiveWindow() == defaults_run.dialog;
   };
+  auto has_keyboard = [this] { return HasKeyboard("Defaults on X"); };
   RECT before{};
   std::vector<std::pair<std::string, Script::Step>> steps;
   steps.push_back({"the dialog", [&] {
-                     if (!dialog_active()) return false;
+                     if (!dialog_active() || !has_keyboard()) return false;
                      PressKey(peer, XK_space, XK_Alt_L);
                      return true;
                    }});

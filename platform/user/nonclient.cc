@@ -1,5 +1,6 @@
 // Frames and captions (the nonclient area) and DefWindowProc.
 #include <algorithm>
+#include <optional>
 
 #include "user/draw.h"
 #include "user/input.h"
@@ -95,14 +96,19 @@ void DrawTitle(Window& w, const IntRect& title, bool active) {
   ReleaseDC(w.handle, dc);
 }
 
-// Moves `window` with the pointer from `start` (screen coordinates) until
-// the left button comes up, as dragging its caption does; Escape puts it
-// back.  The window follows the pointer (Windows 3.1 drags an outline,
-// which needs drawing over other programs' windows).
-void MoveWithPointer(HWND window, POINT start) {
+// Moves `window` as the system's Move does: with the pointer from
+// `start` (screen coordinates) until the left button comes up, as
+// dragging its caption does, or, from the system menu (no `start`), by
+// the arrow keys until Return or a click.  The arrows move it in either
+// case; Escape puts it back.  The window follows (Windows 3.1 drags an
+// outline, which needs drawing over other programs' windows).
+void MoveWithPointer(HWND window, std::optional<POINT> start) {
+  constexpr int kKeyStep = 8;
   RECT origin;
   GetWindowRect(window, &origin);
-  auto place = [&](INT x, INT y) {
+  POINT at{origin.left, origin.top};
+  auto place = [window, &at](INT x, INT y) {
+    at = {x, y};
     SetWindowPos(window, 0, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   };
   SetCapture(window);
@@ -114,15 +120,22 @@ void MoveWithPointer(HWND window, POINT start) {
     }
     if (GetCapture() != window || !IsWindow(window)) break;
     UINT m = message.message;
-    if (m == WM_MOUSEMOVE) {
-      place(static_cast<INT>(origin.left + message.pt.x - start.x),
-            static_cast<INT>(origin.top + message.pt.y - start.y));
+    if (m == WM_MOUSEMOVE && start) {
+      place(static_cast<INT>(origin.left + message.pt.x - start->x),
+            static_cast<INT>(origin.top + message.pt.y - start->y));
       continue;
     }
-    if (m == WM_LBUTTONUP) break;
-    if (m == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
-      place(origin.left, origin.top);
-      break;
+    if (m == (start ? WM_LBUTTONUP : WM_LBUTTONDOWN)) break;
+    if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) {
+      int dx = message.wParam == VK_LEFT ? -kKeyStep : message.wParam == VK_RIGHT ? kKeyStep : 0;
+      int dy = message.wParam == VK_UP ? -kKeyStep : message.wParam == VK_DOWN ? kKeyStep : 0;
+      if (dx != 0 || dy != 0) place(static_cast<INT>(at.x + dx), static_cast<INT>(at.y + dy));
+      if (message.wParam == VK_RETURN) break;
+      if (message.wParam == VK_ESCAPE) {
+        place(origin.left, origin.top);
+        break;
+      }
+      continue;
     }
     // Other input waits until the move is over; everything else goes on.
     bool input = (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_KEYFIRST && m <= WM_KEYLAST);
@@ -352,10 +365,10 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
           break;
         case SC_MOVE:
           if ((wparam & 0x000F) == HTCAPTION) {
-            MoveWithPointer(window, {static_cast<SHORT>(LOWORD(lparam)),
-                                     static_cast<SHORT>(HIWORD(lparam))});
+            MoveWithPointer(window, POINT{static_cast<SHORT>(LOWORD(lparam)),
+                                          static_cast<SHORT>(HIWORD(lparam))});
           } else {
-            MoveWithKeys(window);  // the menu's Move
+            MoveWithPointer(window, std::nullopt);  // the menu's Move: by the keys
           }
           break;
         case SC_KEYMENU:

@@ -1,5 +1,4 @@
-// The system menu the layer shows where it draws the frame itself, and
-// the keyboard's Move.
+// The system menu the layer shows where it draws the frame itself.
 #include "user/system_menu.h"
 
 #include <algorithm>
@@ -342,47 +341,6 @@ void TrackSystemMenu(HWND window, MenuOpenedBy opened_by) {
   open_menu = nullptr;
   DestroyWindow(menu);
   if (command != 0 && IsWindow(window)) SendMessage(window, WM_SYSCOMMAND, command, 0);
-}
-
-void MoveWithKeys(HWND window) {
-  constexpr int kStep = 8;
-  RECT origin;
-  GetWindowRect(window, &origin);
-  POINT at{origin.left, origin.top};
-  auto place = [window](POINT p) {
-    SetWindowPos(window, 0, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  };
-  SetCapture(window);
-  for (bool done = false; !done;) {
-    MSG message;
-    if (!GetMessage(&message, 0, 0, 0)) {
-      PostQuitMessage(static_cast<INT>(message.wParam));
-      break;
-    }
-    if (GetCapture() != window || !IsWindow(window)) break;
-    UINT m = message.message;
-    if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) {
-      switch (message.wParam) {
-        case VK_LEFT: at.x = static_cast<INT>(at.x - kStep); break;
-        case VK_RIGHT: at.x = static_cast<INT>(at.x + kStep); break;
-        case VK_UP: at.y = static_cast<INT>(at.y - kStep); break;
-        case VK_DOWN: at.y = static_cast<INT>(at.y + kStep); break;
-        case VK_RETURN: done = true; continue;
-        case VK_ESCAPE:
-          at = {origin.left, origin.top};
-          done = true;
-          break;
-        default: continue;
-      }
-      place(at);
-      continue;
-    }
-    if (m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN) break;
-    // Other input waits until the move is over; everything else goes on.
-    bool input = (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_KEYFIRST && m <= WM_KEYLAST);
-    if (!input) DispatchMessage(&message);
-  }
-  if (GetCapture() == window) ReleaseCapture();
 }
 
 }  // namespace win16::user

@@ -1,5 +1,4 @@
-// The system menu of a window whose frame the layer draws, and moving a
-// window with the keys (its Move command).
+// The system menu of a window whose frame the layer draws.
 #ifndef WIN16_USER_SYSTEM_MENU_H_
 #define WIN16_USER_SYSTEM_MENU_H_
 
@@ -23,10 +22,6 @@ enum class MenuOpenedBy { kKeyboard, kMouse };
 // click on the box soon after the first closes the window.  The chosen
 // command is sent to `window` as WM_SYSCOMMAND once the menu is gone.
 void TrackSystemMenu(HWND window, MenuOpenedBy opened_by);
-
-// Moves `window` with the arrow keys until Return (or a click) ends the
-// move; Escape puts it back.
-void MoveWithKeys(HWND window);
 
 }  // namespace win16::user
 
