@@ -34,6 +34,17 @@ HWND NextToActivate(HWND leaving) {
   return 0;
 }
 
+// Whether `window` is owned by `owner`, directly or through its owner's
+// owners.
+bool OwnedBy(HWND owner, HWND window) {
+  Window* w = Raw(window);
+  for (int depth = 0; w != nullptr && w->owner != 0 && depth < 64; ++depth) {
+    if (w->owner == owner) return true;
+    w = Raw(w->owner);
+  }
+  return false;
+}
+
 }  // namespace
 
 bool InTree(HWND root, HWND window) {
@@ -65,16 +76,6 @@ void ActivateWindow(HWND handle, UINT how) {
   SendMessage(handle, WM_ACTIVATE, how, MAKELPARAM(old, IsIconic(handle)));
   // A focus left in another top-level no longer gets the keyboard.
   if (s.active == handle && s.focus != 0 && !InTree(handle, s.focus)) SetFocus(0);
-}
-
-// Whether `window` is owned by `owner`, directly or through its owner's owners.
-bool OwnedBy(HWND owner, HWND window) {
-  Window* w = Raw(window);
-  for (int depth = 0; w != nullptr && w->owner != 0 && depth < 64; ++depth) {
-    if (w->owner == owner) return true;
-    w = Raw(w->owner);
-  }
-  return false;
 }
 
 HWND LastActivePopup(HWND owner) {
