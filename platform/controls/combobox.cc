@@ -290,6 +290,8 @@ void Paint(HWND window, ComboBoxState& combo) {
     InflateRect(&text, -1, -1);
     const int selected = CurSel(combo);
     const bool owner_drawn = (StyleOf(window) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
+    // The owner draws with the combo box's font, as the field does.
+    HGDIOBJ old = SelectObject(dc, FontOrSystem(combo.font_));
     if (owner_drawn) {
       DRAWITEMSTRUCT draw{};
       draw.CtlType = ODT_COMBOBOX;
@@ -316,7 +318,6 @@ void Paint(HWND window, ComboBoxState& combo) {
         SetTextColor(dc, IsWindowEnabled(window) ? text_color : GetSysColor(COLOR_GRAYTEXT));
       }
       SetBkMode(dc, TRANSPARENT);
-      HGDIOBJ old = SelectObject(dc, FontOrSystem(combo.font_));
       if (selected >= 0) {
         const std::string item = ItemText(combo, selected);
         RECT place = text;
@@ -324,9 +325,9 @@ void Paint(HWND window, ComboBoxState& combo) {
         DrawText(dc, item.c_str(), static_cast<INT>(item.size()), &place,
                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
       }
-      SelectObject(dc, old);
       if (combo.focus_) DrawFocusRect(dc, text);
     }
+    SelectObject(dc, old);
   }
   // Below a simple combo box's field the list covers the rest.
   EndPaint(window, &paint);

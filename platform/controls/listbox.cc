@@ -283,7 +283,10 @@ void RedrawItem(HWND window, ListBoxState& list, int index, UINT action) {
   const int rows = ShownRows(window, list);
   if (index < list.top_ || index >= list.top_ + rows) return;
   HDC dc = GetDC(window);
+  // The owner draws with the list's font, as it does when it paints.
+  HGDIOBJ old_font = SelectObject(dc, FontOrSystem(list.font_));
   SendDrawItem(window, list, dc, index, action);
+  SelectObject(dc, old_font);
   ReleaseDC(window, dc);
 }
 

@@ -314,6 +314,13 @@ ModalResult RunModal(HWND owner, Make make, bool* made) {
   // The owner takes no input from the moment the dialog exists.
   bool disabled_owner = top_owner != 0 && IsWindowEnabled(top_owner);
   HWND focus = GetFocus();
+  // Disabling takes the focus before the owner is deactivated, so a
+  // dialog owner keeps its control now, to have it back when it is
+  // active again.
+  if (DialogState* owner_state = Find(top_owner);
+      owner_state != nullptr && focus != 0 && IsChild(top_owner, focus)) {
+    owner_state->saved_focus = focus;
+  }
   if (disabled_owner) EnableWindow(top_owner, FALSE);
   ModalRun run;
   HWND dialog = make(&run);
@@ -424,20 +431,10 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case DM_GETDEFID:
       return state->default_id == 0 ? 0 : MAKELRESULT(state->default_id, DC_HASDEFID);
-    case DM_SETDEFID: {
-      HWND old_button = GetDlgItem(dialog, static_cast<INT>(state->default_id));
+    case DM_SETDEFID:
       state->default_id = wparam;
-      HWND new_button = GetDlgItem(dialog, static_cast<INT>(wparam));
-      if (old_button != 0 && old_button != new_button &&
-          (SendMessage(old_button, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) {
-        SendMessage(old_button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-      }
-      if (new_button != 0 &&
-          (SendMessage(new_button, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON)) {
-        SendMessage(new_button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-      }
+      ShowDefaultButton(dialog, GetFocus());
       return TRUE;
-    }
     case WM_GETFONT:
       return state->font;
     case WM_CTLCOLOR: {
@@ -480,6 +477,7 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
         } else {
           SetFocus(dialog);
         }
+        if (IsWindow(dialog)) ShowDefaultButton(dialog, GetFocus());
       }
       return 0;
     case WM_SETFOCUS: {

@@ -35,6 +35,11 @@ struct DialogState {
 // The record of `dialog`, or null when it is no dialog.
 DialogState* Find(HWND dialog);
 
+// Draws exactly one push button of `dialog` as the default one: `focus`
+// when it is one of its push buttons, else the dialog's default
+// (DM_GETDEFID).
+void ShowDefaultButton(HWND dialog, HWND focus);
+
 // Gives `control` the focus as the dialog keyboard does: an edit's text
 // is selected whole and the default push button follows the focus.
 void FocusControl(HWND dialog, HWND control);

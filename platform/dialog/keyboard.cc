@@ -102,30 +102,26 @@ INT DefaultId(HWND dialog) {
 
 }  // namespace
 
-void FocusControl(HWND dialog, HWND control) {
-  HWND old_focus = GetFocus();
-  UINT old_code = old_focus != 0 && IsChild(dialog, old_focus) ? CodeOf(old_focus, nullptr) : 0;
-  UINT new_code = CodeOf(control, nullptr);
-  // The default-button highlight follows the focus among push buttons
-  // and returns to the dialog's default button elsewhere.
-  HWND default_button = GetDlgItem(dialog, DefaultId(dialog));
-  if (IsPushButton(new_code)) {
-    if (old_focus != control && IsPushButton(old_code) && old_focus != 0) {
-      SendMessage(old_focus, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-    }
-    if (default_button != 0 && default_button != control &&
-        (CodeOf(default_button, nullptr) & DLGC_DEFPUSHBUTTON)) {
-      SendMessage(default_button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-    }
-    SendMessage(control, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-  } else if (IsPushButton(old_code)) {
-    if (old_focus != default_button) SendMessage(old_focus, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-    if (default_button != 0 && IsPushButton(CodeOf(default_button, nullptr))) {
-      SendMessage(default_button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+void ShowDefaultButton(HWND dialog, HWND focus) {
+  HWND chosen = focus != 0 && GetParent(focus) == dialog && IsPushButton(CodeOf(focus, nullptr))
+                    ? focus
+                    : GetDlgItem(dialog, DefaultId(dialog));
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != 0; child = GetWindow(child, GW_HWNDNEXT)) {
+    UINT code = CodeOf(child, nullptr);
+    if (child == chosen && (code & DLGC_UNDEFPUSHBUTTON)) {
+      SendMessage(child, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    } else if (child != chosen && (code & DLGC_DEFPUSHBUTTON)) {
+      SendMessage(child, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
     }
   }
+}
+
+void FocusControl(HWND dialog, HWND control) {
   SetFocus(control);
-  if (new_code & DLGC_HASSETSEL) SendMessage(control, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+  ShowDefaultButton(dialog, GetFocus());
+  if (CodeOf(control, nullptr) & DLGC_HASSETSEL) {
+    SendMessage(control, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+  }
 }
 
 }  // namespace win16::dialog
@@ -134,7 +130,8 @@ BOOL IsDialogMessage(HWND dialog, LPMSG message) {
   using namespace win16::dialog;
   if (message == nullptr || !IsWindow(dialog)) return FALSE;
   if (message->hwnd != dialog && !IsChild(dialog, message->hwnd)) return FALSE;
-  HWND focus = GetFocus();
+  HWND focus_before = GetFocus();
+  HWND focus = focus_before;
   if (focus == 0 || (focus != dialog && !IsChild(dialog, focus))) focus = message->hwnd;
   bool is_key = message->message == WM_KEYDOWN || message->message == WM_CHAR ||
                 message->message == WM_SYSCHAR;
@@ -207,6 +204,11 @@ BOOL IsDialogMessage(HWND dialog, LPMSG message) {
   if (!handled) {
     TranslateMessage(message);
     DispatchMessage(message);
+    // A click may have moved the focus onto a push button or off one.
+    HWND now = GetFocus();
+    if (now != focus_before && IsWindow(dialog) && now != 0 && IsChild(dialog, now)) {
+      ShowDefaultButton(dialog, now);
+    }
   }
   return TRUE;
 }

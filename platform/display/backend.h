@@ -114,6 +114,9 @@ class TopLevel {
   // Changes the class a window manager is told (before the window is
   // first shown; managers read it once).
   virtual void SetManagerClass(const std::string& /*name*/) {}
+  // True when a window manager draws the frame (and so has the window's
+  // menu); false where the pixels' own frame is what is seen.
+  virtual bool FramedByManager() const { return false; }
 };
 
 // A top-level window of another program of the layer, found by FindForeign.

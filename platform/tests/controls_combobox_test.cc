@@ -113,6 +113,8 @@ TEST_F(ComboBoxTest, EditChangesBecomeEditChangeButSelectionDoesNot) {
 }
 
 TEST_F(ComboBoxTest, OwnerDrawnCombosSpeakForTheComboBox) {
+  HFONT font = CreateFont(-9, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  ASSERT_NE(FontHeight(font), FontHeight(GetStockObject(SYSTEM_FONT)));
   for (const DWORD kind : {CBS_SIMPLE, CBS_DROPDOWNLIST}) {
     SCOPED_TRACE(kind);
     ClearRecord();
@@ -127,8 +129,10 @@ TEST_F(ComboBoxTest, OwnerDrawnCombosSpeakForTheComboBox) {
     EXPECT_EQ(SendMessage(combo, CB_GETITEMHEIGHT, 0, 0), 18);
     EXPECT_EQ(SendMessage(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 18);
     SendMessage(combo, CB_SETCURSEL, 1, 0);
+    SendMessage(combo, WM_SETFONT, font, FALSE);
     if (kind == CBS_DROPDOWNLIST) SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
     Drawn().clear();
+    DrawnFontHeights().clear();
     InvalidateRect(0, nullptr, TRUE);
     PumpUntilIdle();
     ASSERT_FALSE(Drawn().empty());
@@ -139,11 +143,14 @@ TEST_F(ComboBoxTest, OwnerDrawnCombosSpeakForTheComboBox) {
       if (d.itemID == 1 && (d.itemState & ODS_SELECTED)) drew_selected = true;
     }
     EXPECT_TRUE(drew_selected);
+    // Each DC carries the combo box's font.
+    for (int drawn : DrawnFontHeights()) EXPECT_EQ(drawn, FontHeight(font));
     char text[16] = {};
     SendMessage(combo, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text));
     EXPECT_STREQ(text, "Courier");
     DestroyWindow(combo);
   }
+  DeleteObject(font);
 }
 
 TEST_F(ComboBoxTest, DropDownListOpensPicksAndCloses) {

@@ -229,6 +229,30 @@ TEST_F(ListBoxTest, OwnerDrawMeasuresOnceAndDrawsEachVisibleItem) {
             static_cast<UINT>(ODS_SELECTED | ODS_FOCUS));
 }
 
+// Every WM_DRAWITEM's DC holds the list's font: a whole paint, and the
+// items a key or a click selects.
+TEST_F(ListBoxTest, OwnerDrawIsHandedTheListsFont) {
+  HWND list = List(LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY);
+  HFONT font = CreateFont(-9, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  ASSERT_NE(font, 0);
+  const int height = FontHeight(font);
+  ASSERT_NE(height, FontHeight(GetStockObject(SYSTEM_FONT))) << "the fonts must tell apart";
+  SendMessage(list, WM_SETFONT, font, FALSE);
+  for (const char* text : {"one", "two", "three", "four"}) Add(list, text);
+  SendMessage(list, LB_SETCURSEL, 0, 0);
+  DrawnFontHeights().clear();
+  InvalidateRect(list, nullptr, TRUE);
+  PumpUntilIdle();
+  SetFocus(list);
+  Key(VK_DOWN);
+  Click(40, 20 + static_cast<int>(kOwnerItemHeight * 2 + kOwnerItemHeight / 2));
+  EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 2);
+  ASSERT_GE(DrawnFontHeights().size(), 8u) << "a paint of four, then two selections";
+  for (int drawn : DrawnFontHeights()) EXPECT_EQ(drawn, height);
+  DestroyWindow(list);
+  DeleteObject(font);
+}
+
 TEST_F(ListBoxTest, DirListsFilesDirectoriesAndTheDrive) {
   testsupport::TempDir dir;
   dir.Write("b.txt", "x");

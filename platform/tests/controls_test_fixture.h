@@ -59,6 +59,21 @@ inline std::vector<DRAWITEMSTRUCT>& Drawn() {
   static std::vector<DRAWITEMSTRUCT> drawn;
   return drawn;
 }
+// The text height of `font` on the screen.
+inline int FontHeight(HGDIOBJ font) {
+  HDC screen = GetDC(0);
+  HGDIOBJ old = SelectObject(screen, font);
+  TEXTMETRIC metrics{};
+  GetTextMetrics(screen, &metrics);
+  SelectObject(screen, old);
+  ReleaseDC(0, screen);
+  return metrics.tmHeight;
+}
+// The text height of the font in each WM_DRAWITEM's DC, beside Drawn().
+inline std::vector<int>& DrawnFontHeights() {
+  static std::vector<int> heights;
+  return heights;
+}
 // The item height the parent answers WM_MEASUREITEM with; 0 leaves the
 // control's own.
 inline UINT& MeasureAnswer() {
@@ -75,7 +90,13 @@ inline LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wparam, LPA
     Measured().push_back(*measure);
     if (MeasureAnswer() != 0) measure->itemHeight = MeasureAnswer();
   }
-  if (message == WM_DRAWITEM) Drawn().push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lparam));
+  if (message == WM_DRAWITEM) {
+    const auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lparam);
+    Drawn().push_back(*draw);
+    TEXTMETRIC metrics{};
+    GetTextMetrics(draw->hDC, &metrics);
+    DrawnFontHeights().push_back(metrics.tmHeight);
+  }
   return DefWindowProc(window, message, wparam, lparam);
 }
 

@@ -225,5 +225,39 @@ TEST_F(InputTest, ADisabledWindowTakesNoClicks) {
   EXPECT_EQ(win16::testing::Beeps(), beeps + 1);
 }
 
+// Nested modal boxes: the owner and the first box disabled, the second
+// enabled.  A click inside the owner (on an enabled child too) is taken by
+// nobody, beeps and activates the box in front, its last active popup.
+TEST_F(InputTest, ADisabledOwnerPassesClicksToItsLastActivePopup) {
+  HWND child = CreateWindow("Test", "", WS_CHILD | WS_VISIBLE, 10, 10, 60, 30, window_, 0, 0,
+                            nullptr);
+  auto owned_by = [](HWND owner, int x) {
+    return CreateWindow("Test", "box", WS_POPUP | WS_VISIBLE, static_cast<INT>(x), 300, 50, 50,
+                        owner, 0, 0, nullptr);
+  };
+  HWND first = owned_by(window_, 400);
+  HWND second = owned_by(first, 500);
+  EnableWindow(window_, FALSE);
+  EnableWindow(first, FALSE);
+  HWND other = Popup(600, 300, 50, 50);
+  PumpUntilIdle();
+  ASSERT_EQ(GetActiveWindow(), other);
+  EXPECT_EQ(GetLastActivePopup(window_), second) << "through the disabled first box";
+  EXPECT_EQ(GetLastActivePopup(first), second);
+  EXPECT_EQ(GetLastActivePopup(other), other);
+  Log().clear();
+  int beeps = win16::testing::Beeps();
+  InjectMouseMove(120, 120);  // on the child
+  InjectButton(MouseButton::kLeft, Press::kDown);
+  InjectButton(MouseButton::kLeft, Press::kUp);
+  PumpUntilIdle();
+  EXPECT_TRUE(Of(WM_LBUTTONDOWN).empty());
+  EXPECT_TRUE(Of(WM_LBUTTONUP).empty());
+  EXPECT_EQ(win16::testing::Beeps(), beeps + 1);
+  EXPECT_EQ(GetActiveWindow(), second);
+  EXPECT_EQ(GetLastActivePopup(window_), second);
+  DestroyWindow(child);
+}
+
 }  // namespace
 }  // namespace usertest

@@ -4,8 +4,10 @@
 
 #if defined(WIN16_HAVE_X11) && defined(WIN16_HAVE_X11_TESTING)
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialog_test_fixture.h"
@@ -190,6 +192,22 @@ class X11DialogTest : public testsupport::DesktopSuiteTest {
       XSendEvent(peer_, window, False, NoEventMask, &event);
     }
     XSync(peer_, False);
+  }
+
+  // Whether the top-level titled `caption` takes the keys: it has the X
+  // focus, and under a manager is the window it counts as active (for
+  // which it binds Alt+Space).
+  bool HasKeyboard(const std::string& caption) {
+    std::vector<::Window> named = TopLevelsNamed(peer_, caption, Mapped::kViewable);
+    if (named.size() != 1) return false;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(peer_, &focus, &revert);
+    if (focus != named[0]) return false;
+    if (!Managed()) return true;
+    std::vector<long> active = LongProperty(DefaultRootWindow(peer_), "_NET_ACTIVE_WINDOW",
+                                            XA_WINDOW);
+    return active.size() == 1 && static_cast<::Window>(active[0]) == named[0];
   }
 
   Display* peer_ = nullptr;
@@ -470,6 +488,348 @@ TEST_P(X11DialogTest, AnotherProgramsWindowIsBroughtForward) {
   EXPECT_EQ(focus, top->Id()) << "it has the keyboard";
   XDestroyWindow(peer_, cover);
   XSync(peer_, False);
+}
+
+// Steps a test runs from a timer while modal loops run: each is asked
+// every tick until it answers true, then the next.  A step not done in
+// five seconds fails the test, and every modal loop is then ended, so a
+// test never hangs.
+class Script {
+ public:
+  using Step = std::function<bool()>;
+  explicit Script(std::vector<std::pair<std::string, Step>> steps) : steps_(std::move(steps)) {
+    current_ = this;
+    timer_ = SetTimer(0, 0, 20, Tick);
+  }
+  ~Script() {
+    KillTimer(0, timer_);
+    current_ = nullptr;
+  }
+  Script(const Script&) = delete;
+  Script& operator=(const Script&) = delete;
+  bool Finished() const { return next_ >= steps_.size(); }
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT, DWORD) {
+    Script* self = current_;
+    if (self == nullptr || self->running_) return;
+    self->running_ = true;
+    self->Advance();
+    self->running_ = false;
+  }
+  void Advance() {
+    if (failed_ || Finished()) {
+      // Nothing more to do: whatever is still open ends.
+      ReleaseCapture();
+      if (HWND active = GetActiveWindow()) EndDialog(active, IDABORT);
+      return;
+    }
+    if (started_ == 0) started_ = GetTickCount();
+    if (steps_[next_].second()) {
+      ++next_;
+      started_ = 0;
+    } else if (GetTickCount() - started_ > 5000) {
+      ADD_FAILURE() << "this never came: " << steps_[next_].first;
+      failed_ = true;
+    }
+  }
+
+  static inline Script* current_ = nullptr;
+  std::vector<std::pair<std::string, Step>> steps_;
+  size_t next_ = 0;
+  DWORD started_ = 0;
+  bool failed_ = false;
+  bool running_ = false;
+  UINT timer_ = 0;
+};
+
+constexpr char kDefaultsScript[] =
+    "#include <windows.h>\n"
+    "Defaults DIALOG 30, 20, 200, 80\n"
+    "STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU\n"
+    "CAPTION \"Defaults on X\"\n"
+    "BEGIN\n"
+    "  EDITTEXT 100, 8, 8, 120, 12, WS_TABSTOP\n"
+    "  DEFPUSHBUTTON \"OK\", IDOK, 8, 50, 40, 14, WS_TABSTOP\n"
+    "  PUSHBUTTON \"Sub...\", 101, 60, 50, 40, 14, WS_TABSTOP\n"
+    "  PUSHBUTTON \"Cancel\", IDCANCEL, 112, 50, 40, 14, WS_TABSTOP\n"
+    "END\n"
+    "Sub DIALOG 40, 30, 120, 40\n"
+    "STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU\n"
+    "CAPTION \"Sub on X\"\n"
+    "BEGIN\n"
+    "  DEFPUSHBUTTON \"OK\", IDOK, 40, 14, 40, 14, WS_TABSTOP\n"
+    "END\n";
+
+constexpr int kEditId = 100, kSubId = 101;
+
+// The dialogs of kDefaultsScript: "Sub..." opens the second, modal.
+struct DefaultsRun {
+  HINSTANCE instance = 0;
+  HWND dialog = 0, sub = 0;
+} defaults_run;
+
+BOOL CALLBACK SubProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  if (message == WM_INITDIALOG) defaults_run.sub = dialog;
+  if (message == WM_COMMAND && (wparam == IDOK || wparam == IDCANCEL)) {
+    EndDialog(dialog, static_cast<INT>(wparam));
+    return TRUE;
+  }
+  return message == WM_INITDIALOG;
+}
+
+BOOL CALLBACK DefaultsProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  if (message == WM_INITDIALOG) {
+    defaults_run.dialog = dialog;
+    return TRUE;
+  }
+  if (message != WM_COMMAND) return FALSE;
+  if (wparam == kSubId) {
+    DialogBox(defaults_run.instance, "Sub", dialog, SubProc);
+  } else if (wparam == IDOK || wparam == IDCANCEL) {
+    EndDialog(dialog, static_cast<INT>(wparam));
+  }
+  return TRUE;
+}
+
+// Presses and releases the key of `keysym`, as a person would.
+void PressKey(Display* peer, KeySym keysym, KeySym held = NoSymbol) {
+  KeyCode modifier = held != NoSymbol ? XKeysymToKeycode(peer, held) : 0;
+  KeyCode key = XKeysymToKeycode(peer, keysym);
+  if (modifier != 0) XTestFakeKeyEvent(peer, modifier, True, CurrentTime);
+  XTestFakeKeyEvent(peer, key, True, CurrentTime);
+  XTestFakeKeyEvent(peer, key, False, CurrentTime);
+  if (modifier != 0) XTestFakeKeyEvent(peer, modifier, False, CurrentTime);
+  XSync(peer, False);
+}
+
+// A click at screen point (x, y).
+void ClickAt(Display* peer, int x, int y) {
+  XTestFakeMotionEvent(peer, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(peer, 1, True, CurrentTime);
+  XTestFakeButtonEvent(peer, 1, False, CurrentTime);
+  XSync(peer, False);
+}
+
+void ClickControl(Display* peer, HWND dialog, int id) {
+  RECT r;
+  GetWindowRect(GetDlgItem(dialog, id), &r);
+  ClickAt(peer, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// The push buttons of `dialog` among `ids` that are the default one,
+// both by their dialog code and on the screen (a default button's black
+// border is two pixels wide, where another's inner pixel is its bevel).
+std::vector<int> DefaultLooking(Display* peer, bool managed, HWND dialog,
+                                std::initializer_list<int> ids) {
+  win16::display::Backend& backend = win16::display::TheBackend();
+  backend.Flush();
+  auto pixel = win16::pixels::Surface::Create(1, 1);
+  backend.ReadScreen({0, 0, 1, 1}, *pixel, 0, 0);  // the puts are read by now
+  char caption[64] = {};
+  GetWindowText(dialog, caption, sizeof caption);
+  std::vector<::Window> named = TopLevelsNamed(peer, caption, Mapped::kViewable);
+  std::vector<int> found;
+  if (named.size() != 1) return {-1};
+  POINT origin{0, 0};
+  if (!managed) {
+    RECT outer;
+    GetWindowRect(dialog, &outer);
+    origin = {outer.left, outer.top};
+  } else {
+    ClientToScreen(dialog, &origin);
+  }
+  for (int id : ids) {
+    HWND button = GetDlgItem(dialog, id);
+    RECT r;
+    GetWindowRect(button, &r);
+    int middle = (r.top + r.bottom) / 2 - origin.y;
+    std::vector<uint32_t> inner = ReadWindow(
+        peer, named[0],
+        {static_cast<INT>(r.left + 1 - origin.x), static_cast<INT>(middle),
+         static_cast<INT>(r.left + 2 - origin.x), static_cast<INT>(middle + 1)});
+    bool by_code = (SendMessage(button, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0;
+    bool on_screen = inner.size() == 1 && inner[0] == XPixelOf(COLOR_WINDOWFRAME);
+    EXPECT_EQ(by_code, on_screen) << "button " << id << ": the screen shows what its code says";
+    if (by_code) found.push_back(id);
+  }
+  return found;
+}
+
+// Exactly one push button looks like the default: the focused one while
+// a push button has the focus (reached by keys or by a click), else the
+// dialog's default; and when a modal dialog it opened closes, the focus
+// is back on the control that had it.
+TEST_P(X11DialogTest, OneButtonIsTheDefaultAndTheFocusComesBack) {
+  dialogtest::ScriptModule module(kDefaultsScript);
+  defaults_run = DefaultsRun{};
+  defaults_run.instance = module.instance();
+  Display* peer = peer_;
+  bool managed = Managed();
+  auto focus_is = [](int id) { return GetFocus() == GetDlgItem(defaults_run.dialog, id); };
+  auto defaults = [peer, managed] {
+    return DefaultLooking(peer, managed, defaults_run.dialog, {IDOK, kSubId, IDCANCEL});
+  };
+  auto back_on_sub = [&] {
+    if (GetActiveWindow() != defaults_run.dialog || !focus_is(kSubId)) return false;
+    EXPECT_EQ(defaults(), std::vector<int>{kSubId}) << "the focused push button";
+    return true;
+  };
+  auto sub_is_up = [] {
+    if (defaults_run.sub == 0 || GetActiveWindow() != defaults_run.sub) return false;
+    defaults_run.sub = 0;
+    return true;
+  };
+  Script script({
+      {"the dialog, the edit focused",
+       [&] {
+         if (defaults_run.dialog == 0 || GetActiveWindow() != defaults_run.dialog ||
+             !focus_is(kEditId) || !HasKeyboard("Defaults on X")) {
+           return false;
+         }
+         EXPECT_EQ(defaults(), std::vector<int>{IDOK});
+         PressKey(peer, XK_Tab);
+         return true;
+       }},
+      {"Tab to OK",
+       [&] {
+         if (!focus_is(IDOK)) return false;
+         EXPECT_EQ(defaults(), std::vector<int>{IDOK});
+         PressKey(peer, XK_Tab);
+         return true;
+       }},
+      {"Tab to Sub...",
+       [&] {
+         if (!focus_is(kSubId)) return false;
+         EXPECT_EQ(defaults(), std::vector<int>{kSubId});
+         PressKey(peer, XK_Return);
+         return true;
+       }},
+      {"Return opens the sub-dialog", [&] { return sub_is_up() && (PressKey(peer, XK_Escape), true); }},
+      {"the focus back on Sub... after Escape",
+       [&] { return back_on_sub() && (ClickControl(peer, defaults_run.dialog, kEditId), true); }},
+      {"a click on the edit",
+       [&] {
+         if (!focus_is(kEditId)) return false;
+         EXPECT_EQ(defaults(), std::vector<int>{IDOK}) << "the dialog's default again";
+         ClickControl(peer, defaults_run.dialog, kSubId);
+         return true;
+       }},
+      {"a click on Sub... opens it", [&] { return sub_is_up() && (PressKey(peer, XK_Escape), true); }},
+      {"the focus back on Sub... again",
+       [&] { return back_on_sub() && EndDialog(defaults_run.dialog, IDOK); }},
+  });
+  EXPECT_EQ(DialogBox(module.instance(), "Defaults", 0, DefaultsProc), IDOK);
+  EXPECT_TRUE(script.Finished());
+}
+
+// The open system menu of the layer, or 0.
+HWND OpenSystemMenu() {
+  HWND menu = FindWindow("#32768", nullptr);
+  return menu != 0 && IsWindowVisible(menu) ? menu : 0;
+}
+
+// Whether another client (a window manager's menu) holds the keyboard.
+bool KeyboardHeldElsewhere(Display* peer) {
+  int grabbed = XGrabKeyboard(peer, DefaultRootWindow(peer), False, GrabModeAsync, GrabModeAsync,
+                              CurrentTime);
+  if (grabbed == GrabSuccess) XUngrabKeyboard(peer, CurrentTime);
+  XSync(peer, False);
+  return grabbed == AlreadyGrabbed;
+}
+
+// Without a window manager the layer's frame has the system menu: Alt+
+// Space and a click on its box open it, Escape closes it and only it,
+// Move moves the window by the arrow keys, Close closes the dialog.
+// Under a manager Alt+Space opens the manager's own menu, and Escape
+// closes that without cancelling the dialog.
+TEST_P(X11DialogTest, TheSystemMenuIsTheFramesAndEscapeClosesOnlyIt) {
+  dialogtest::ScriptModule module(kDefaultsScript);
+  defaults_run = DefaultsRun{};
+  defaults_run.instance = module.instance();
+  Display* peer = peer_;
+  auto dialog_active = [] {
+    return defaults_run.dialog != 0 && GetActiveWindow() == defaults_run.dialog;
+  };
+  auto has_keyboard = [this] { return HasKeyboard("Defaults on X"); };
+  RECT before{};
+  std::vector<std::pair<std::string, Script::Step>> steps;
+  steps.push_back({"the dialog", [&] {
+                     if (!dialog_active() || !has_keyboard()) return false;
+                     PressKey(peer, XK_space, XK_Alt_L);
+                     return true;
+                   }});
+  if (Managed()) {
+    steps.push_back({"the manager's menu", [&] {
+                       if (!KeyboardHeldElsewhere(peer)) return false;
+                       EXPECT_EQ(OpenSystemMenu(), 0) << "the layer shows none of its own";
+                       PressKey(peer, XK_Escape);
+                       return true;
+                     }});
+    steps.push_back({"the manager's menu closed, the dialog open", [&] {
+                       if (KeyboardHeldElsewhere(peer) || !dialog_active()) return false;
+                       PressKey(peer, XK_Escape);  // now the dialog's Cancel
+                       return true;
+                     }});
+  } else {
+    steps.push_back({"Alt+Space opens the menu", [&] {
+                       HWND menu = OpenSystemMenu();
+                       if (menu == 0) return false;
+                       EXPECT_EQ(GetActiveWindow(), defaults_run.dialog) << "the menu is no window to activate";
+                       RECT box, dialog;
+                       GetWindowRect(menu, &box);
+                       GetWindowRect(defaults_run.dialog, &dialog);
+                       EXPECT_EQ(box.left, dialog.left + GetSystemMetrics(SM_CXDLGFRAME));
+                       EXPECT_EQ(box.top, dialog.top + GetSystemMetrics(SM_CYDLGFRAME) +
+                                              GetSystemMetrics(SM_CYCAPTION) - 2)
+                           << "under the system-menu box, its border on the caption's line";
+                       PressKey(peer, XK_Escape);
+                       return true;
+                     }});
+    steps.push_back({"Escape closes the menu, not the dialog", [&] {
+                       if (OpenSystemMenu() != 0 || !dialog_active()) return false;
+                       RECT dialog;
+                       GetWindowRect(defaults_run.dialog, &dialog);
+                       int inset = GetSystemMetrics(SM_CXDLGFRAME) + 4;
+                       ClickAt(peer, dialog.left + inset, dialog.top + inset);  // the box
+                       return true;
+                     }});
+    steps.push_back({"a click on the box opens it", [&] {
+                       HWND menu = OpenSystemMenu();
+                       if (menu == 0) return false;
+                       RECT r;
+                       GetWindowRect(menu, &r);
+                       GetWindowRect(defaults_run.dialog, &before);
+                       ClickAt(peer, r.left + 12, r.top + 6);  // Move
+                       return true;
+                     }});
+    steps.push_back({"Move by the keys", [&] {
+                       if (OpenSystemMenu() != 0 || GetCapture() != defaults_run.dialog) return false;
+                       PressKey(peer, XK_Right);
+                       PressKey(peer, XK_Right);
+                       PressKey(peer, XK_Down);
+                       PressKey(peer, XK_Return);
+                       return true;
+                     }});
+    steps.push_back({"moved", [&] {
+                       RECT after;
+                       GetWindowRect(defaults_run.dialog, &after);
+                       if (GetCapture() != 0 || after.left == before.left) return false;
+                       EXPECT_EQ(after.left - before.left, 16);
+                       EXPECT_EQ(after.top - before.top, 8);
+                       PressKey(peer, XK_space, XK_Alt_L);
+                       return true;
+                     }});
+    steps.push_back({"the menu again: Down to Close", [&] {
+                       if (OpenSystemMenu() == 0) return false;
+                       PressKey(peer, XK_Down);
+                       PressKey(peer, XK_Return);
+                       return true;
+                     }});
+  }
+  Script script(std::move(steps));
+  EXPECT_EQ(DialogBox(module.instance(), "Defaults", 0, DefaultsProc), IDCANCEL);
+  EXPECT_TRUE(script.Finished());
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, X11DialogTest,

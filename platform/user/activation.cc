@@ -47,6 +47,17 @@ HWND NextToActivate(HWND leaving) {
   return 0;
 }
 
+// Whether `window` is owned by `owner`, directly or through its owner's
+// owners.
+bool OwnedBy(HWND owner, HWND window) {
+  Window* w = Raw(window);
+  for (int depth = 0; w != nullptr && w->owner != 0 && depth < 64; ++depth) {
+    if (w->owner == owner) return true;
+    w = Raw(w->owner);
+  }
+  return false;
+}
+
 }  // namespace
 
 void RaiseTopLevel(Window& top_level) {
@@ -105,6 +116,32 @@ void ActivateWindow(HWND handle, UINT how) {
   SendMessage(handle, WM_ACTIVATE, how, MAKELPARAM(old, IsIconic(handle)));
   // A focus left in another top-level no longer gets the keyboard.
   if (s.active == handle && s.focus != 0 && !InTree(handle, s.focus)) SetFocus(0);
+}
+
+HWND LastActivePopup(HWND owner) {
+  HWND active = A().active;
+  if (active != 0 && OwnedBy(owner, active)) return active;
+  for (HWND h : S().top_levels) {
+    Window* w = Raw(h);
+    if (w != nullptr && w->life == Life::kAlive && VisibleChain(*w) &&
+        !(w->style & WS_DISABLED) && OwnedBy(owner, h)) {
+      return h;
+    }
+  }
+  return owner;
+}
+
+void ActivateInsteadOf(HWND disabled) {
+  HWND popup = LastActivePopup(disabled);
+  Window* w = Raw(popup);
+  if (popup == disabled || w == nullptr || (w->style & WS_DISABLED)) return;
+  const Activation& s = A();
+  if (s.active == popup && s.app_active) {
+    // Already active in the program: only the display put the owner over it.
+    RaiseTopLevel(*w);
+  } else {
+    ActivateWindow(popup, WA_ACTIVE);
+  }
 }
 
 void DeactivateProgram() {
@@ -168,6 +205,12 @@ HWND SetActiveWindow(HWND handle) {
   if (top == nullptr || !VisibleChain(*top)) return previous;
   ActivateWindow(top->handle, WA_ACTIVE);
   return previous;
+}
+
+HWND GetLastActivePopup(HWND owner) {
+  Window* w = Raw(owner);
+  if (w == nullptr || w->desktop || w->foreign) return 0;
+  return LastActivePopup(owner);
 }
 
 HWND GetFocus(void) { return A().focus; }

@@ -65,4 +65,33 @@ display::TopLevelKind KindFor(DWORD style, DWORD ex_style, const IntRect& rect) 
   return display::TopLevelKind::kPopup;
 }
 
+CaptionLayout LayoutCaption(const Window& w) {
+  FrameInfo f = FrameOf(w.style, w.ex_style);
+  int width = w.rect.Width();
+  CaptionLayout c;
+  c.band = {f.frame, f.frame, width - f.frame, f.frame + CaptionBand() - 1};
+  c.title = c.band;
+  int box = GetSystemMetrics(SM_CXSIZE);
+  if (w.style & WS_SYSMENU) {
+    c.system = {c.band.left, c.band.top, c.band.left + box, c.band.bottom};
+    c.title.left = c.system.right + 1;
+  }
+  int right = c.band.right;
+  if (w.style & WS_MAXIMIZEBOX) {
+    c.maximize = {right - box, c.band.top, right, c.band.bottom};
+    right -= box + 1;
+  }
+  if (w.style & WS_MINIMIZEBOX) {
+    c.minimize = {right - box, c.band.top, right, c.band.bottom};
+    right -= box + 1;
+  }
+  c.title.right = right;
+  return c;
+}
+
+IntRect SystemMenuBox(const Window& w) {
+  if (!FrameOf(w.style, w.ex_style).caption) return {};
+  return LayoutCaption(w).system;
+}
+
 }  // namespace win16::user

@@ -25,6 +25,18 @@ int CaptionBand();
 IntRect DefaultClientRect(DWORD style, DWORD ex_style, const IntRect& window_rect);
 // Asks the window (WM_NCCALCSIZE) for its client area and stores it.
 void RecalculateClient(const WindowPtr& window);
+// Where the caption's parts lie, in window coordinates.
+struct CaptionLayout {
+  IntRect band;      // the coloured band
+  IntRect system;    // the system-menu box (empty without WS_SYSMENU)
+  IntRect minimize;  // the boxes on the right (empty without them)
+  IntRect maximize;
+  IntRect title;     // where the title goes
+};
+CaptionLayout LayoutCaption(const Window& window);
+// The system-menu box of the caption, in window coordinates; empty for a
+// window without one.
+IntRect SystemMenuBox(const Window& window);
 // The display window a top-level of this style and place needs: framed
 // with a caption, full-screen for a borderless popup over the whole
 // screen, else a popup.

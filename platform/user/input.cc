@@ -52,16 +52,6 @@ HWND TopLevelById(uint32_t id) {
   return 0;
 }
 
-// The frontmost visible, enabled top-level that `owner` owns, or 0.
-HWND EnabledOwnedWindow(HWND owner) {
-  for (HWND h : S().top_levels) {
-    Window* w = Raw(h);
-    if (w != nullptr && w->owner == owner && (w->style & WS_VISIBLE) && IsWindowEnabled(h))
-      return h;
-  }
-  return 0;
-}
-
 // The client message of a mouse event; nonclient ones are WM_NC*.
 UINT ClientMessage(const display::Event& event) {
   if (event.type == display::Event::Type::kMouseMove) return WM_MOUSEMOVE;
@@ -91,8 +81,12 @@ HWND MouseTarget(const display::Event& event, UINT message, bool down, LRESULT* 
   WindowPtr w = Find(target);
   if (w == nullptr) return 0;
   if (w->style & WS_DISABLED) {
-    // A window a modal box disabled: the click goes nowhere.
-    if (down) MessageBeep(0);
+    // A window a modal box disabled: the click goes nowhere but brings
+    // the box forward.
+    if (down) {
+      MessageBeep(0);
+      if (Window* top = TopLevelOf(w.get())) ActivateInsteadOf(top->handle);
+    }
     return 0;
   }
   *hit = static_cast<SHORT>(SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(event.x, event.y)));
@@ -217,8 +211,11 @@ void ConvertEvent(const display::Event& event) {
     case display::Event::Type::kActivate:
       if (HWND h = TopLevelById(event.window_id)) {
         // The owner of a modal box passes the activation to it.
-        if (!IsWindowEnabled(h)) h = EnabledOwnedWindow(h);
-        if (h != 0) ActivateWindow(h, WA_ACTIVE);
+        if (IsWindowEnabled(h)) {
+          ActivateWindow(h, WA_ACTIVE);
+        } else {
+          ActivateInsteadOf(h);
+        }
       }
       break;
     case display::Event::Type::kDeactivate:

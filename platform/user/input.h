@@ -19,6 +19,14 @@ void ConvertEvent(const display::Event& event);
 // Activation and focus.
 void ActivateWindow(HWND window, UINT how);
 void DeactivateProgram();
+// The window among those `owner` owns (through their own owned windows
+// too) that is active, else the front-most visible enabled one, else
+// `owner`: what GetLastActivePopup answers.
+HWND LastActivePopup(HWND owner);
+// A disabled top-level asked to be active (by the display or a click)
+// passes the activation to its last active popup, brought in front of
+// it; nothing when it has none that is enabled.
+void ActivateInsteadOf(HWND disabled);
 // Called when a window goes (hidden or destroyed): moves the capture,
 // the focus and the activation away from it and its children.
 void LetGoOf(HWND window);

@@ -1,49 +1,17 @@
 // Frames and captions (the nonclient area) and DefWindowProc.
 #include <algorithm>
+#include <optional>
 
 #include "user/draw.h"
 #include "user/frame.h"
 #include "user/input.h"
 #include "user/painting.h"
 #include "user/sys_colors.h"
+#include "user/system_menu.h"
 #include "user/window.h"
 
 namespace win16::user {
 namespace {
-
-int BoxWidth() { return GetSystemMetrics(SM_CXSIZE); }
-
-struct CaptionLayout {
-  IntRect band;      // the coloured band, window coordinates
-  IntRect system;    // the system-menu box (empty without WS_SYSMENU)
-  IntRect minimize;  // the boxes on the right (empty without them)
-  IntRect maximize;
-  IntRect title;     // where the title goes
-};
-
-CaptionLayout LayoutCaption(const Window& w) {
-  FrameInfo f = FrameOf(w.style, w.ex_style);
-  int width = w.rect.Width();
-  CaptionLayout c;
-  c.band = {f.frame, f.frame, width - f.frame, f.frame + CaptionBand() - 1};
-  c.title = c.band;
-  int box = BoxWidth();
-  if (w.style & WS_SYSMENU) {
-    c.system = {c.band.left, c.band.top, c.band.left + box, c.band.bottom};
-    c.title.left = c.system.right + 1;
-  }
-  int right = c.band.right;
-  if (w.style & WS_MAXIMIZEBOX) {
-    c.maximize = {right - box, c.band.top, right, c.band.bottom};
-    right -= box + 1;
-  }
-  if (w.style & WS_MINIMIZEBOX) {
-    c.minimize = {right - box, c.band.top, right, c.band.bottom};
-    right -= box + 1;
-  }
-  c.title.right = right;
-  return c;
-}
 
 bool Inside(const IntRect& r, int x, int y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
@@ -91,14 +59,19 @@ void DrawTitle(Window& w, const IntRect& title, bool active) {
   ReleaseDC(w.handle, dc);
 }
 
-// Moves `window` with the pointer from `start` (screen coordinates) until
-// the left button comes up, as dragging its caption does; Escape puts it
-// back.  The window follows the pointer (Windows 3.1 drags an outline,
-// which needs drawing over other programs' windows).
-void MoveWithPointer(HWND window, POINT start) {
+// Moves `window` as the system's Move does: with the pointer from
+// `start` (screen coordinates) until the left button comes up, as
+// dragging its caption does, or, from the system menu (no `start`), by
+// the arrow keys until Return or a click.  The arrows move it in either
+// case; Escape puts it back.  The window follows (Windows 3.1 drags an
+// outline, which needs drawing over other programs' windows).
+void MoveWithPointer(HWND window, std::optional<POINT> start) {
+  constexpr int kKeyStep = 8;
   RECT origin;
   GetWindowRect(window, &origin);
-  auto place = [&](INT x, INT y) {
+  POINT at{origin.left, origin.top};
+  auto place = [window, &at](INT x, INT y) {
+    at = {x, y};
     SetWindowPos(window, 0, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   };
   SetCapture(window);
@@ -110,15 +83,22 @@ void MoveWithPointer(HWND window, POINT start) {
     }
     if (GetCapture() != window || !IsWindow(window)) break;
     UINT m = message.message;
-    if (m == WM_MOUSEMOVE) {
-      place(static_cast<INT>(origin.left + message.pt.x - start.x),
-            static_cast<INT>(origin.top + message.pt.y - start.y));
+    if (m == WM_MOUSEMOVE && start) {
+      place(static_cast<INT>(origin.left + message.pt.x - start->x),
+            static_cast<INT>(origin.top + message.pt.y - start->y));
       continue;
     }
-    if (m == WM_LBUTTONUP) break;
-    if (m == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
-      place(origin.left, origin.top);
-      break;
+    if (m == (start ? WM_LBUTTONUP : WM_LBUTTONDOWN)) break;
+    if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) {
+      int dx = message.wParam == VK_LEFT ? -kKeyStep : message.wParam == VK_RIGHT ? kKeyStep : 0;
+      int dy = message.wParam == VK_UP ? -kKeyStep : message.wParam == VK_DOWN ? kKeyStep : 0;
+      if (dx != 0 || dy != 0) place(static_cast<INT>(at.x + dx), static_cast<INT>(at.y + dy));
+      if (message.wParam == VK_RETURN) break;
+      if (message.wParam == VK_ESCAPE) {
+        place(origin.left, origin.top);
+        break;
+      }
+      continue;
     }
     // Other input waits until the move is over; everything else goes on.
     bool input = (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_KEYFIRST && m <= WM_KEYLAST);
@@ -278,6 +258,7 @@ LRESULT NonclientDefault(Window& w, UINT message, WPARAM wparam, LPARAM lparam) 
       if (wparam == HTSYSMENU) SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, lparam);
       return 0;
     case WM_NCLBUTTONDOWN:
+      if (wparam == HTSYSMENU) SendMessage(window, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lparam);
       if (wparam == HTCAPTION) SendMessage(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lparam);
       if (wparam == HTMINBUTTON) SendMessage(window, WM_SYSCOMMAND, SC_MINIMIZE, lparam);
       if (wparam == HTMAXBUTTON) {
@@ -320,6 +301,14 @@ LRESULT CommandDefault(Window& w, UINT message, WPARAM wparam, LPARAM lparam) {
     }
     return 0;
   }
+  if (message == WM_SYSCHAR) {
+    // Alt and a key: the menu's keyboard, which is the top-level's.
+    if (HIWORD(lparam) & 0x2000) {
+      Window* top = TopLevelOf(&w);
+      if (top != nullptr) SendMessage(top->handle, WM_SYSCOMMAND, SC_KEYMENU, wparam);
+    }
+    return 0;
+  }
   switch (wparam & 0xFFF0) {  // WM_SYSCOMMAND
     case SC_CLOSE:
       if (w.window_class == nullptr || (w.window_class->style & CS_NOCLOSE) == 0) {
@@ -327,8 +316,18 @@ LRESULT CommandDefault(Window& w, UINT message, WPARAM wparam, LPARAM lparam) {
       }
       break;
     case SC_MOVE:
-      MoveWithPointer(window,
-                      {static_cast<SHORT>(LOWORD(lparam)), static_cast<SHORT>(HIWORD(lparam))});
+      if ((wparam & 0x000F) == HTCAPTION) {
+        MoveWithPointer(window, POINT{static_cast<SHORT>(LOWORD(lparam)),
+                                      static_cast<SHORT>(HIWORD(lparam))});
+      } else {
+        MoveWithPointer(window, std::nullopt);  // the menu's Move: by the keys
+      }
+      break;
+    case SC_KEYMENU:
+      if (lparam == ' ') TrackSystemMenu(window, MenuOpenedBy::kKeyboard);
+      break;
+    case SC_MOUSEMENU:
+      TrackSystemMenu(window, MenuOpenedBy::kMouse);
       break;
     case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(window, SW_SHOWMAXIMIZED); break;
@@ -433,6 +432,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CLOSE:
     case WM_SYSCOMMAND:
     case WM_SYSKEYDOWN:
+    case WM_SYSCHAR:
       return CommandDefault(*w, message, wparam, lparam);
     case WM_ERASEBKGND:
     case WM_PAINT:

@@ -152,6 +152,8 @@ HWND WindowAtPoint(uint32_t top_level_id, int x, int y) {
       if (top_level_id != 0) return 0;
       continue;
     }
+    // Nothing inside a disabled window takes the mouse.
+    if (w->style & WS_DISABLED) return h;
     return DeepestChildAt(h, x, y);
   }
   return 0;

@@ -122,7 +122,7 @@ bool WriteWindowExtraLong(Window& w, INT offset, LONG value, LONG* old);
 std::vector<HWND>* SiblingList(Window& window);
 // The deepest visible, enabled window at a screen point within the
 // top-level the display knows as `top_level_id` (0: the front-most
-// there); 0 for none.
+// there), or that top-level itself when it is disabled; 0 for none.
 HWND WindowAtPoint(uint32_t top_level_id, int x, int y);
 // True when `window` is `root` or one of its descendants.
 bool InTree(HWND root, HWND window);

@@ -502,6 +502,80 @@ TEST_P(X11ProgramTest, ASecondCopyEndsWhileTheSetupDialogIsOpen) {
   EXPECT_EQ(WaitForExit(5), 0) << "Escape is Cancel, which ends the setup mode";
 }
 
+// Where `window` (or the manager's frame around it) lies among the
+// root's children, from the bottom; -1 when it is not there.
+int StackPlace(Display* display, Window window) {
+  Window root = DefaultRootWindow(display), top = window;
+  for (int depth = 0; depth < 8; ++depth) {
+    Window root_return, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, top, &root_return, &parent, &children, &count)) return -1;
+    if (children != nullptr) XFree(children);
+    if (parent == root) break;
+    top = parent;
+  }
+  Window root_return, parent, *children = nullptr;
+  unsigned count = 0;
+  int place = -1;
+  if (XQueryTree(display, root, &root_return, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      if (children[i] == top) place = static_cast<int>(i);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return place;
+}
+
+// A message box and the About box hold the setup dialog: clicks on it
+// are not acted on but bring the box forward, a second copy brings the
+// About box forward, and when a box closes the focus is where it was.
+TEST_P(X11ProgramTest, AModalBoxHoldsTheSetupDialogUntilItCloses) {
+  StartSaver("/c");
+  Window setup = FindSettled("Pelorin Setup", 5);
+  ASSERT_NE(setup, 0u);
+  pid_t first = pid_;
+  Press("d", true);  // the directory, selected
+  Press("BackSpace");
+  Press("Return");  // OK: no directory
+  Window box = FindFocused("Pelorin", 5);
+  ASSERT_NE(box, 0u) << "the box that asks for a directory";
+  int x, y;
+  DialogPoint(setup, 228, 160, 121, 146, &x, &y);  // Cancel
+  Click(x, y);
+  DialogPoint(setup, 228, 160, 27, 146, &x, &y);  // OK, twice
+  Click(x, y);
+  Click(x, y);
+  EXPECT_EQ(WaitForExitOf(first, 0.3), kStillRunning) << "Cancel behind the box ended the setup";
+  ASSERT_TRUE(WaitForFocus(box, 5)) << "the box has the keyboard";
+  EXPECT_GT(StackPlace(display_, box), StackPlace(display_, setup)) << "the box is in front";
+  Press("Return");
+  ASSERT_TRUE(WaitUntilGone("Pelorin", 5)) << "one box, closed by Return";
+  ASSERT_TRUE(WaitForFocus(setup, 5));
+  Type(dir_.path() + "/quotes");
+
+  Press("a", true);  // About...
+  Window about = FindFocused("About Pelorin", 5);
+  ASSERT_NE(about, 0u);
+  StartSaver("/c");
+  EXPECT_EQ(WaitForExit(5), 0) << "the second copy";
+  pid_ = first;
+  // The second copy brought the setup dialog forward, which passes it on.
+  usleep(200000);
+  EXPECT_TRUE(WaitForFocus(about, 5)) << "the About box has the keyboard";
+  EXPECT_GT(StackPlace(display_, about), StackPlace(display_, setup)) << "About is in front";
+  Press("Return");
+  ASSERT_TRUE(WaitUntilGone("About Pelorin", 5));
+  ASSERT_TRUE(WaitForFocus(setup, 5));
+  // The focus is back on About..., so Return presses it again.
+  Press("Return");
+  EXPECT_NE(FindFocused("About Pelorin", 5), 0u) << "the focus came back to About...";
+  Press("Escape");
+  ASSERT_TRUE(WaitUntilGone("About Pelorin", 5));
+  ASSERT_TRUE(WaitForFocus(setup, 5));
+  Press("Escape");
+  EXPECT_EQ(WaitForExit(5), 0);
+}
+
 // The text and colour choices go through the common dialogs.
 TEST_P(X11ProgramTest, TextDialogChoicesReachControlIni) {
   StartSaver("/c");
@@ -526,7 +600,13 @@ TEST_P(X11ProgramTest, TextDialogChoicesReachControlIni) {
   Press("Return");
   ASSERT_TRUE(WaitUntilGone("Color", 5));
   ASSERT_TRUE(WaitForFocus(text, 5)) << "the text dialog has the focus again";
-  Press("Return");  // the text dialog's OK
+  // On the button that opened the chooser, so Return presses it again.
+  Press("Return");
+  ASSERT_NE(FindFocused("Color", 5), 0u) << "the focus came back to Color...";
+  Press("Escape");
+  ASSERT_TRUE(WaitUntilGone("Color", 5));
+  ASSERT_TRUE(WaitForFocus(text, 5));
+  Press("o", true);  // the text dialog's OK
   ASSERT_TRUE(WaitUntilGone("Pelorin Text Setup", 5));
   ASSERT_TRUE(WaitForFocus(setup, 5)) << "the setup dialog has the focus again";
   Press("p", true);  // Apply

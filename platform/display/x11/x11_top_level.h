@@ -51,6 +51,7 @@ class X11TopLevel final : public TopLevel {
   void BeforeRead(const pixels::IntRect& window_area) override;
   void Raise() override;
   void SetManagerClass(const std::string& name) override;
+  bool FramedByManager() const override { return managed_; }
 
   Window window() const { return window_; }
   // Framed and under a window manager, which draws the frame.

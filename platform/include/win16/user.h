@@ -278,6 +278,11 @@ HWND GetActiveWindow(void);
 // WM_ACTIVATE(WA_ACTIVE) and the focus to the new one.  Returns the
 // previous active window.
 HWND SetActiveWindow(HWND window);
+// The window `owner` owns (or one of those owns, and so on) that was
+// active last, else the front-most enabled one shown; `owner` itself
+// when it has none.  A disabled window asked to be active passes it on
+// to this one.
+HWND GetLastActivePopup(HWND owner);
 HWND GetFocus(void);
 // Sends WM_KILLFOCUS to the old focus and WM_SETFOCUS to the new one,
 // activating its top-level first.  Returns the old focus; 0 (and no
