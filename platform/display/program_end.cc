@@ -37,6 +37,8 @@ void OnEndSignal(int) {
 }  // namespace
 
 void InstallEndSignals() {
+  static std::atomic<bool> installed{false};
+  if (installed.exchange(true)) return;
   struct sigaction grace{};
   grace.sa_handler = OnGraceOver;
   sigemptyset(&grace.sa_mask);

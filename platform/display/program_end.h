@@ -16,7 +16,8 @@ namespace win16::display {
 inline constexpr int kEndGraceMs = 90;
 
 // Makes SIGTERM, SIGINT and SIGHUP requests to end with status 0.  The
-// program entry calls it first, so that a signal during start-up counts.
+// program entry calls it before anything else runs, so that a signal
+// during start-up counts.  Calls after the first do nothing.
 void InstallEndSignals();
 
 // Asks the program to end; its exit status becomes `status` whatever

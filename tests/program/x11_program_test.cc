@@ -762,7 +762,8 @@ TEST_P(X11HostTest, SignalsDuringTheStartEndTheSaver) {
       usleep(static_cast<useconds_t>(delay_ms) * 1000);
       kill(pid_, SIGTERM);
       int status = WaitForExit(5);
-      // Before main() installs its handlers the signal's own action ends it.
+      // While the dynamic loader maps the libraries, before the first
+      // instruction of the program, the signal's own action ends it.
       if (status != -SIGTERM || delay_ms >= 100) {
         EXPECT_EQ(status, 0) << "hosted " << hosted;
       }
