@@ -2,8 +2,11 @@
 # The host mode on Xvfb (1920x1080): from exec to the first frame (the
 # background colour in both far corners) in the host's window, and from
 # SIGTERM to the end, for a settings-dialog preview (320x200) and a whole
-# screen; medians of RUNS runs.
+# screen; medians of RUNS runs.  With SIGNAL_AT (milliseconds after the
+# start, e.g. "10 20 40") the SIGTERM comes then, in the middle of the
+# start, and the slowest end is shown too; SIZES chooses the windows.
 #   [RUNS=11] scripts/measure_host.sh
+#   SIGNAL_AT="10 20 40" SIZES="7680x4320 16000x16000" scripts/measure_host.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-11}
@@ -17,7 +20,8 @@ Xvfb -displayfd 4 -screen 0 1920x1080x24 -nolisten tcp -noreset 4>"$work/display
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; wait $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(cat "$work/display") WIN16_WINDIR=$work/windows WIN16_DISPLAY=x11
+DISPLAY=:$(cat "$work/display")
+export DISPLAY WIN16_WINDIR=$work/windows WIN16_DISPLAY=x11
 mkdir -p "$work/windows" "$work/quotes"
 printf '%s\n' "The quick brown fox jumps over the lazy dog." "A second line." > "$work/quotes/m.txt"
 cat >"$work/windows/control.ini" <<INI
@@ -26,7 +30,13 @@ Delay=50
 QuoteDirectory=$work/quotes
 BackgroundColor=0,0,128
 INI
-for size in 320x200 1920x1080; do
+for size in ${SIZES:-320x200 1920x1080}; do
   echo "== host window $size"
-  "$probe" "$size" 000080 "$runs" "$saver" | tail -1
+  if [ -z "${SIGNAL_AT:-}" ]; then
+    "$probe" "$size" 000080 "$runs" "$saver" | tail -1
+    continue
+  fi
+  for at in $SIGNAL_AT; do
+    "$probe" --signal-at "$at" "$size" 000080 "$runs" "$saver" | tail -1
+  done
 done
