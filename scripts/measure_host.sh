@@ -4,9 +4,11 @@
 # SIGTERM to the end, for a settings-dialog preview (320x200) and a whole
 # screen; medians of RUNS runs.  With SIGNAL_AT (milliseconds after the
 # start, e.g. "10 20 40") the SIGTERM comes then, in the middle of the
-# start, and the slowest end is shown too; SIZES chooses the windows.
+# start, and the slowest end is shown too; SIZES chooses the windows, and
+# BASELINE names another pelorin.scr (an older build) whose runs alternate
+# with this build's, so that both meet the same load.
 #   [RUNS=11] scripts/measure_host.sh
-#   SIGNAL_AT="10 20 40" SIZES="7680x4320 16000x16000" scripts/measure_host.sh
+#   SIGNAL_AT="10 20 40" SIZES="7680x4320 16000x16000" [BASELINE=PATH] scripts/measure_host.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-11}
@@ -37,6 +39,22 @@ for size in ${SIZES:-320x200 1920x1080}; do
     continue
   fi
   for at in $SIGNAL_AT; do
-    "$probe" --signal-at "$at" "$size" 000080 "$runs" "$saver" | tail -1
+    if [ -z "${BASELINE:-}" ]; then
+      "$probe" --signal-at "$at" "$size" 000080 "$runs" "$saver" | tail -1
+      continue
+    fi
+    : >"$work/baseline" && : >"$work/this"
+    for _ in $(seq "$runs"); do
+      for which in baseline this; do
+        program=$saver
+        [ "$which" = baseline ] && program=$BASELINE
+        "$probe" --signal-at "$at" "$size" 000080 1 "$program" |
+          sed -n 's/.*median SIGTERM to exit \([0-9.]*\) ms.*/\1/p' >>"$work/$which"
+      done
+    done
+    for which in baseline this; do
+      sort -n "$work/$which" | awk -v what="$size, SIGTERM at $at ms, $which" \
+        '{ v[NR] = $1 } END { printf "%s: median %.1f ms, slowest %.1f ms\n", what, v[int((NR + 1) / 2)], v[NR] }'
+    done
   done
 done
