@@ -597,11 +597,12 @@ class ReplacementFile {
     }
     path_.clear();
     fd_.Reset();
-    // A directory that cannot be synced at all (EINVAL) needs none.
-    bool synced = directory_fd_ >= 0 &&
-                  host::TakeIoFault(host::IoStep::kSyncDirectory) == host::IoFault::kNone &&
-                  (fsync(directory_fd_) == 0 || errno == EINVAL);
-    if (!synced) {
+    if (directory_fd_ < 0) {
+      std::fprintf(stderr, "%s was replaced, but its directory could not be opened to sync it\n",
+                   target.c_str());
+    } else if (host::TakeIoFault(host::IoStep::kSyncDirectory) != host::IoFault::kNone ||
+               // A directory that cannot be synced at all (EINVAL) needs none.
+               (fsync(directory_fd_) != 0 && errno != EINVAL)) {
       std::fprintf(stderr, "%s was replaced, but its directory could not be synced: %s\n",
                    target.c_str(), std::strerror(errno));
     }
