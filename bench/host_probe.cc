@@ -2,12 +2,14 @@
 // exec to its first frame in a window the probe makes as hosts do, and
 // from SIGTERM to its end.
 //
-//   host_probe WIDTHxHEIGHT RRGGBB RUNS PROGRAM [ARGUMENTS...]
+//   host_probe [--signal-at MS] WIDTHxHEIGHT RRGGBB RUNS PROGRAM [ARGUMENTS...]
 //
 // DISPLAY names the X server.  Each run makes a window of that size,
 // starts PROGRAM ARGUMENTS -window-id ID, and counts the frame as there
 // when both far corners of the window show RRGGBB.  Prints each run and
-// the medians in milliseconds.
+// the medians in milliseconds.  With --signal-at the SIGTERM comes MS
+// milliseconds after the start instead, whatever the program is doing
+// (the first frame is not waited for); the slowest end is printed too.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -47,14 +49,21 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  double signal_at = -1;
+  if (argc > 2 && std::string(argv[1]) == "--signal-at") {
+    signal_at = std::atof(argv[2]);
+    argv += 2;
+    argc -= 2;
+  }
   int width = 0, height = 0;
   if (argc < 5 || std::sscanf(argv[1], "%dx%d", &width, &height) != 2 || width <= 0 ||
       height <= 0) {
-    std::fprintf(stderr, "usage: host_probe WIDTHxHEIGHT RRGGBB RUNS PROGRAM [ARGUMENTS...]\n");
+    std::fprintf(stderr, "usage: host_probe [--signal-at MS] WIDTHxHEIGHT RRGGBB RUNS PROGRAM "
+                         "[ARGUMENTS...]\n");
     return 2;
   }
   unsigned long colour = std::strtoul(argv[2], nullptr, 16);
-  int runs = std::atoi(argv[3]);
+  int runs = std::max(1, std::atoi(argv[3]));
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "host_probe: no X display\n");
@@ -86,7 +95,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     double first = -1;
-    while (NowMs() - start < 5000) {
+    while (signal_at < 0 && NowMs() - start < 5000) {
       if (Pixel(display, host, 0, 0) == colour &&
           Pixel(display, host, width - 1, height - 1) == colour) {
         first = NowMs() - start;
@@ -94,7 +103,11 @@ int main(int argc, char** argv) {
       }
       usleep(250);
     }
-    usleep(300000);
+    if (signal_at < 0) {
+      usleep(300000);
+    } else {
+      while (NowMs() - start < signal_at) usleep(100);
+    }
     double signalled = NowMs();
     kill(pid, SIGTERM);
     int status = 0;
@@ -106,6 +119,13 @@ int main(int argc, char** argv) {
     ends.push_back(end);
     XDestroyWindow(display, host);
     XSync(display, False);
+  }
+  if (signal_at >= 0) {
+    std::printf("%dx%d, SIGTERM %.0f ms after the start: median SIGTERM to exit %.1f ms, "
+                "slowest %.1f ms\n", width, height, signal_at, Median(ends),
+                *std::max_element(ends.begin(), ends.end()));
+    XCloseDisplay(display);
+    return 0;
   }
   std::printf("%dx%d: median first frame %.1f ms (%zu of %d runs drew), median SIGTERM to exit "
               "%.1f ms\n", width, height, Median(firsts), firsts.size(), runs, Median(ends));

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "display/backend.h"
+#include "host/memory.h"
 
 namespace win16::display {
 namespace {
@@ -37,6 +38,8 @@ void OnEndSignal(int) {
 }  // namespace
 
 void InstallEndSignals() {
+  static std::atomic<bool> installed{false};
+  if (installed.exchange(true)) return;
   struct sigaction grace{};
   grace.sa_handler = OnGraceOver;
   sigemptyset(&grace.sa_mask);
@@ -52,11 +55,18 @@ void InstallEndSignals() {
   // Interrupted waits go on; the wake pipe ends them.
   end.sa_flags = SA_RESTART;
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &end, nullptr);
+  // Started with them blocked, the program would never see them; one
+  // already sent comes now.
+  sigset_t ends;
+  sigemptyset(&ends);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ends, signal);
+  sigprocmask(SIG_UNBLOCK, &ends, nullptr);
 }
 
 void RequestEnd(int status) {
   int none = -1;
   requested_status.compare_exchange_strong(none, status);
+  host::StopLargeWork();
   request_pending.store(true);
   if (Backend* backend = wake_target.load()) backend->Wake();
 }

@@ -15,8 +15,11 @@ namespace win16::display {
 // How long a signalled program has to end by itself.
 inline constexpr int kEndGraceMs = 90;
 
-// Makes SIGTERM, SIGINT and SIGHUP requests to end with status 0.  The
-// program entry calls it first, so that a signal during start-up counts.
+// Makes SIGTERM, SIGINT and SIGHUP requests to end with status 0, and
+// unblocks them.  The program entry calls it before anything else runs,
+// so that a signal during start-up counts.  Calls after the first do
+// nothing.  A request to end also stops the program's large memory work
+// (host::StopLargeWork).
 void InstallEndSignals();
 
 // Asks the program to end; its exit status becomes `status` whatever

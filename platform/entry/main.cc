@@ -24,7 +24,20 @@
 #include "host/program_start.h"
 #include "resources/registry.h"
 
+namespace {
+
+// Runs before the initializers of the program and of the libraries it
+// links, which take a few milliseconds: a termination signal that soon
+// ends the program as it would later, with status 0, not by the signal.
+void InstallEndSignalsFirst(int, char**, char**) { win16::display::InstallEndSignals(); }
+
+[[gnu::section(".preinit_array"), gnu::used]] void (*first_step)(int, char**, char**) =
+    InstallEndSignalsFirst;
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Done already, unless the host ran no pre-initializers.
   win16::display::InstallEndSignals();
   win16::entry::HostOptions host =
       win16::entry::FindHostOptions(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));

@@ -1,7 +1,8 @@
 // Pixel operations: FillRect, BitBlt, StretchBlt, GetPixel, SetPixel.
 // Every one cuts its rectangle to the DC's touchable area (and a source
 // rectangle to the source's pixels) before it touches a pixel, and works
-// row by row.
+// row by row.  On a large area it stops between bands of rows once the
+// program is ending (host::StopLargeWork).
 #include <windows.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "gdi/dc.h"
 #include "gdi/objects.h"
+#include "host/memory.h"
 #include "pixels/vector_clones.h"
 
 namespace win16::gdi {
@@ -36,14 +38,26 @@ Raster RasterOf(DWORD rop) {
   }
 }
 
+// The loops over a large area look whether the program is ending before
+// each band of kRowsPerLook rows.
+constexpr int kRowsPerLook = 64;
+
+// Whether a loop over `area` stops before its row `row` (0: the first).
+bool StopsBefore(const IntRect& area, int row) {
+  return row % kRowsPerLook == 0 &&
+         static_cast<size_t>(area.Width()) * static_cast<size_t>(area.Height()) *
+                 sizeof(uint32_t) >= host::kPopulateFrom &&
+         host::LargeWorkStopped();
+}
+
 void FillArea(Surface& surface, const IntRect& area, uint32_t pixel) {
-  for (int y = area.top; y < area.bottom; ++y) {
+  for (int y = area.top; y < area.bottom && !StopsBefore(area, y - area.top); ++y) {
     std::fill_n(surface.Row(y) + area.left, area.Width(), pixel);
   }
 }
 
 void InvertArea(Surface& surface, const IntRect& area) {
-  for (int y = area.top; y < area.bottom; ++y) {
+  for (int y = area.top; y < area.bottom && !StopsBefore(area, y - area.top); ++y) {
     uint32_t* row = surface.Row(y) + area.left;
     for (int x = 0; x < area.Width(); ++x) row[x] ^= 0x00FFFFFF;
   }
@@ -54,14 +68,19 @@ void InvertArea(Surface& surface, const IntRect& area) {
 // before it is overwritten.
 void CopyArea(Surface& dest, const IntRect& to, const Surface& source, const IntRect& from) {
   size_t bytes = static_cast<size_t>(to.Width()) * sizeof(uint32_t);
-  // Whole rows lie back to back: one copy, which lets memmove use its
-  // fastest (streaming) path for large areas.
+  bool upward = &dest == &source && to.top > from.top;
+  // Whole rows lie back to back: a copy a band at a time, which lets
+  // memmove use its fastest (streaming) path for large areas.
   if (to.Width() == dest.stride() && from.Width() == source.stride()) {
-    std::memmove(dest.Row(to.top), source.Row(from.top), bytes * static_cast<size_t>(to.Height()));
+    for (int i = 0; i < to.Height() && !StopsBefore(to, i); i += kRowsPerLook) {
+      int rows = std::min(kRowsPerLook, to.Height() - i);
+      int row = upward ? to.Height() - i - rows : i;
+      std::memmove(dest.Row(to.top + row), source.Row(from.top + row),
+                   bytes * static_cast<size_t>(rows));
+    }
     return;
   }
-  bool upward = &dest == &source && to.top > from.top;
-  for (int i = 0; i < to.Height(); ++i) {
+  for (int i = 0; i < to.Height() && !StopsBefore(to, i); ++i) {
     int row = upward ? to.Height() - 1 - i : i;
     std::memmove(dest.Row(to.top + row) + to.left, source.Row(from.top + row) + from.left, bytes);
   }
@@ -92,7 +111,7 @@ WIN16_VECTOR_CLONES IntRect CopyChanged(Surface& dest, const IntRect& to, const 
                                         const IntRect& from) {
   IntRect changed{to.right, to.bottom, to.left, to.top};
   int width = to.Width();
-  for (int row = 0; row < to.Height(); ++row) {
+  for (int row = 0; row < to.Height() && !StopsBefore(to, row); ++row) {
     uint32_t* out = dest.Row(to.top + row) + to.left;
     const uint32_t* in = source.Row(from.top + row) + from.left;
     int first = 0;
@@ -322,7 +341,7 @@ BOOL Stretch(HDC dest, int x, int y, int width, int height, HDC source, int sour
 
   const int* column = columns.data();
   size_t row_bytes = columns.size() * sizeof(uint32_t);
-  for (size_t i = 0; i < rows.size(); ++i) {
+  for (size_t i = 0; i < rows.size() && !StopsBefore(target, static_cast<int>(i)); ++i) {
     uint32_t* out = to.surface->Row(target.top + static_cast<int>(i)) + target.left;
     if (i > 0 && rows[i] == rows[i - 1]) {
       std::memcpy(out, out - to.surface->stride(), row_bytes);

@@ -12,7 +12,7 @@ struct Armed {
   int countdown = 0;
   IoFault fault = IoFault::kNone;
 };
-std::array<Armed, 5> plans;
+std::array<Armed, static_cast<size_t>(IoStep::kSyncDirectory) + 1> plans;
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 // Faults that tests make in the host's file calls: the n-th read, file
-// creation, write, flush or rename from now on fails (or, for a read,
+// creation, write, flush, rename or directory sync from now on fails (or, for a read,
 // meets an early end of the file).  The layer's file code asks before each
 // such call; while nothing is armed that is one test of a flag.
 #ifndef WIN16_HOST_IO_FAULTS_H_
@@ -11,7 +11,7 @@
 
 namespace win16::host {
 
-enum class IoStep { kRead, kCreate, kWrite, kFlush, kRename };
+enum class IoStep { kRead, kCreate, kWrite, kFlush, kRename, kSyncDirectory };
 enum class IoFault { kNone, kFail, kEndEarly };
 
 // Arms a fault for the n-th call of `step` from now (1: the next); n <= 0

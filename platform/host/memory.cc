@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -33,6 +34,14 @@ void RefuseNthAllocation(int n) {
 
 bool AllocationRefusalPending() { return allocation_detail::armed; }
 
+namespace {
+std::atomic<bool> large_work_stopped{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set by signal handlers");
+}  // namespace
+
+void StopLargeWork() { large_work_stopped.store(true, std::memory_order_relaxed); }
+bool LargeWorkStopped() { return large_work_stopped.load(std::memory_order_relaxed); }
+
 // calloc takes a large block straight from the system, whose pages come
 // zeroed, and reuses freed ones (clearing only those), which suits both a
 // program that loads one picture and one that loads many.  A large block
@@ -59,7 +68,7 @@ constexpr unsigned kMostShares = 4;
 constexpr uintptr_t kPiece = uintptr_t{2} << 20;
 
 void Populate(uintptr_t first, uintptr_t end) {
-  for (uintptr_t from = first; from < end;) {
+  for (uintptr_t from = first; from < end && !LargeWorkStopped();) {
     uintptr_t piece = std::min(kPiece, end - from);
     // Older kernels refuse the advice; the pages then come on first use.
     if (madvise(reinterpret_cast<void*>(from), piece, MADV_POPULATE_WRITE) != 0) return;

@@ -26,8 +26,19 @@ bool AllocationRefusalPending();
 
 // Faults in the whole pages of [bytes, bytes + size) for writing, where
 // the kernel can (Linux 5.14 and later); contents unchanged.  A large
-// block is shared among a few short threads; returns when all are in.
+// block is shared among a few short threads; returns when all are in, or
+// soon after StopLargeWork.
 void PopulatePages(void* bytes, size_t size);
+
+// The program is ending: the large memory work still to do is cut short,
+// since nobody will see its result and every page it touches costs time
+// now and again when the process goes.  PopulatePages then returns (the
+// pages come on first use), and the layer's loops over large pixel areas,
+// its reads of the screen and its puts to it stop, leaving pixels as they
+// are.  For good; async-signal-safe.
+void StopLargeWork();
+// Whether StopLargeWork was called.
+bool LargeWorkStopped();
 
 // Blocks of this size and more are populated when made.
 constexpr size_t kPopulateFrom = size_t{2} << 20;

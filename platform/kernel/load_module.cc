@@ -6,6 +6,12 @@
 // system (or to a subreaper) and never waits as a zombie for a caller that
 // does not know it.  The program reports a failed exec through a
 // close-on-exec pipe, whose end of file means that the exec succeeded.
+//
+// A name without a directory never finds the running program, nor any
+// program that led to it: each start passes on, in kStartChainVariable,
+// the files (device and inode) of every program of the chain of starts so
+// far and of the one it starts, so that no chain of starts, through links,
+// copies or scripts, ever comes round to itself.
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -14,7 +20,9 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -33,6 +41,7 @@ namespace win16::kernel {
 namespace {
 
 constexpr char kProgramsVariable[] = "WIN16_PROGRAMS";
+constexpr char kStartChainVariable[] = "WIN16_START_CHAIN";
 #ifdef WIN16_PROGRAMS_DIR
 constexpr char kConfiguredProgramsDirectory[] = WIN16_PROGRAMS_DIR;
 #else
@@ -73,16 +82,25 @@ std::optional<std::string> OwnDirectory() {
   return slash == 0 ? std::string("/") : exe.substr(0, slash);
 }
 
+// The installed programs' directory: WIN16_PROGRAMS, or the configured
+// one when it is unset, empty or relative (which would name a directory
+// of the current one).
+std::optional<std::string> ProgramsDirectory() {
+  const char* programs = std::getenv(kProgramsVariable);
+  if (programs != nullptr && *programs == '/') return std::string(programs);
+  if (programs != nullptr && *programs != '\0') {
+    std::fprintf(stderr, "%s=%s is not an absolute directory; it is not searched\n",
+                 kProgramsVariable, programs);
+  }
+  if (kConfiguredProgramsDirectory[0] != '\0') return std::string(kConfiguredProgramsDirectory);
+  return std::nullopt;
+}
+
 // The directories searched for a name without a directory, in order.
 std::vector<std::string> SearchDirectories() {
   std::vector<std::string> dirs;
   if (std::optional<std::string> own = OwnDirectory()) dirs.push_back(*own);
-  const char* programs = std::getenv(kProgramsVariable);
-  if (programs != nullptr && *programs != '\0') {
-    dirs.emplace_back(programs);
-  } else if (kConfiguredProgramsDirectory[0] != '\0') {
-    dirs.emplace_back(kConfiguredProgramsDirectory);
-  }
+  if (std::optional<std::string> programs = ProgramsDirectory()) dirs.push_back(*programs);
   if (std::optional<std::string> windows = WindowsDirectoryHostPath()) dirs.push_back(*windows);
   // Empty and relative entries would name the current directory.
   const char* path = std::getenv("PATH");
@@ -94,6 +112,50 @@ std::vector<std::string> SearchDirectories() {
     if (!entry.empty() && entry[0] == '/') dirs.emplace_back(entry);
   }
   return dirs;
+}
+
+// A file as the system knows it, whatever path names it.
+struct FileId {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FileId&) const = default;
+};
+
+// The programs a search must not find: the running one, and those of the
+// chain of starts that led to it.
+std::vector<FileId> StartChain() {
+  std::vector<FileId> chain;
+  struct stat self;
+  if (stat("/proc/self/exe", &self) == 0) chain.push_back({self.st_dev, self.st_ino});
+  const char* passed = std::getenv(kStartChainVariable);
+  std::string_view rest = passed != nullptr ? passed : "";
+  while (!rest.empty()) {
+    size_t end = rest.find(' ');
+    std::string entry(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    unsigned long long device = 0, inode = 0;
+    if (std::sscanf(entry.c_str(), "%llu:%llu", &device, &inode) == 2) {
+      chain.push_back({static_cast<dev_t>(device), static_cast<ino_t>(inode)});
+    }
+  }
+  return chain;
+}
+
+// The chain a program started now receives: this one's and `started`.
+std::string ChainFor(const std::string& started) {
+  std::string text;
+  std::vector<FileId> chain = StartChain();
+  struct stat info;
+  if (stat(started.c_str(), &info) == 0) chain.push_back({info.st_dev, info.st_ino});
+  for (size_t i = 0; i < chain.size(); ++i) {
+    if (std::find(chain.begin(), chain.begin() + static_cast<ptrdiff_t>(i), chain[i]) !=
+        chain.begin() + static_cast<ptrdiff_t>(i)) {
+      continue;  // once is enough
+    }
+    if (!text.empty()) text += ' ';
+    text += std::to_string(chain[i].device) + ":" + std::to_string(chain[i].inode);
+  }
+  return text;
 }
 
 struct Program {
@@ -122,10 +184,15 @@ Program FindProgram(std::string_view name) {
     if (S_ISDIR(info.st_mode)) return {{}, kAccessDenied};
     return {*host, 0};
   }
+  std::vector<FileId> chain = StartChain();
   for (const std::string& dir : SearchDirectories()) {
     std::optional<std::string> host = host::MapPath(dir + "/" + std::string(name));
     struct stat info;
-    if (host && stat(host->c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) return {*host, 0};
+    if (!host || stat(host->c_str(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
+    if (std::find(chain.begin(), chain.end(), FileId{info.st_dev, info.st_ino}) != chain.end()) {
+      continue;
+    }
+    return {*host, 0};
   }
   return {{}, kFileNotFound};
 }
@@ -252,7 +319,8 @@ UINT Spawn(const std::string& path, std::vector<std::string> arguments,
 }
 
 bool IsStartVariable(std::string_view entry) {
-  for (std::string_view name : {host::kCommandLineVariable, host::kShowCommandVariable}) {
+  for (std::string_view name :
+       {host::kCommandLineVariable, host::kShowCommandVariable, kStartChainVariable}) {
     if (entry.size() > name.size() && entry.substr(0, name.size()) == name &&
         entry[name.size()] == '=') {
       return true;
@@ -289,6 +357,7 @@ UINT Start(LPCSTR module_name, const std::string& command_line, WORD environment
   Program program = FindProgram(module_name != nullptr ? module_name : "");
   if (program.error != 0) return program.error;
   std::erase_if(environment, [](const std::string& entry) { return IsStartVariable(entry); });
+  environment.push_back(std::string(kStartChainVariable) + "=" + ChainFor(program.path));
   environment.push_back(std::string(host::kCommandLineVariable) + "=" + command_line);
   environment.push_back(std::string(host::kShowCommandVariable) + "=" + std::to_string(show));
   return Spawn(program.path, host::SplitCommandLine(command_line), std::move(environment));

@@ -29,12 +29,16 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <unordered_set>
@@ -447,22 +451,88 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The replacement files of profiles are named kReplacementPrefix and
+// kReplacementLetters letters or digits, and locked (flock) by their
+// writer for as long as it lives.
+constexpr std::string_view kReplacementPrefix = ".profile-";
+constexpr size_t kReplacementLetters = 6;
+
+bool IsReplacementName(std::string_view name) {
+  if (name.size() != kReplacementPrefix.size() + kReplacementLetters ||
+      name.substr(0, kReplacementPrefix.size()) != kReplacementPrefix) {
+    return false;
+  }
+  return std::all_of(name.begin() + kReplacementPrefix.size(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
+
+// A name for a replacement file, at random.
+std::string RandomReplacementName() {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char random[kReplacementLetters];
+  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    // No random source: the clock and the process, which a clash (EEXIST)
+    // makes the caller draw again.
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    uint64_t mixed = (static_cast<uint64_t>(now.tv_nsec) ^ static_cast<uint64_t>(getpid()) << 32) *
+                     0x9E3779B97F4A7C15u;
+    for (unsigned char& byte : random) byte = static_cast<unsigned char>(mixed >>= 8);
+  }
+  std::string name(kReplacementPrefix);
+  for (unsigned char byte : random) name += kLetters[byte % (sizeof kLetters - 1)];
+  return name;
+}
+
+// Removes the replacement files in `directory` that writers killed before
+// their rename left behind: those no live writer holds locked.  A file
+// renamed meanwhile is not the name's any more and is left alone.
+void RemoveStaleReplacements(int directory) {
+  host::UniqueFd listed(openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!listed) return;
+  host::UniqueDir listing(fdopendir(listed.Get()));
+  if (!listing) return;
+  listed.Release();  // the listing owns it now
+  while (dirent* entry = readdir(listing.get())) {
+    if (!IsReplacementName(entry->d_name)) continue;
+    host::UniqueFd file(openat(directory, entry->d_name,
+                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat held, named;
+    if (!file || fstat(file.Get(), &held) != 0 || !S_ISREG(held.st_mode) ||
+        flock(file.Get(), LOCK_EX | LOCK_NB) != 0 ||
+        fstatat(directory, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != held.st_dev || named.st_ino != held.st_ino) {
+      continue;
+    }
+    unlinkat(directory, entry->d_name, 0);
+  }
+}
+
 // A new file next to a profile that replaces the profile on Commit and is
-// removed if it does not get that far.
+// removed if it does not get that far.  Where the file system can, it has
+// no name until Commit (O_TMPFILE), so that a writer killed meanwhile
+// leaves nothing; elsewhere it is named from the start.
 class ReplacementFile {
  public:
-  // Creates the file in `directory`; check Created() before use.
-  explicit ReplacementFile(const std::string& directory)
-      : directory_(directory), path_(Join(directory, ".profile-XXXXXX")) {
-    if (host::TakeIoFault(host::IoStep::kCreate) == host::IoFault::kNone) {
+  // Creates the file in `directory` (whose descriptor `directory_fd`
+  // stays open meanwhile); check Created() before use.
+  ReplacementFile(const std::string& directory, int directory_fd)
+      : directory_(directory), directory_fd_(directory_fd) {
+    if (host::TakeIoFault(host::IoStep::kCreate) != host::IoFault::kNone) return;
+    fd_.Reset(open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (!fd_) {
+      path_ = Join(directory, std::string(kReplacementPrefix) + "XXXXXX");
       fd_.Reset(mkostemp(path_.data(), O_CLOEXEC));
+      if (!fd_) path_.clear();
     }
-    if (!fd_) path_.clear();
+    // Nobody else knows the file yet: the lock is had at once.
+    if (fd_) flock(fd_.Get(), LOCK_EX | LOCK_NB);
   }
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
   ~ReplacementFile() {
-    fd_.Reset();
     if (!path_.empty()) unlink(path_.c_str());
   }
 
@@ -487,25 +557,52 @@ class ReplacementFile {
            fsync(fd_.Get()) == 0;
   }
 
-  // Closes the file, renames it over `target` (which must be in the same
-  // directory) and syncs the directory so the rename lasts.  False when
-  // any step fails; up to the rename, `target` is then untouched.  A
-  // directory that cannot be synced at all (EINVAL) counts as synced.
+  // Renames the file over `target` (which must be in the same directory),
+  // naming it first if it has no name yet, and syncs the directory so the
+  // rename lasts.  False when the file cannot be named or renamed; then
+  // `target` is untouched.  Once the rename is done the change is made:
+  // a directory that then cannot be synced is a line on standard error.
   bool Commit(const std::string& target) {
-    if (!fd_.Reset()) return false;
+    if (path_.empty() && !GiveName()) return false;
     if (host::TakeIoFault(host::IoStep::kRename) != host::IoFault::kNone ||
         rename(path_.c_str(), target.c_str()) != 0) {
       return false;
     }
     path_.clear();
-    host::UniqueFd directory(open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!directory) return false;
-    return fsync(directory.Get()) == 0 || errno == EINVAL;
+    fd_.Reset();
+    if (directory_fd_ < 0) {
+      std::fprintf(stderr, "%s was replaced, but its directory could not be opened to sync it\n",
+                   target.c_str());
+    } else if (host::TakeIoFault(host::IoStep::kSyncDirectory) != host::IoFault::kNone ||
+               // A directory that cannot be synced at all (EINVAL) needs none.
+               (fsync(directory_fd_) != 0 && errno != EINVAL)) {
+      std::fprintf(stderr, "%s was replaced, but its directory could not be synced: %s\n",
+                   target.c_str(), std::strerror(errno));
+    }
+    return true;
   }
 
  private:
+  // Links the nameless file into the directory under a free name.
+  bool GiveName() {
+    std::string self = "/proc/self/fd/" + std::to_string(fd_.Get());
+    constexpr int kTries = 100;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+      std::string name = RandomReplacementName();
+      if (linkat(AT_FDCWD, self.c_str(), directory_fd_ >= 0 ? directory_fd_ : AT_FDCWD,
+                 (directory_fd_ >= 0 ? name : Join(directory_, name)).c_str(),
+                 AT_SYMLINK_FOLLOW) == 0) {
+        path_ = Join(directory_, name);
+        return true;
+      }
+      if (errno != EEXIST) return false;
+    }
+    return false;
+  }
+
   std::string directory_;
-  std::string path_;
+  int directory_fd_;  // not owned; -1 when the directory could not be opened
+  std::string path_;  // empty while the file has no name
   host::UniqueFd fd_;
 };
 
@@ -525,6 +622,9 @@ class DirectoryLock {
       }
     }
   }
+
+  // The directory's descriptor, or -1 when it could not be opened.
+  int Directory() const { return fd_ ? fd_.Get() : -1; }
 
  private:
   host::UniqueFd fd_;  // closing it releases the lock
@@ -571,7 +671,8 @@ BOOL ReplaceProfile(LPCSTR file, const ProfileEdit& edit) {
   // A file this layer could no longer read back would lose everything in it.
   if (edited->size() > kLargestProfile) return FALSE;
 
-  ReplacementFile replacement(DirectoryOf(*target));
+  if (lock.Directory() >= 0) RemoveStaleReplacements(lock.Directory());
+  ReplacementFile replacement(DirectoryOf(*target), lock.Directory());
   if (!replacement.Created()) return FALSE;
   mode_t mode = 0666 & ~CurrentUmask();
   if (status == ReadStatus::kRead) {

@@ -4,12 +4,15 @@
 #include <win16/testing.h>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <functional>
 #include <vector>
 
 #include "gdi/dc.h"
+#include "host/memory.h"
 #include "pixels/surface.h"
 
 namespace {
@@ -296,6 +299,50 @@ TEST_F(GdiBlitTest, FillRectPaintsTheClippedRectangleAndANullBrushNothing) {
   EXPECT_EQ(FillRect(dc.dc(), nullptr, red), 0);
   EXPECT_EQ(FillRect(0, &all, red), 0);
   DeleteObject(red);
+}
+
+// Once the program is ending, a fill or copy of a large area (a screen's
+// background) stops before its next band of rows, here before its first;
+// a small one is done whole.  What is stopped stays stopped: a process of
+// its own.
+TEST_F(GdiBlitTest, AnEndingProgramStopsLargeFillsAndCopies) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr int kSide = 1024;  // 4 MB of pixels
+    HDC large = CreateCompatibleDC(0);
+    HGDIOBJ old_large = SelectObject(large, CreateCompatibleBitmap(large, kSide, kSide));
+    HDC source = CreateCompatibleDC(0);
+    HGDIOBJ old_source = SelectObject(source, CreateCompatibleBitmap(source, kSide, kSide));
+    HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    RECT all{0, 0, kSide, kSide};
+    FillRect(source, &all, white);
+    win16::host::StopLargeWork();
+    int failures = 0;
+    FillRect(large, &all, white);
+    failures |= GetPixel(large, 0, 0) != RGB(0, 0, 0) ? 1 : 0;
+    BitBlt(large, 0, 0, kSide, kSide, source, 0, 0, SRCCOPY);
+    failures |= GetPixel(large, 0, 0) != RGB(0, 0, 0) ? 2 : 0;
+    BitBlt(large, 0, 0, kSide - 1, kSide, source, 1, 0, SRCCOPY);
+    StretchBlt(large, 0, 0, kSide, kSide, source, 0, 0, kSide / 2, kSide / 2, SRCCOPY);
+    failures |= GetPixel(large, 0, kSide - 1) != RGB(0, 0, 0) ? 4 : 0;
+    RECT corner{0, 0, 10, 10};
+    FillRect(large, &corner, white);
+    failures |= GetPixel(large, 9, 9) != RGB(255, 255, 255) ? 8 : 0;
+    BitBlt(large, 20, 20, 10, 10, source, 0, 0, SRCCOPY);
+    failures |= GetPixel(large, 25, 25) != RGB(255, 255, 255) ? 16 : 0;
+    DeleteObject(SelectObject(large, old_large));
+    DeleteObject(SelectObject(source, old_source));
+    DeleteDC(large);
+    DeleteDC(source);
+    _exit(failures);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  // 1 fill, 2 copy, 4 stretch or copy of rows that are not whole: drawn;
+  // 8, 16: a small fill or copy was not.
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(GdiBlitTest, TheDcKeepsItsOwnCopyOfTheClipRegion) {

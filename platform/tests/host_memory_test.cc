@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -43,6 +44,25 @@ TEST(HostMemoryTest, PopulatingFaultsInEveryPageAndKeepsTheContents) {
     EXPECT_EQ(bytes[0], 0);
     munmap(mapped, size);
   }
+}
+
+// Once the program is ending, a block is populated no further (what is
+// stopped stays stopped: a process of its own).
+TEST(HostMemoryTest, AnEndingProgramPopulatesNothing) {
+  const size_t size = size_t{64} << 20;
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) _exit(2);
+    win16::host::StopLargeWork();
+    win16::host::PopulatePages(mapped, size);
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    _exit(win16::host::LargeWorkStopped() && AbsentPages(mapped, size) == size / page ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "pages were faulted in";
 }
 
 }  // namespace

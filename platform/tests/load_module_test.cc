@@ -147,6 +147,58 @@ TEST_F(LoadModuleTest, SearchOrderIsOwnInstalledWindowsThenPathNeverTheCurrentDi
   std::filesystem::current_path(previous);
 }
 
+// A relative WIN16_PROGRAMS would name a directory of the current one: it
+// is not searched, and a line says so.
+TEST_F(LoadModuleTest, ARelativeProgramsDirectoryIsNotSearched) {
+  std::string cwd = dir_.MakeDir("cwd");
+  Script("cwd/programs/here.exe");
+  std::filesystem::path previous = std::filesystem::current_path();
+  ASSERT_EQ(chdir(cwd.c_str()), 0);
+  for (const char* relative : {"programs", "./programs"}) {
+    SCOPED_TRACE(relative);
+    ScopedEnv programs("WIN16_PROGRAMS", relative);
+    ::testing::internal::CaptureStderr();
+    UINT result = Load("here.exe", Counted(""));
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 2u);
+    EXPECT_NE(said.find(std::string("WIN16_PROGRAMS=") + relative +
+                        " is not an absolute directory"), std::string::npos) << said;
+  }
+  std::filesystem::current_path(previous);
+  ReapAll();
+}
+
+// Through a link to it, the search never finds the running program (here
+// the test program), nor one of the chain of starts that led to it; what
+// it starts learns the chain, itself included.
+TEST_F(LoadModuleTest, TheSearchNeverFindsTheRunningProgramNorOneThatLedToIt) {
+  // Should this program be started all the same, it runs no test.
+  ScopedEnv no_tests("GTEST_FILTER", "-*");
+  std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  ASSERT_EQ(symlink(self.c_str(), (dir_ / "programs/self.exe").c_str()), 0);
+  EXPECT_EQ(Load("self.exe", Counted("/s")), 2u) << "it would start itself";
+  EXPECT_EQ(ReapAll(1), 0);
+  std::string next = Script("windows/self.exe");
+  ASSERT_GE(Load("self.exe", Counted("/s")), kStarted);
+  EXPECT_EQ(Record().at(0), next) << "the next candidate";
+
+  auto id = [](const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+  };
+  std::string earlier = Script("programs/led.exe");
+  std::string later = dir_.Write("windows/led.exe",
+      "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$WIN16_START_CHAIN\" > \"$PROBE_RECORD.part\"\n"
+      "mv \"$PROBE_RECORD.part\" \"$PROBE_RECORD\"\n");
+  chmod(later.c_str(), 0755);
+  ScopedEnv chain("WIN16_START_CHAIN", ("1:1 " + id(earlier)).c_str());
+  ASSERT_GE(Load("led.exe", Counted("")), kStarted);
+  std::vector<std::string> record = Record();
+  ASSERT_EQ(record.size(), 1u);
+  EXPECT_EQ(record[0], id(self) + " 1:1 " + id(earlier) + " " + id(later));
+}
+
 TEST_F(LoadModuleTest, TheProgramsWinMainReceivesTheLineAndShowCommandExactly) {
   std::string long_line(300, 'x');
   long_line += " end";

@@ -1,10 +1,16 @@
-// The program entry's command line for WinMain.
+// The program entry's command line for WinMain, and the termination
+// signals from the first instruction of the program's own.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string.h>
+#include <sys/wait.h>
 
 #include <string>
 #include <vector>
 
 #include "entry/command_line.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -52,6 +58,28 @@ TEST(ProgramEntry, APassedLineIsTakenOnlyWhenItsWordsAreTheArguments) {
         static_cast<int>(c.argv.size()), c.argv.data(), c.line, c.show);
     EXPECT_EQ(start.command_line, c.received);
     EXPECT_EQ(start.show, c.shown);
+  }
+}
+
+// A signal that comes while the program's and its libraries' static
+// initializers run, before main(), ends it as one that comes later does:
+// with status 0 whatever WinMain returns, not by the signal.
+TEST(ProgramEntry, ATerminationSignalBeforeMainEndsTheProgramWithStatusZero) {
+  testsupport::TempDir dir;
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    std::vector<std::string> variables = {"PROBE_EARLY_SIGNAL=" + std::to_string(signal),
+                                          "PROBE_RECORD=" + dir / "no such dir/record"};
+    std::vector<char*> envp;
+    for (std::string& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(WIN16_START_PROBE), nullptr};
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by " << strsignal(WTERMSIG(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "WinMain's own 1 (no record) is not the status";
   }
 }
 

@@ -1,7 +1,10 @@
 // Private profile files: the reading rules, the integer reader, and writes
 // that change exactly the bytes they must, atomically, or nothing at all.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "started_programs.h"
 #include "temp_dir.h"
 
 namespace {
@@ -423,6 +427,116 @@ TEST_F(ProfileTest, AWriteThatFailsAtAnyStepLeavesTheOldFileAndSaysSo) {
   }
   EXPECT_EQ(WritePrivateProfileString("s", "k", "new", "test.ini"), TRUE);
   EXPECT_EQ(Read("s", "k"), "new");
+}
+
+// Once the replacement is renamed into place the change is made: a
+// directory that cannot be synced then is said on standard error, and the
+// write succeeds.
+TEST_F(ProfileTest, ADirectorySyncThatFailsAfterTheRenameIsALineNotAFailure) {
+  namespace wt = win16::testing;
+  dir_.Write("test.ini", "[s]\nk=old\n");
+  wt::FailNthIo(wt::IoStep::kSyncDirectory, 1);
+  ::testing::internal::CaptureStderr();
+  BOOL written = WritePrivateProfileString("s", "k", "new", "test.ini");
+  std::string said = ::testing::internal::GetCapturedStderr();
+  wt::ClearIoFaults();
+  EXPECT_EQ(written, TRUE);
+  EXPECT_EQ(dir_.Read("test.ini"), "[s]\nk=new\n");
+  EXPECT_NE(said.find("test.ini was replaced, but its directory could not be synced"),
+            std::string::npos) << said;
+  EXPECT_EQ(Listing(dir_.path()), (std::set<std::string>{"test.ini"}));
+}
+
+// A writer killed while it writes its replacement (here by the file-size
+// limit's own signal, in the middle of a write) leaves no file behind:
+// the replacement has no name until it is complete.
+TEST_F(ProfileTest, AWriterKilledWhileItWritesLeavesNoFile) {
+  const std::string base = "[s]\nk=old\n";
+  dir_.Write("test.ini", base);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    prctl(PR_SET_DUMPABLE, 0);  // no core file
+    signal(SIGXFSZ, SIG_DFL);
+    struct rlimit small = {64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::string big(256 * 1024, 'v');
+    WritePrivateProfileString("s", "k", big.c_str(), "test.ini");
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "killed in its write";
+  EXPECT_EQ(Listing(dir_.path()), (std::set<std::string>{"test.ini"}));
+  EXPECT_EQ(dir_.Read("test.ini"), base);
+}
+
+// Replacement files that writers killed between naming and renaming them
+// left behind are removed by the next write, unless a live writer holds
+// one; names of any other form are not the writer's.
+TEST_F(ProfileTest, TheNextWriteRemovesReplacementsNoLiveWriterHolds) {
+  dir_.Write("test.ini", "[s]\nk=old\n");
+  const std::string stale[] = {".profile-a1B2c3", ".profile-ZZZZZZ"};
+  for (const std::string& name : stale) dir_.Write(name, "[s]\nk=half");
+  const std::string others[] = {".profile-Held00", ".profile-abc", ".profile-abcdefg",
+                                ".profile-ab_c12", "profile-abc123", ".profile-dir000",
+                                ".profile-link00"};
+  dir_.Write(".profile-Held00", "[s]\nk=being written");
+  for (const char* name : {".profile-abc", ".profile-abcdefg", ".profile-ab_c12", "profile-abc123"}) {
+    dir_.Write(name, "not the writer's");
+  }
+  dir_.MakeDir(".profile-dir000");
+  symlink("test.ini", (dir_ / ".profile-link00").c_str());
+  // A live writer's lock: another open file of this process conflicts too.
+  int held = open((dir_ / ".profile-Held00").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+  ASSERT_EQ(WritePrivateProfileString("s", "k", "new", "test.ini"), TRUE);
+  close(held);
+  std::set<std::string> expected(std::begin(others), std::end(others));
+  expected.insert("test.ini");
+  EXPECT_EQ(Listing(dir_.path()), expected);
+  EXPECT_EQ(Read("s", "k"), "new");
+  EXPECT_EQ(dir_.Read(".profile-link00"), dir_.Read("test.ini")) << "the link still points there";
+}
+
+// SIGKILL at any moment of the save of a large profile: the profile is
+// always the old or the new one whole, a kill leaves at most one
+// replacement file, and the next save leaves none.
+TEST_F(ProfileTest, KillsDuringTheSavesOfALargeProfileLeaveNothingForLong) {
+  std::string filler = "[big]\n";
+  for (int i = 0; filler.size() < (size_t{2} << 20); ++i) {
+    filler += "key" + std::to_string(i) + "=" + std::string(60, 'x') + "\n";
+  }
+  dir_.Write("control.ini", filler + "[s]\nk=0\n");
+  auto save = [](int value) {
+    return WritePrivateProfileString("s", "k", std::to_string(value).c_str(), "control.ini");
+  };
+  double started = testsupport::MonotonicSeconds();
+  ASSERT_EQ(save(1), TRUE);
+  double one_save = testsupport::MonotonicSeconds() - started;
+  constexpr int kKills = 20;
+  unsigned seed = 20;
+  for (int kill_number = 0; kill_number < kKills; ++kill_number) {
+    SCOPED_TRACE(kill_number);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int value = 2;; ++value) save(value);
+    }
+    usleep(static_cast<useconds_t>(one_save * 1e6 * (1 + rand_r(&seed) % 300 / 100.0)));
+    kill(child, SIGKILL);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    std::set<std::string> names = Listing(dir_.path());
+    EXPECT_LE(names.size(), 2u) << "control.ini and at most one replacement";
+    std::string text = dir_.Read("control.ini");
+    ASSERT_EQ(text.substr(0, filler.size()), filler) << "torn";
+    EXPECT_EQ(text.substr(filler.size(), 6), "[s]\nk=");
+    EXPECT_EQ(text.back(), '\n');
+  }
+  ASSERT_EQ(save(0), TRUE);
+  EXPECT_EQ(Listing(dir_.path()), (std::set<std::string>{"control.ini"}));
 }
 
 TEST_F(ProfileTest, TwoProgramsWritingAtOnceLoseNothing) {

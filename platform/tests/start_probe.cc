@@ -2,11 +2,24 @@
 // was given to the file named by PROBE_RECORD, one item a line (the
 // command line, the show command, whether the start variables are still
 // in its environment, PROBE_VALUE), and renames it into place when whole.
+// With PROBE_EARLY_SIGNAL=N it is sent signal N by its own static
+// initialization, before main().
+#include <signal.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+namespace {
+
+const int early_signal = [] {
+  const char* number = std::getenv("PROBE_EARLY_SIGNAL");
+  if (number != nullptr) raise(std::atoi(number));
+  return 0;
+}();
+
+}  // namespace
 
 int PASCAL WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int cmdShow) {
   const char* record = std::getenv("PROBE_RECORD");

@@ -1,17 +1,23 @@
 // The whole program, started as the control panel starts it, on the
 // headless screen driven through its environment variables.
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bmp_builder.h"
 #include "png_reader.h"
+#include "started_programs.h"
 #include "temp_dir.h"
 
 extern char** environ;
@@ -337,6 +343,83 @@ TEST_F(ProgramTest, ModuleNameAndDescriptionAreReadableFromTheProgram) {
   std::string text = testsupport::TempDir::ReadFile(listing);
   EXPECT_NE(text.find("PELORIN"), std::string::npos) << text;
   EXPECT_NE(text.find("SCRNSAVE :Pelorin"), std::string::npos) << text;
+}
+
+// The starter beside a pelorin.scr that comes back to it (a link, a
+// script that runs it, or copies of it that would run each other) shows
+// its load error box once and ends: it never starts itself, at once or
+// through a chain of starts.
+TEST(StarterProgramTest, NeverStartsItselfAtOnceOrThroughAChain) {
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  enum class Saver { kSymlink, kHardLink, kScript, kCopies };
+  for (Saver saver : {Saver::kSymlink, Saver::kHardLink, Saver::kScript, Saver::kCopies}) {
+    SCOPED_TRACE(static_cast<int>(saver));
+    testsupport::TempDir dir;
+    std::string starter = dir.MakeDir("bin") + "/pelorin";
+    std::filesystem::copy_file(PELORIN_EXE, starter);
+    std::string scr = dir / "bin/pelorin.scr";
+    dir.MakeDir("programs");
+    switch (saver) {
+      case Saver::kSymlink:
+        ASSERT_EQ(symlink("pelorin", scr.c_str()), 0);
+        break;
+      case Saver::kHardLink:
+        ASSERT_EQ(link(starter.c_str(), scr.c_str()), 0);
+        break;
+      case Saver::kScript:
+        dir.Write("bin/pelorin.scr", "#!/bin/sh\nexec '" + starter + "' \"$@\"\n");
+        chmod(scr.c_str(), 0755);
+        break;
+      case Saver::kCopies:
+        std::filesystem::copy_file(PELORIN_EXE, scr);
+        std::filesystem::copy_file(PELORIN_EXE, dir / "programs/pelorin.scr");
+        break;
+    }
+    std::vector<std::string> variables = {"WIN16_DISPLAY=headless", "WIN16_WINDIR=" + dir.MakeDir("windows"),
+                                          "WIN16_PROGRAMS=" + dir / "programs",
+                                          "PATH=" + dir.MakeDir("path"), "HOME=" + dir.path()};
+    for (const std::string& v : testsupport::LauncherEnvironment()) variables.push_back(v);
+    std::vector<char*> envp;
+    for (std::string& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    char* argv[] = {starter.data(), const_cast<char*>("/c"), nullptr};
+    std::string errors = dir / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0644);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);  // a group of its own
+    pid_t group;
+    ASSERT_EQ(posix_spawn(&group, argv[0], &actions, &attributes, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    // Everything it started is in its group, and comes to this process to
+    // be reaped; the group is gone when all have ended.
+    bool ended = false;
+    for (double end = testsupport::MonotonicSeconds() + 5; !ended && testsupport::MonotonicSeconds() < end;) {
+      while (waitpid(-1, nullptr, WNOHANG) > 0) {
+      }
+      ended = kill(-group, 0) != 0 && errno == ESRCH;
+      if (!ended) usleep(2000);
+    }
+    for (int round = 0; !ended && round < 100 && kill(-group, SIGKILL) == 0; ++round) {
+      while (waitpid(-1, nullptr, WNOHANG) > 0) {
+      }
+      usleep(10000);
+    }
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    EXPECT_TRUE(ended) << "still starting itself after 5 s";
+    std::string said = testsupport::TempDir::ReadFile(errors);
+    size_t boxes = 0;
+    for (size_t at = said.find("Could not load the PELORIN.SCR file"); at != std::string::npos;
+         at = said.find("Could not load the PELORIN.SCR file", at + 1)) {
+      ++boxes;
+    }
+    EXPECT_EQ(boxes, 1u) << said.substr(0, 2000);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <grp.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -77,9 +78,11 @@ class X11ProgramTest : public testsupport::DesktopSuiteTest {
 
   // Starts the saver with `arguments`, the test's settings and
   // `environment` on the display `display_name_`, its standard error into
-  // the test's file "errors"; returns its pid (also pid_).
+  // the test's file "errors", and the signals `blocked` blocked (none
+  // when null); returns its pid (also pid_).
   pid_t Start(const std::vector<std::string>& arguments,
-              const std::vector<std::string>& environment = {}) {
+              const std::vector<std::string>& environment = {},
+              const sigset_t* blocked = nullptr) {
     std::vector<std::string> variables = {
         "DISPLAY=" + (display_name_.empty() ? desktop_->display() : display_name_),
         "WIN16_DISPLAY=x11", "WIN16_WINDIR=" + dir_.path() + "/windows", "HOME=" + dir_.path()};
@@ -99,9 +102,16 @@ class X11ProgramTest : public testsupport::DesktopSuiteTest {
     std::string errors = dir_ / "errors";
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (blocked != nullptr) {
+      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+      posix_spawnattr_setsigmask(&attributes, blocked);
+    }
     pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     started_.push_back(pid);
     pid_ = pid;
     return pid;
@@ -842,13 +852,44 @@ TEST_P(X11HostTest, SignalsDuringTheStartEndTheSaver) {
       usleep(static_cast<useconds_t>(delay_ms) * 1000);
       kill(pid_, SIGTERM);
       int status = WaitForExit(5);
-      // Before main() installs its handlers the signal's own action ends it.
+      // While the dynamic loader maps the libraries, before the first
+      // instruction of the program, the signal's own action ends it.
       if (status != -SIGTERM || delay_ms >= 100) {
         EXPECT_EQ(status, 0) << "hosted " << hosted;
       }
       if (hosted) XDestroyWindow(display_, host);
     }
   }
+  XSync(display_, False);
+}
+
+// A SIGTERM that is there before the program's first instruction (sent
+// while the program has it blocked) ends it with status 0, and the start
+// in a very large host's window then does none of its large memory work:
+// no window-sized block is faulted in (the program's peak memory stays
+// below one), and nothing is put into the host's window, which keeps its
+// own grey.
+TEST_P(X11HostTest, ASignalBeforeTheStartEndsItWithoutItsLargeMemoryWork) {
+  constexpr int kWidth = 7680, kHeight = 4320;
+  Window host = MakeHostWindow(display_, 0, 0, kWidth, kHeight);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGTERM);
+  pid_t pid = Start({"-window-id", HexId(host)}, {}, &blocked);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  int status = -1;
+  struct rusage usage {};
+  for (double end = Now() + 5; Now() < end && wait4(pid, &status, WNOHANG, &usage) == 0;) {
+    usleep(2000);
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "still running 5 s after the signal, or killed by it";
+  pid_ = -1;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const long window_kb = static_cast<long>(kWidth) * kHeight * 4 / 1024;
+  EXPECT_LT(usage.ru_maxrss, window_kb) << "KB at the peak";
+  EXPECT_EQ(Pixel(display_, host, 0, 0), 0x808080u);
+  EXPECT_EQ(Pixel(display_, host, 799, 599), 0x808080u);
+  XDestroyWindow(display_, host);
   XSync(display_, False);
 }
 

@@ -318,6 +318,17 @@ TEST_F(SettingsTest, SaveWithAWriteFailingAtAnyStepKeepsTheWholeOldFile) {
     wt::ClearIoFaults();
     EXPECT_EQ(values(), saved);
   }
+
+  // After the rename the file holds the new settings: a directory that
+  // cannot be synced then fails nothing (no box, nothing taken back).
+  dir_.Write("control.ini", old_file);
+  change(settings, 1);
+  wt::FailNthIo(wt::IoStep::kSyncDirectory, 1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(settings.Save());
+  ::testing::internal::GetCapturedStderr();
+  wt::ClearIoFaults();
+  EXPECT_EQ(values(), saved);
 }
 
 TEST_F(SettingsTest, GroupsCopyDeeply) {

@@ -92,7 +92,7 @@ WindowImage CreateSharedImage(const std::shared_ptr<Connection>& connection, int
     shmdt(address);
     return {};
   }
-  if (bytes >= host::kPopulateFrom) {
+  if (bytes >= host::kPopulateFrom && !host::LargeWorkStopped()) {
     MapSegmentInServer(*connection, segment, width, height);
     connection->FlushDrawing();
   }
@@ -169,7 +169,10 @@ WindowImage CreateWindowImage(const std::shared_ptr<Connection>& connection, int
 
 void PutWindowImage(Connection& connection, WindowImage& image, Drawable drawable,
                     const pixels::IntRect& area, int dst_x, int dst_y) {
-  if (image.surface == nullptr || connection.dead()) return;
+  // An ending program's pixels are seen by nobody: a put (for a large
+  // window, a server's work of tens of milliseconds) would only delay
+  // the end.
+  if (image.surface == nullptr || connection.dead() || host::LargeWorkStopped()) return;
   pixels::IntRect cut = area.Intersect(image.surface->Bounds());
   if (cut.IsEmpty()) return;
   dst_x += cut.left - area.left;
@@ -205,7 +208,7 @@ void ReadRoot(Connection& connection, const pixels::IntRect& screen_area, pixels
 
 void ReadScreenSource(Connection& connection, const ScreenSource& from,
                       const pixels::IntRect& screen_area, pixels::Surface& into, int x, int y) {
-  if (connection.dead()) return;
+  if (connection.dead() || host::LargeWorkStopped()) return;
   pixels::IntRect area = screen_area.Offset(from.origin_x, from.origin_y);
   int dx = x - area.left, dy = y - area.top;
   pixels::IntRect source = area.Intersect(from.bounds);
@@ -217,7 +220,7 @@ void ReadScreenSource(Connection& connection, const ScreenSource& from,
   Display* display = connection.display();
   bool native = (ImageByteOrder(display) == LSBFirst) == NativeIsLsbFirst();
   int band = std::max(1, kReadBandBytes / (source.Width() * 4));
-  for (int top = source.top; top < source.bottom; top += band) {
+  for (int top = source.top; top < source.bottom && !host::LargeWorkStopped(); top += band) {
     int rows = std::min(band, source.bottom - top);
     XImage* image = XGetImage(display, from.drawable, source.left, top,
                               static_cast<unsigned>(source.Width()), static_cast<unsigned>(rows),
@@ -247,7 +250,7 @@ void ReadScreenInto(Connection& connection, WindowImage& image, const pixels::In
 
 void ReadScreenInto(Connection& connection, const ScreenSource& from, WindowImage& image,
                     const pixels::IntRect& area, int screen_x, int screen_y) {
-  if (image.surface == nullptr || connection.dead()) return;
+  if (image.surface == nullptr || connection.dead() || host::LargeWorkStopped()) return;
   pixels::Surface& pixels = *image.surface;
   pixels::IntRect whole = pixels.Bounds();
   pixels::IntRect on_screen = whole.Offset(screen_x + from.origin_x, screen_y + from.origin_y);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "display/x11/x11_connection.h"
+#include "host/memory.h"
 #include "pixels/surface.h"
 
 namespace win16::display::x11 {
@@ -37,14 +38,18 @@ WindowImage CreateWindowImage(const std::shared_ptr<Connection>& connection, int
 // Sends `area` of the pixels (cut to them) to `drawable` with its top left
 // at (dst_x, dst_y); goes out at the next flush of the drawing connection
 // (shared) or of the event connection.  Shared pixels must not be written
-// before AwaitImageRead.
+// before AwaitImageRead.  Sends nothing once the program is ending
+// (host::StopLargeWork).
 void PutWindowImage(Connection& connection, WindowImage& image, Drawable drawable,
                     const pixels::IntRect& area, int dst_x, int dst_y);
 
 // Returns once the server has read every put of the pixels, so that they
-// may be written.  Costs nothing when it has been seen to.
+// may be written.  Costs nothing when it has been seen to, or when the
+// program is ending: what is drawn then is never put, and a frame the
+// server still reads may show some of it for the moment the window has
+// left.
 inline void AwaitImageRead(Connection& connection, WindowImage& image) {
-  if (!image.put_pending) return;
+  if (!image.put_pending || host::LargeWorkStopped()) return;
   connection.AwaitDrawn(image.last_put);
   image.put_pending = false;
 }
@@ -63,6 +68,8 @@ ScreenSource RootSource(const Connection& connection);
 // Copies what the screen shows in `screen_area` into `into` at (x, y),
 // cut to both, a band of rows at a time (so that no second copy of a
 // large area is held); after every earlier request of the connection.
+// This and ReadScreenInto read nothing more once the program is ending
+// (host::StopLargeWork).
 void ReadRoot(Connection& connection, const pixels::IntRect& screen_area, pixels::Surface& into, int x,
               int y);
 // The same from `from`.
