@@ -486,7 +486,7 @@ TEST_F(ProfileTest, TheNextWriteRemovesReplacementsNoLiveWriterHolds) {
     dir_.Write(name, "not the writer's");
   }
   dir_.MakeDir(".profile-dir000");
-  symlink("test.ini", (dir_ / ".profile-link00").c_str());
+  ASSERT_EQ(symlink("test.ini", (dir_ / ".profile-link00").c_str()), 0);
   // A live writer's lock: another open file of this process conflicts too.
   int held = open((dir_ / ".profile-Held00").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
