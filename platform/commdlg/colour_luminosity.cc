@@ -49,11 +49,6 @@ void LuminosityBar::ColourChanged(COLORREF /*old_rgb*/, const Hls& old_hls) {
   }
 }
 
-void LuminosityBar::Press(POINT at, bool /*double_click*/) {
-  StartTracking();
-  Drag(at);
-}
-
 void LuminosityBar::Drag(POINT at) {
   const RECT in = BarInside();
   const int height = std::max<int>(in.bottom - in.top, 1);

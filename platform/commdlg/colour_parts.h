@@ -131,16 +131,28 @@ class OwnedBitmap {
   int width_ = 0, height_ = 0;
 };
 
+// A part the pointer drags over: a press starts tracking, and the press
+// and every move after it are drags.
+class DraggedPart : public ColourPart {
+ public:
+  using ColourPart::ColourPart;
+
+ protected:
+  void Press(POINT at, bool /*double_click*/) final {
+    StartTracking();
+    Drag(at);
+  }
+};
+
 // The spectrum at half luminosity, hue across and saturation up, with a
 // cross where the colour lies.
-class Spectrum final : public ColourPart {
+class Spectrum final : public DraggedPart {
  public:
-  explicit Spectrum(ColourHost& host) : ColourPart(host, Part::kSpectrum) {}
+  explicit Spectrum(ColourHost& host) : DraggedPart(host, Part::kSpectrum) {}
   void ColourChanged(COLORREF old_rgb, const Hls& old_hls) override;
 
  protected:
   void Paint(HDC dc, const RECT& update) override;
-  void Press(POINT at, bool double_click) override;
   void Drag(POINT at) override;
 
  private:
@@ -154,14 +166,13 @@ class Spectrum final : public ColourPart {
 
 // The luminosity of the colour's hue and saturation, top to bottom, with
 // an arrow at the colour's.
-class LuminosityBar final : public ColourPart {
+class LuminosityBar final : public DraggedPart {
  public:
-  explicit LuminosityBar(ColourHost& host) : ColourPart(host, Part::kLuminosity) {}
+  explicit LuminosityBar(ColourHost& host) : DraggedPart(host, Part::kLuminosity) {}
   void ColourChanged(COLORREF old_rgb, const Hls& old_hls) override;
 
  protected:
   void Paint(HDC dc, const RECT& update) override;
-  void Press(POINT at, bool double_click) override;
   void Drag(POINT at) override;
 
  private:

@@ -37,11 +37,6 @@ void Spectrum::ColourChanged(COLORREF /*old_rgb*/, const Hls& old_hls) {
   InvalidateRect(window(), &after, FALSE);
 }
 
-void Spectrum::Press(POINT at, bool /*double_click*/) {
-  StartTracking();
-  Drag(at);
-}
-
 // Hue across, saturation up, the luminosity kept.
 void Spectrum::Drag(POINT at) {
   const RECT in = Inside();
