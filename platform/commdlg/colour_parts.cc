@@ -83,13 +83,14 @@ bool ColourPart::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* 
     }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      return FocusChanged(message == WM_SETFOCUS, reinterpret_cast<HWND>(wparam));
+      return FocusChanged(message == WM_SETFOCUS ? Focus::kCame : Focus::kWent,
+                          reinterpret_cast<HWND>(wparam));
     case WM_KEYDOWN:
       return (wparam == VK_LEFT || wparam == VK_RIGHT || wparam == VK_UP || wparam == VK_DOWN) &&
              Arrow(static_cast<int>(wparam));
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      Press(at, message == WM_LBUTTONDBLCLK);
+      Press(at, message == WM_LBUTTONDBLCLK ? Click::kDouble : Click::kSingle);
       return true;
     case WM_MOUSEMOVE:
       if (tracking_) Drag(at);

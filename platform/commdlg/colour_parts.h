@@ -32,6 +32,11 @@ class ColourHost {
   virtual void MakeSolid() = 0;
 };
 
+// A press of the left button: a first one or the second of a double click.
+enum class Click { kSingle, kDouble };
+// The focus coming to a part or leaving it.
+enum class Focus { kCame, kWent };
+
 class ColourPart {
  public:
   ColourPart(ColourHost& host, Part kind) : host_(host), kind_(kind) {}
@@ -54,15 +59,15 @@ class ColourPart {
   virtual LRESULT DialogCode() const { return DLGC_STATIC; }
   virtual void Paint(HDC dc, const RECT& update) = 0;
   // The left button went down at `at` (client coordinates).
-  virtual void Press(POINT /*at*/, bool /*double_click*/) {}
+  virtual void Press(POINT /*at*/, Click /*click*/) {}
   // The pointer moved to `at` while the part tracks it (see StartTracking).
   virtual void Drag(POINT /*at*/) {}
   virtual void Release() {}
   // Handles an arrow key; false when the part takes none.
   virtual bool Arrow(int /*vk*/) { return false; }
-  // The focus came (`focused`) or went; `other` is the window it left or
-  // goes to.  False when the part does nothing of it.
-  virtual bool FocusChanged(bool /*focused*/, HWND /*other*/) { return false; }
+  // The focus came or went; `other` is the window it left or goes to.
+  // False when the part does nothing of it.
+  virtual bool FocusChanged(Focus /*focus*/, HWND /*other*/) { return false; }
 
   // Drags go to the part until the button comes up.
   void StartTracking();
@@ -95,9 +100,9 @@ class SwatchGrid final : public ColourPart {
  protected:
   LRESULT DialogCode() const override { return DLGC_WANTARROWS; }
   void Paint(HDC dc, const RECT& update) override;
-  void Press(POINT at, bool double_click) override;
+  void Press(POINT at, Click click) override;
   bool Arrow(int vk) override;
-  bool FocusChanged(bool focused, HWND other) override;
+  bool FocusChanged(Focus focus, HWND other) override;
 
  private:
   int count() const { return columns_ * rows_; }
@@ -138,7 +143,7 @@ class DraggedPart : public ColourPart {
   using ColourPart::ColourPart;
 
  protected:
-  void Press(POINT at, bool /*double_click*/) final {
+  void Press(POINT at, Click /*click*/) final {
     StartTracking();
     Drag(at);
   }
@@ -194,7 +199,7 @@ class Sample final : public ColourPart {
 
  protected:
   void Paint(HDC dc, const RECT& update) override;
-  void Press(POINT at, bool double_click) override;
+  void Press(POINT at, Click click) override;
 };
 
 // The "Solid" label, which acts as the button COLOR_SOLID: it draws as
@@ -211,7 +216,7 @@ class SolidLabel final : public ColourPart {
   LRESULT DialogCode() const override { return DLGC_BUTTON; }
   void Paint(HDC /*dc*/, const RECT& /*update*/) override {}
   void Release() override;
-  bool FocusChanged(bool focused, HWND other) override;
+  bool FocusChanged(Focus focus, HWND other) override;
 
  private:
   HWND return_focus_ = 0;

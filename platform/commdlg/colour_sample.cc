@@ -18,8 +18,8 @@ void Sample::Paint(HDC dc, const RECT& /*update*/) {
   Fill(dc, {static_cast<INT>(middle), in.top, in.right, in.bottom}, GetNearestColor(dc, colour));
 }
 
-void Sample::Press(POINT at, bool double_click) {
-  if (double_click && at.x >= Client().right / 2) host_.MakeSolid();
+void Sample::Press(POINT at, Click click) {
+  if (click == Click::kDouble && at.x >= Client().right / 2) host_.MakeSolid();
 }
 
 HWND SolidLabel::TakeReturnFocus() {
@@ -32,8 +32,8 @@ void SolidLabel::Release() {
   SendMessage(host_.dialog(), WM_COMMAND, COLOR_SOLID, MAKELPARAM(window(), BN_CLICKED));
 }
 
-bool SolidLabel::FocusChanged(bool focused, HWND other) {
-  if (!focused) return false;
+bool SolidLabel::FocusChanged(Focus focus, HWND other) {
+  if (focus != Focus::kCame) return false;
   return_focus_ = other;
   return true;
 }

@@ -55,7 +55,7 @@ void SwatchGrid::Paint(HDC dc, const RECT& update) {
   }
 }
 
-void SwatchGrid::Press(POINT at, bool /*double_click*/) {
+void SwatchGrid::Press(POINT at, Click /*click*/) {
   for (int i = 0; i < count(); ++i) {
     RECT cell = Cell(i);
     if (!PtInRect(&cell, at)) continue;
@@ -79,7 +79,7 @@ bool SwatchGrid::Arrow(int vk) {
 }
 
 // The focus rectangle goes round the selected swatch, or the first.
-bool SwatchGrid::FocusChanged(bool /*focused*/, HWND /*other*/) {
+bool SwatchGrid::FocusChanged(Focus /*focus*/, HWND /*other*/) {
   InvalidateSwatch(std::max(selected_, 0));
   return true;
 }
