@@ -22,8 +22,8 @@ struct Classes {
   std::vector<WNDPROC> proc_tokens;
 };
 Classes& C() {
-  static Classes classes;
-  return classes;
+  static auto* classes = new Classes;  // never destroyed, as the window records
+  return *classes;
 }
 // Classes outlive a backend; only a test's reset drops them.
 [[maybe_unused]] const bool kResets = ResetsWith([](Reset scope) {

@@ -130,7 +130,7 @@ void ConvertMouse(const display::Event& event) {
     int key = event.button == display::MouseButton::kLeft    ? VK_LBUTTON
               : event.button == display::MouseButton::kRight ? VK_RBUTTON
                                                              : VK_MBUTTON;
-    ReportKey(key, down);
+    ReportKey(key, down ? KeyMove::kDown : KeyMove::kUp);
   }
   UINT message = ClientMessage(event);
   LRESULT hit = HTCLIENT;
@@ -156,10 +156,10 @@ void ConvertKey(const display::Event& event) {
   bool down = event.type == display::Event::Type::kKeyDown;
   bool was_down = KeyDown(key);
   bool alt_before = KeyDown(VK_MENU);
-  ReportKey(key, down);
+  ReportKey(key, down ? KeyMove::kDown : KeyMove::kUp);
   HWND target = GetFocus() != 0 ? GetFocus() : GetActiveWindow();
   if (target == 0 || Find(target) == nullptr) {
-    TakeUncarriedKey(key, down);  // no message will carry it
+    TakeUncarriedKey(key, down ? KeyMove::kDown : KeyMove::kUp);  // no message will carry it
     return;
   }
   bool alt = alt_before || KeyDown(VK_MENU);

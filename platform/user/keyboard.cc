@@ -37,7 +37,8 @@ void SetKeyIn(std::array<uint8_t, 256>& keys, int key, bool down) {
 
 }  // namespace
 
-void ReportKey(int key, bool down) {
+void ReportKey(int key, KeyMove move) {
+  const bool down = move == KeyMove::kDown;
   Keyboard& k = K();
   if (down && (k.reported[static_cast<size_t>(key & 0xFF)] & 0x80) == 0) {
     k.pressed_since_asked[static_cast<size_t>(key & 0xFF)] = true;
@@ -47,7 +48,9 @@ void ReportKey(int key, bool down) {
 
 bool KeyDown(int key) { return (K().reported[static_cast<size_t>(key & 0xFF)] & 0x80) != 0; }
 
-void TakeUncarriedKey(int key, bool down) { SetKeyIn(K().taken, key, down); }
+void TakeUncarriedKey(int key, KeyMove move) {
+  SetKeyIn(K().taken, key, move == KeyMove::kDown);
+}
 
 void TakeInputState(const MSG& message) {
   std::array<uint8_t, 256>& keys = K().taken;

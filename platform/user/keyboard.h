@@ -8,13 +8,15 @@
 
 namespace win16::user {
 
+enum class KeyMove { kDown, kUp };
+
 // The display reported `key` going down or up.
-void ReportKey(int key, bool down);
+void ReportKey(int key, KeyMove move);
 // Whether the display last reported `key` down.
 bool KeyDown(int key);
 // A key whose report no message will carry changes GetKeyState's state
 // at once.
-void TakeUncarriedKey(int key, bool down);
+void TakeUncarriedKey(int key, KeyMove move);
 // Updates GetKeyState's state for an input message taken off the queue.
 void TakeInputState(const MSG& message);
 

@@ -33,8 +33,8 @@ struct Queue {
   INT quit_code = 0;
 };
 Queue& Q() {
-  static Queue queue;
-  return queue;
+  static auto* queue = new Queue;  // never destroyed, as the window records
+  return *queue;
 }
 [[maybe_unused]] const bool kResets = ResetsWith([](Reset) {
   Q().messages.clear();

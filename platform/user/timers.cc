@@ -26,8 +26,8 @@ struct Timers {
   UINT next_id = 1;  // of window 0's timers
 };
 Timers& T() {
-  static Timers timers;
-  return timers;
+  static auto* timers = new Timers;  // never destroyed, as the window records
+  return *timers;
 }
 [[maybe_unused]] const bool kResets = ResetsWith([](Reset scope) {
   T().list.clear();
