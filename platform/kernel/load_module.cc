@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/own_executable.h"
 #include "host/path_map.h"
 #include "host/program_start.h"
 #include "host/unique_fd.h"
@@ -63,20 +64,10 @@ bool HasDirectory(std::string_view name) {
          (name.size() >= 2 && name[1] == ':');
 }
 
-std::optional<std::string> OwnDirectory() {
-  char path[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return std::nullopt;
-  std::string exe(path, static_cast<size_t>(length));
-  size_t slash = exe.rfind('/');
-  if (slash == std::string::npos) return std::nullopt;
-  return slash == 0 ? std::string("/") : exe.substr(0, slash);
-}
-
 // The directories searched for a name without a directory, in order.
 std::vector<std::string> SearchDirectories() {
   std::vector<std::string> dirs;
-  if (std::optional<std::string> own = OwnDirectory()) dirs.push_back(*own);
+  if (std::optional<std::string> own = host::OwnDirectory()) dirs.push_back(*own);
   const char* programs = std::getenv(kProgramsVariable);
   if (programs != nullptr && *programs != '\0') {
     dirs.emplace_back(programs);

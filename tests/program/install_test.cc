@@ -98,12 +98,17 @@ class InstallTest : public ::testing::Test {
 
   static std::string Installed(const std::string& relative) { return prefix_ + "/" + relative; }
 
-  // The environment of a run: nothing of the machine's or the build's.
+  // The environment of a run: nothing of the machine's or the build's;
+  // `extra` replaces a variable of the same name.
   std::vector<std::string> Environment(std::vector<std::string> extra) {
     std::vector<std::string> env = {"HOME=" + dir_.path(), "PATH=" + dir_.MakeDir("path"),
                                     "WIN16_PROGRAMS=" + dir_.MakeDir("programs"),
                                     "WIN16_WINDIR=" + dir_.MakeDir("windows"),
                                     "PROBE_RECORD=" + dir_ / "record.txt"};
+    for (const std::string& variable : extra) {
+      std::string name = variable.substr(0, variable.find('=') + 1);
+      std::erase_if(env, [&](const std::string& v) { return v.compare(0, name.size(), name) == 0; });
+    }
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
   }
@@ -148,9 +153,41 @@ TEST_F(InstallTest, PutsThePiecesUnderThePrefix) {
   for (const char* page : {"share/man/man1/pelorin.1", "share/man/man6/pelorin.scr.6"}) {
     EXPECT_EQ(TempDir::ReadFile(Installed(page)).rfind(".TH ", 0), 0u) << page;
   }
-  EXPECT_FALSE(TempDir::ReadFile(Installed("share/doc/pelorin/samples/messages/sea.txt")).empty());
+  EXPECT_FALSE(TempDir::ReadFile(Installed("share/pelorin/samples/messages/sea.txt")).empty());
   EXPECT_TRUE(std::filesystem::is_regular_file(
-      Installed("share/doc/pelorin/samples/pictures/tiled/tile.bmp")));
+      Installed("share/pelorin/samples/pictures/tiled/tile.bmp")));
+  // The first run's settings name the installed samples, nothing of the build.
+  std::string seed = TempDir::ReadFile(Installed("share/pelorin/windows/control.ini"));
+  EXPECT_NE(seed.find("\nQuoteDirectory=" + Installed("share/pelorin/samples/messages") + "\n"),
+            std::string::npos)
+      << seed;
+  EXPECT_EQ(seed.find(BUILD_DIR), std::string::npos) << seed;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Installed("share/pelorin/windows")),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "the seed holds control.ini alone";
+}
+
+// The installed saver's first run, with no control.ini, shows a sample
+// message of the installation.
+TEST_F(InstallTest, TheInstalledSaversFirstRunShowsASampleMessage) {
+  std::string snapshot = dir_ / "first.png";
+  std::vector<std::string> env = testsupport::LauncherEnvironment();  // the tests' fonts
+  env.insert(env.end(), {"WIN16_DISPLAY=headless", "WIN16_CLOCK=virtual", "WIN16_TIMEOUT_MS=2600",
+                         "WIN16_WINDIR=" + dir_ / "fresh", "WIN16_SNAPSHOT=" + snapshot + "@2500"});
+  Outcome run =
+      RunProgram({Installed("bin/pelorin.scr"), "/s"}, Environment(env), dir_, dir_.path());
+  EXPECT_EQ(run.status, 124) << run.errors;
+  EXPECT_EQ(run.errors.find("Message box"), std::string::npos) << run.errors;
+  testsupport::PngImage first;
+  ASSERT_TRUE(testsupport::ReadPng(snapshot, &first));
+  int text = 0;
+  for (int y = 0; y < first.height; ++y) {
+    for (int x = 0; x < first.width; ++x) text += first.At(x, y) != first.At(0, 0);
+  }
+  EXPECT_GT(text, 100) << "a line of a sample message";
+  EXPECT_EQ(TempDir::ReadFile(dir_ / "fresh/control.ini"),
+            TempDir::ReadFile(Installed("share/pelorin/windows/control.ini")));
 }
 
 TEST_F(InstallTest, TheStarterTakesTheSaverBesideItAndPassesItsCommandLine) {
