@@ -3,7 +3,6 @@
 // setup dialog of another copy.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +20,7 @@
 #include "bmp_builder.h"
 #include "temp_dir.h"
 #include "desktop.h"
+#include "unprivileged.h"
 
 // After gtest: the X headers define macros (Bool, None) that gtest uses as names.
 #include <X11/Xatom.h>
@@ -881,44 +881,40 @@ TEST_P(X11ProgramTest, UnderXscreensaverItsMessageIsOnTheScreen) {
   std::optional<std::string> daemon = testsupport::FindProgram("xscreensaver");
   std::optional<std::string> command = testsupport::FindProgram("xscreensaver-command");
   if (!daemon || !command) GTEST_SKIP() << "xscreensaver is not installed";
-  // xscreensaver runs no hack as root: then it runs as nobody, who must
-  // be able to read the saver and the test's files.
-  bool as_nobody = geteuid() == 0;
-  if (as_nobody && access(PELORIN_SCR, R_OK | X_OK) == 0) {
-    std::string path = PELORIN_SCR;
-    for (size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-      struct stat info {};
-      if (stat(path.substr(0, slash).c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0)
-        GTEST_SKIP() << "nobody cannot reach " << path.substr(0, slash);
-    }
-  }
+  // xscreensaver runs no hack as root: run as root, the test runs it as
+  // an ordinary user, who gets copies of the saver and its files.
+  testsupport::UnprivilegedArea area;
+  std::string saver = area.CopyIn(PELORIN_SCR, "bin/pelorin.scr");
+  area.Write("quotes/hello.txt", "Hello from the saver\n");
   auto own = testsupport::Xvfb::Start("800x600x24");
   ASSERT_NE(own, nullptr);
   Display* screen = XOpenDisplay(own->display().c_str());
   ASSERT_NE(screen, nullptr);
-  dir_.Write("windows/control.ini",
-             "[Screen Saver.Pelorin]\nDelay=20\nQuoteDirectory=" + dir_.path() +
-                 "/quotes\nBackgroundColor=0,0,128\nFont=Arial,-40,0,0,0,700,0,0,0,0,3,2,1,34\n"
+  area.Write("windows/control.ini",
+             "[Screen Saver.Pelorin]\nDelay=20\nQuoteDirectory=" + area / "quotes" +
+                 "\nBackgroundColor=0,0,128\nFont=Arial,-40,0,0,0,700,0,0,0,0,3,2,1,34\n"
                  "TextColor=255,255,0\n");
-  std::string home = dir_.MakeDir("home");
-  dir_.Write("home/.xscreensaver", "mode: one\nselected: 0\ntimeout: 1:00:00\nlock: False\n"
+  area.Write("home/.xscreensaver", "mode: one\nselected: 0\ntimeout: 1:00:00\nlock: False\n"
                                    "fade: False\nunfade: False\nsplash: False\n"
-                                   "programs: \"Pelorin\" " PELORIN_SCR " -root \\n\n");
-  chmod(dir_.path().c_str(), 0755);
-  if (as_nobody) {
-    for (const std::string& owned : {home, home + "/.xscreensaver"}) chown(owned.c_str(), 65534, 65534);
-  }
-  std::vector<std::string> variables = {"DISPLAY=" + own->display(), "HOME=" + home,
-                                        "WIN16_WINDIR=" + dir_.path() + "/windows",
+                                   "programs: \"Pelorin\" " + saver + " -root \\n\n");
+  area.HandOver("home");
+  std::vector<std::string> variables = {"DISPLAY=" + own->display(), "HOME=" + area / "home",
+                                        "WIN16_WINDIR=" + area / "windows",
                                         "PATH=/usr/bin:/bin"};
-  std::vector<std::string> launcher = testsupport::LauncherEnvironment();
-  variables.insert(variables.end(), launcher.begin(), launcher.end());
+  // The tests' fonts, through a copy of their configuration and a cache
+  // of the user's own.
+  for (const std::string& variable : testsupport::LauncherEnvironment()) {
+    if (variable.rfind("FONTCONFIG_FILE=", 0) == 0) {
+      variables.push_back("FONTCONFIG_FILE=" + area.CopyIn(variable.substr(16), "fonts.conf"));
+    } else if (variable.rfind("XDG_CACHE_HOME=", 0) != 0) {
+      variables.push_back(variable);
+    }
+  }
+  variables.push_back("XDG_CACHE_HOME=" + area / "home/.cache");
   auto run = [&](std::vector<std::string> words) {
     pid_t pid = fork();
     if (pid == 0) {
-      if (as_nobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-        _exit(126);
+      if (!testsupport::DropPrivileges()) _exit(126);
       int quiet = open("/dev/null", O_WRONLY);
       if (quiet >= 0) dup2(quiet, 1), dup2(quiet, 2);
       std::vector<char*> argv, envp;
