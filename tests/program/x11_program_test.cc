@@ -658,17 +658,24 @@ TEST_P(X11HostTest, HostModeDrawsIntoTheHostsWindowAndFollowsItsResize) {
   }
 }
 
+// Run by hand, it leaves the root as it found it: its background.
 TEST_P(X11HostTest, RootModeDrawsOnTheRootWithoutTakingTheInput) {
-  Start({"-root"});
-  ASSERT_TRUE(WaitForRoot(0, 0, kFill, 5));
-  EXPECT_EQ(RootPixel(799, 599), kFill);
-  EXPECT_TRUE(KeyboardIsFree(display_));
-  Press("a");
-  EXPECT_EQ(WaitForExitOf(pid_, 0.3), kStillRunning);
-  kill(pid_, SIGINT);
-  EXPECT_EQ(WaitForExit(5), 0);
-  XClearWindow(display_, DefaultRootWindow(display_));
-  XSync(display_, False);
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    unsigned long background[] = {RootPixel(0, 0), RootPixel(1, 0), RootPixel(799, 599)};
+    Start({"-root"});
+    ASSERT_TRUE(WaitForRoot(0, 0, kFill, 5));
+    EXPECT_EQ(RootPixel(799, 599), kFill);
+    EXPECT_TRUE(KeyboardIsFree(display_));
+    Press("a");
+    EXPECT_EQ(WaitForExitOf(pid_, 0.3), kStillRunning);
+    kill(pid_, signal);
+    EXPECT_EQ(WaitForExit(5), 0);
+    XSync(display_, False);
+    EXPECT_EQ(RootPixel(0, 0), background[0]) << "its last frame stayed on the root";
+    EXPECT_EQ(RootPixel(1, 0), background[1]);
+    EXPECT_EQ(RootPixel(799, 599), background[2]);
+  }
 }
 
 TEST_P(X11HostTest, HostModeEndsWhenTheHostDestroysItsWindow) {

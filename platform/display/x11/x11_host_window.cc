@@ -241,4 +241,11 @@ void HostSession::Flush() {
   if (top_ != nullptr) top_->Flush();
 }
 
+void HostSession::ProgramEnding() {
+  if (!root_ || gone_ || connection_->dead()) return;
+  XClearArea(connection_->display(), window_, area_.left, area_.top,
+             static_cast<unsigned>(area_.Width()), static_cast<unsigned>(area_.Height()), False);
+  XFlush(connection_->display());
+}
+
 }  // namespace win16::display::x11

@@ -46,6 +46,10 @@ class HostSession {
   bool Translate(const XEvent& event);
   // Sends what the program drew since the last flush.
   void Flush();
+  // The program ends: the root, which outlives it, shows its own
+  // background again where the program drew (a host's own window is its
+  // owner's to clear).
+  void ProgramEnding();
 
  private:
   friend class HostTopLevel;
