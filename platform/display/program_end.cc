@@ -17,6 +17,7 @@ std::atomic<bool> request_pending{false};
 timer_t grace_timer;
 std::atomic<bool> grace_timer_made{false};
 std::atomic<Backend*> wake_target{nullptr};
+std::atomic<bool> restart{false};
 
 void OnGraceOver(int) { _exit(requested_status.load() < 0 ? 0 : requested_status.load()); }
 
@@ -60,6 +61,15 @@ void RequestEnd(int status) {
   request_pending.store(true);
   if (Backend* backend = wake_target.load()) backend->Wake();
 }
+
+void RequestRestart() {
+  int none = -1;
+  if (requested_status.compare_exchange_strong(none, 0)) restart.store(true);
+  request_pending.store(true);
+  if (Backend* backend = wake_target.load()) backend->Wake();
+}
+
+bool RestartRequested() { return restart.load(); }
 
 bool TakeEndRequest() {
   if (!request_pending.load(std::memory_order_relaxed)) return false;

@@ -24,6 +24,14 @@ void InstallEndSignals();
 // status.
 void RequestEnd(int status);
 
+// Asks the program to end as RequestEnd(0) does, and then to be started
+// anew, with the same arguments and environment, in the same process
+// (the program entry does it).  A request to end that came first wins.
+void RequestRestart();
+
+// True when the program ends to be started anew.
+bool RestartRequested();
+
 // True once after each RequestEnd (USER then posts the quit message).
 bool TakeEndRequest();
 

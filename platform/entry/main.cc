@@ -12,8 +12,12 @@
 // host-mode options choose the host's window (display/host_window.h).
 #include <windows.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "display/backend.h"
@@ -44,5 +48,13 @@ int main(int argc, char** argv) {
   // Snapshots and the like are written now, by a backend the program made;
   // a display found lost then decides the status.
   win16::display::ProgramEnding(status);
+  if (win16::display::RestartRequested()) {
+    // The exact line travels as it came, so the new start sees the same.
+    setenv(win16::host::kCommandLineVariable, start.command_line.c_str(), 1);
+    setenv(win16::host::kShowCommandVariable, std::to_string(start.show).c_str(), 1);
+    std::fflush(nullptr);
+    execv("/proc/self/exe", argv);
+    std::fprintf(stderr, "%s: cannot start anew: %s\n", argv[0], std::strerror(errno));
+  }
   return win16::display::EndStatus(status);
 }

@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -656,6 +657,53 @@ TEST_P(X11HostTest, HostModeDrawsIntoTheHostsWindowAndFollowsItsResize) {
     XDestroyWindow(display_, host);
     XSync(display_, False);
   }
+}
+
+// The rows of `window` (of `width` x `height`) that show yellow.
+int YellowRows(Display* display, Window window, int width, int height) {
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  int rows = 0;
+  for (int y = 0; image != nullptr && y < height; ++y) {
+    bool yellow = false;
+    for (int x = 0; x < width && !yellow; ++x) yellow = (XGetPixel(image, x, y) & 0xFFFFFF) == kYellow;
+    rows += yellow;
+  }
+  if (image != nullptr) XDestroyImage(image);
+  return rows;
+}
+
+// A resized host window gets the message laid out for its new size, as
+// a fresh start in it would, not the old picture stretched.
+TEST_P(X11HostTest, AResizedHostWindowGetsTheMessageLaidOutAnew) {
+  dir_.Write("quotes/hello.txt", "WWW\n");
+  dir_.Write("windows/control.ini",
+             "[Screen Saver.Pelorin]\nDelay=20\nQuoteDirectory=" + dir_.path() +
+                 "/quotes\nBackgroundColor=0,0,128\nFont=Arial,-40,0,0,0,700,0,0,0,0,3,2,1,34\n"
+                 "TextColor=255,255,0\n");
+  // The tallest the text gets over a second: the line is drawn and cleared in turn.
+  auto text_height = [&](Window window, int width, int height) {
+    int tallest = 0;
+    for (double end = Now() + 1.5; Now() < end; usleep(10000)) {
+      tallest = std::max(tallest, YellowRows(display_, window, width, height));
+    }
+    return tallest;
+  };
+  Window host = MakeHostWindow(display_, 0, 0, 320, 200);
+  pid_t pid = Start({"-window-id", HexId(host)});
+  ASSERT_TRUE(WaitForPixel(display_, host, 0, 0, kFill, 5));
+  int before = text_height(host, 320, 200);
+  ASSERT_GT(before, 20) << "the message never showed";
+  XResizeWindow(display_, host, 640, 400);
+  XSync(display_, False);
+  EXPECT_TRUE(WaitForPixel(display_, host, 639, 399, kFill, 5));
+  int after = text_height(host, 640, 400);
+  EXPECT_NEAR(after, before, 3) << "the text was stretched (" << before << " rows before)";
+  EXPECT_EQ(WaitForExitOf(pid, 0.1), kStillRunning) << "it goes on in the same process";
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitForExit(5), 0);
+  XDestroyWindow(display_, host);
+  XSync(display_, False);
 }
 
 // Run by hand, it leaves the root as it found it: its background.
