@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -141,7 +142,7 @@ TEST_F(InstallTest, PutsThePiecesUnderThePrefix) {
                           Installed("share/applications/pelorin-setup.desktop") + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << "the entry follows the desktop entry rules";
   }
-  for (int size : {16, 32, 64, 128}) {
+  for (int size : {16, 32, 48, 64, 128}) {
     SCOPED_TRACE(size);
     std::string side = std::to_string(size);
     testsupport::PngImage icon;
@@ -150,8 +151,34 @@ TEST_F(InstallTest, PutsThePiecesUnderThePrefix) {
     EXPECT_EQ(icon.width, size);
     EXPECT_EQ(icon.height, size);
   }
+  std::string svg = TempDir::ReadFile(Installed("share/icons/hicolor/scalable/apps/pelorin.svg"));
+  EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("viewBox=\"0 0 32 32\""), std::string::npos);
+  EXPECT_GT(std::count(svg.begin(), svg.end(), '\n'), 10) << "the icon's pixels are drawn";
   for (const char* page : {"share/man/man1/pelorin.1", "share/man/man6/pelorin.scr.6"}) {
-    EXPECT_EQ(TempDir::ReadFile(Installed(page)).rfind(".TH ", 0), 0u) << page;
+    SCOPED_TRACE(page);
+    std::string text = TempDir::ReadFile(Installed(page));
+    EXPECT_EQ(text.rfind(".TH ", 0), 0u);
+    EXPECT_EQ(text.find("/usr/local"), std::string::npos) << "the prefix is not known there";
+    if (testsupport::FindProgram("mandoc")) {
+      std::string lint = dir_ / "lint.txt";
+      std::string command = "mandoc -Tlint -W warning '" + Installed(page) + "' > '" + lint + "' 2>&1";
+      EXPECT_EQ(std::system(command.c_str()), 0) << TempDir::ReadFile(lint);
+    }
+  }
+  // xscreensaver-settings shows the hack's description from here.
+  std::string hack = TempDir::ReadFile(Installed("share/xscreensaver/config/pelorin.scr.xml"));
+  EXPECT_NE(hack.find("<screensaver name=\"pelorin.scr\" _label=\"Pelorin\">"), std::string::npos)
+      << hack;
+  EXPECT_NE(hack.find("<_description>"), std::string::npos);
+  // Every document the installed README links to is installed beside it.
+  std::string readme = TempDir::ReadFile(Installed("share/doc/pelorin/README.md"));
+  ASSERT_FALSE(readme.empty());
+  for (size_t at = readme.find("]("); at != std::string::npos; at = readme.find("](", at + 2)) {
+    std::string target = readme.substr(at + 2, readme.find(')', at) - at - 2);
+    if (target.find("://") != std::string::npos || target[0] == '#') continue;
+    EXPECT_TRUE(std::filesystem::is_regular_file(Installed("share/doc/pelorin/" + target)))
+        << target;
   }
   EXPECT_FALSE(TempDir::ReadFile(Installed("share/pelorin/samples/messages/sea.txt")).empty());
   EXPECT_TRUE(std::filesystem::is_regular_file(
