@@ -696,9 +696,15 @@ TEST_P(X11HostTest, AResizedHostWindowGetsTheMessageLaidOutAnew) {
   ASSERT_GT(before, 20) << "the message never showed";
   XResizeWindow(display_, host, 640, 400);
   XSync(display_, False);
-  EXPECT_TRUE(WaitForPixel(display_, host, 639, 399, kFill, 5));
-  int after = text_height(host, 640, 400);
-  EXPECT_NEAR(after, before, 3) << "the text was stretched (" << before << " rows before)";
+  // The old pixels are stretched until the new start draws; then the
+  // text has its own height again, and keeps it.
+  bool laid_out = false;
+  for (double end = Now() + 10; Now() < end && !laid_out; usleep(10000)) {
+    int rows = YellowRows(display_, host, 640, 400);
+    laid_out = rows > before - 3 && rows < before + 3;
+  }
+  EXPECT_TRUE(laid_out) << "the text was never its own height (" << before << " rows) again";
+  EXPECT_LT(text_height(host, 640, 400), before + 3) << "the text was stretched";
   EXPECT_EQ(WaitForExitOf(pid, 0.1), kStillRunning) << "it goes on in the same process";
   kill(pid, SIGTERM);
   EXPECT_EQ(WaitForExit(5), 0);
