@@ -35,6 +35,15 @@ void OnEndSignal(int) {
   ArmGrace();
 }
 
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+sigset_t EndSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kEndSignals) sigaddset(&set, signal);
+  return set;
+}
+
 }  // namespace
 
 void InstallEndSignals() {
@@ -52,7 +61,14 @@ void InstallEndSignals() {
   sigemptyset(&end.sa_mask);
   // Interrupted waits go on; the wake pipe ends them.
   end.sa_flags = SA_RESTART;
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &end, nullptr);
+  for (int signal : kEndSignals) sigaction(signal, &end, nullptr);
+  sigset_t held = EndSignals();
+  sigprocmask(SIG_UNBLOCK, &held, nullptr);
+}
+
+void HoldEndSignals() {
+  sigset_t held = EndSignals();
+  sigprocmask(SIG_BLOCK, &held, nullptr);
 }
 
 void RequestEnd(int status) {

@@ -16,8 +16,13 @@ namespace win16::display {
 inline constexpr int kEndGraceMs = 90;
 
 // Makes SIGTERM, SIGINT and SIGHUP requests to end with status 0.  The
-// program entry calls it first, so that a signal during start-up counts.
+// program entry calls it first, so that a signal during start-up counts;
+// it also lets through those signals that HoldEndSignals held.
 void InstallEndSignals();
+
+// Blocks SIGTERM, SIGINT and SIGHUP (kept pending) for a program about to
+// be executed anew, until its InstallEndSignals.
+void HoldEndSignals();
 
 // Asks the program to end; its exit status becomes `status` whatever
 // WinMain returns.  Async-signal-safe; the first request decides the

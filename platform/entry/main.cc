@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
     setenv(win16::host::kCommandLineVariable, start.command_line.c_str(), 1);
     setenv(win16::host::kShowCommandVariable, std::to_string(start.show).c_str(), 1);
     std::fflush(nullptr);
+    // Held until the new start can take them as requests to end: before
+    // that they would kill it.
+    win16::display::HoldEndSignals();
     execv("/proc/self/exe", argv);
     std::fprintf(stderr, "%s: cannot start anew: %s\n", argv[0], std::strerror(errno));
   }

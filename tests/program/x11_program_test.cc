@@ -712,6 +712,24 @@ TEST_P(X11HostTest, AResizedHostWindowGetsTheMessageLaidOutAnew) {
   XSync(display_, False);
 }
 
+// xscreensaver may end a saver at any moment, also while it starts anew
+// for a resize: it still ends as on any signal.
+TEST_P(X11HostTest, ASignalWhileItStartsAnewEndsTheSaver) {
+  for (int delay_ms : {0, 2, 5, 10, 20, 40, 80}) {
+    SCOPED_TRACE(delay_ms);
+    Window host = MakeHostWindow(display_, 0, 0, 320, 200);
+    Start({"-window-id", HexId(host)});
+    ASSERT_TRUE(WaitForPixel(display_, host, 0, 0, kFill, 5));
+    XResizeWindow(display_, host, 400, 250);
+    XSync(display_, False);
+    usleep(static_cast<useconds_t>(delay_ms) * 1000);
+    kill(pid_, SIGTERM);
+    EXPECT_EQ(WaitForExit(5), 0);
+    XDestroyWindow(display_, host);
+    XSync(display_, False);
+  }
+}
+
 // Run by hand, it leaves the root as it found it: its background.
 TEST_P(X11HostTest, RootModeDrawsOnTheRootWithoutTakingTheInput) {
   for (int signal : {SIGINT, SIGTERM}) {
