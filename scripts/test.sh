@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs every test, in a plain build and under AddressSanitizer
 # and UndefinedBehaviorSanitizer, and a second of each fuzz target.  The
-# configurations build side by side and each runs its tests in parallel.  It prints what a person
-# reads: the progress, every failure with its output, why a test was
-# skipped, a summary per configuration and, last, "N passed, N failed"
-# alone on a line; it exits non-zero when anything failed.
+# configurations build side by side and each runs its tests in parallel.
+# It prints what a person reads, in a terminal or to a file: the
+# progress, every failure with its output, why a test was skipped, a
+# summary per configuration and, last, "N passed, N failed" alone on a
+# line; it exits non-zero when anything failed.  Ctrl-C ends it with the
+# builds and tests it started.
 set -euo pipefail
 # shellcheck source=scripts/common.sh
 . "$(dirname "$0")/common.sh"
