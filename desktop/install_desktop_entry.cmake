@@ -2,11 +2,9 @@
 # of the starter under the prefix of this installation (which may be given
 # only now, with --prefix).  Expects PELORIN_DESKTOP_TEMPLATE and
 # PELORIN_BINDIR (relative to the prefix, or absolute).
-if(IS_ABSOLUTE "${PELORIN_BINDIR}")
-  set(starter "${PELORIN_BINDIR}/pelorin")
-else()
-  set(starter "${CMAKE_INSTALL_PREFIX}/${PELORIN_BINDIR}/pelorin")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/installed_path.cmake)
+pelorin_installed_path(bindir "${PELORIN_BINDIR}")
+set(starter "${bindir}/pelorin")
 # A quoted Exec argument: ", `, $ and \ take a backslash, which the string
 # escapes of the file double; % is doubled for the field codes.
 set(quoted "${starter}")

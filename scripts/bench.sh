@@ -2,8 +2,11 @@
 # Builds the benchmarks optimised and runs them, then Pillow's decode of the
 # same 4K picture for comparison: scripts/bench.sh [benchmark options...]
 set -euo pipefail
+# shellcheck source=scripts/common.sh
+. "$(dirname "$0")/common.sh"
+handle_help "$@"
 cd "$(dirname "$0")/.."
-scripts/deps.sh python3-pil
+scripts/deps.sh --test libbenchmark-dev python3-pil
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPELORIN_BENCHMARKS=ON -DPELORIN_TESTS=OFF >/dev/null
 cmake --build build/bench -j "$(nproc)" --target pelorin_benchmarks
 rm -f build/bench/big.bmp

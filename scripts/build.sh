@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds one configuration: scripts/build.sh DIR [cmake options...]
 set -euo pipefail
+# shellcheck source=scripts/common.sh
+. "$(dirname "$0")/common.sh"
+handle_help "$@"
 cd "$(dirname "$0")/.."
 dir=$1
 shift

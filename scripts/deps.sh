@@ -1,27 +1,38 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the build needs are installed: installs
-# them with apt-get when run as root, otherwise names the command to run.
-# Extra packages for one command can be given as arguments.
+# Makes sure the Debian packages a command needs are installed: installs
+# them with apt-get when run as root, otherwise names the command to run
+# as root and stops.
+#   scripts/deps.sh [--test] [PACKAGE...]
+# Without --test: what building and running the saver needs.  --test adds
+# what the test command needs; further packages, for one command, may be
+# named after it.
 set -euo pipefail
 
-# Build and tests: compilers and test frameworks; fonts through fontconfig
+# Building and running: the compiler and CMake; fonts through fontconfig
 # and FreeType, with metric-compatible faces for the Windows ones and a
-# compact face for Chinese, Japanese and Korean text; PNG
-# snapshots; Xlib, and XCB with MIT-SHM for the pixels; XTest, XFixes and Xvfb
-# for the X11 tests; xdpyinfo, by which the run command tells whether there is
-# a screen; desktop-file-validate for the installed menu entry; python3 for
-# the include check; xwd for screenshots of the X11 tests; clang with its
-# libFuzzer runtime for the fuzz targets; openbox, the window manager the
-# desktop tests run under, and xdotool, for driving a desktop by hand as a
-# user would; RandR for several monitors and xrandr to make monitors on
-# Xvfb; xscreensaver, which a whole-program test runs the saver under.
-packages=(build-essential cmake pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+# compact face for Chinese, Japanese and Korean text; PNG for snapshots;
+# Xlib, and XCB with MIT-SHM for the pixels, RandR for several monitors;
+# xdpyinfo, by which the run command tells whether there is a screen.
+packages=(build-essential cmake pkg-config
   libfontconfig-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei libpng-dev
-  libx11-dev libxcb-shm0-dev libxrandr-dev libxtst-dev libxfixes-dev xvfb x11-utils desktop-file-utils python3
-  openbox xdotool
-  x11-apps x11-xserver-utils xscreensaver
-  "$@")
+  libx11-dev libxcb-shm0-dev libxrandr-dev x11-utils)
+
+# Testing: googletest; clang with its libFuzzer runtime for the fuzz
+# targets; XTest, XFixes and Xvfb for the X11 tests; openbox, the window
+# manager the desktop tests run under, and xdotool, for driving a desktop
+# by hand as a user would; xrandr to make monitors on Xvfb; xwd for
+# screenshots; xscreensaver, which a whole-program test runs the saver
+# under; readelf (binutils), desktop-file-validate and mandoc for what is
+# installed; python3 for the include check; shellcheck for the scripts.
+test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev
+  libxtst-dev libxfixes-dev xvfb openbox xdotool x11-apps x11-xserver-utils xscreensaver
+  binutils desktop-file-utils mandoc python3 shellcheck)
+
+if [ "${1:-}" = --test ]; then
+  shift
+  packages+=("${test_packages[@]}")
+fi
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do
@@ -31,14 +42,15 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+command="apt-get install -y --no-install-recommends ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
+  $command -q
 else
   echo "These Debian packages are missing: ${missing[*]}" >&2
-  echo "Install them as root, then run this command again:" >&2
-  echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  echo "Install them as root (for example with su), then run this command again:" >&2
+  echo "  su -c 'apt-get update && $command'" >&2
   exit 1
 fi

@@ -8,6 +8,9 @@
 # on several cores pass -fork=N: N processes share the corpus, and the
 # total of executions is the sum of the "exec/s" lines' counts.
 set -euo pipefail
+# shellcheck source=scripts/common.sh
+. "$(dirname "$0")/common.sh"
+handle_help "$@"
 cd "$(dirname "$0")/.."
 if [ $# -lt 2 ]; then
   echo "usage: scripts/fuzz.sh dib|profile|message|rc|input_script SECONDS [options...]" >&2
@@ -30,7 +33,7 @@ mkdir -p "$corpus" "$dir/findings"
 # the machine has /dev/shm: every execution writes a file, and the
 # profile target syncs its writes, which on a disk costs most of its time.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then work=$(mktemp -d -p /dev/shm); else work=$(mktemp -d); fi
-trap 'rm -rf "$work"' EXIT
+on_exit 'rm -rf "$work"'
 TMPDIR=$work LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan.supp \
   FONTCONFIG_FILE=$PWD/tests/support/fonts.conf "$dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
   -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$dir/findings/$target-" \

@@ -10,8 +10,12 @@
 #   [RUNS=11] scripts/measure_host.sh
 #   SIGNAL_AT="10 20 40" SIZES="7680x4320 16000x16000" [BASELINE=PATH] scripts/measure_host.sh
 set -euo pipefail
+# shellcheck source=scripts/common.sh
+. "$(dirname "$0")/common.sh"
+handle_help "$@"
 cd "$(dirname "$0")/.."
 runs=${RUNS:-11}
+scripts/deps.sh --test libbenchmark-dev
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPELORIN_BENCHMARKS=ON -DPELORIN_TESTS=OFF >/dev/null
 cmake --build build/bench -j "$(nproc)" --target pelorin_scr host_probe >/dev/null
 saver=$(pwd)/build/bench/saver/pelorin.scr
@@ -20,7 +24,8 @@ probe=$(pwd)/build/bench/bench/host_probe
 work=$(mktemp -d)
 Xvfb -displayfd 4 -screen 0 1920x1080x24 -nolisten tcp -noreset 4>"$work/display" 2>/dev/null &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; wait $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+cleanup() { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -rf "$work"; }
+on_exit cleanup
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 DISPLAY=:$(cat "$work/display")
 export DISPLAY WIN16_WINDIR=$work/windows WIN16_DISPLAY=x11

@@ -15,10 +15,13 @@
 # - memory over 100,000 ticks on the headless screen.
 #   [RUNS=3] [PELORIN_SAVER=path] scripts/measure_saver.sh [SECONDS]
 set -euo pipefail
+# shellcheck source=scripts/common.sh
+. "$(dirname "$0")/common.sh"
+handle_help "$@"
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 runs=${RUNS:-3}
-scripts/deps.sh strace xtrace xscreensaver-data-extra
+scripts/deps.sh --test libbenchmark-dev strace xtrace xscreensaver-data-extra
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPELORIN_BENCHMARKS=ON -DPELORIN_TESTS=OFF >/dev/null
 cmake --build build/bench -j "$(nproc)" --target pelorin_scr saver_probe x11_floor >/dev/null
 saver=${PELORIN_SAVER:-$(pwd)/build/bench/saver/pelorin.scr}
@@ -30,7 +33,7 @@ work=$(mktemp -d)
 xvfb=
 stop_xvfb() { if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; xvfb=; fi; }
 cleanup() { stop_xvfb; rm -rf "$work"; }
-trap cleanup EXIT
+on_exit cleanup
 mkdir -p "$work/windows" "$work/quotes" "$work/pictures"
 printf '%s\n' "The quick brown fox jumps over the lazy dog, again and again." \
   "A second line of the message, a little shorter." "" "And a last one." > "$work/quotes/message.txt"

@@ -4,16 +4,22 @@
 # start shown apart), and Alt+K to the background dialog painted.
 #   scripts/measure_setup.sh [RUNS]
 set -euo pipefail
+# shellcheck source=scripts/common.sh
+. "$(dirname "$0")/common.sh"
+handle_help "$@"
 cd "$(dirname "$0")/.."
 runs=${1:-11}
-scripts/deps.sh
+scripts/deps.sh --test libbenchmark-dev
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPELORIN_BENCHMARKS=ON -DPELORIN_TESTS=OFF >/dev/null
 cmake --build build/bench -j "$(nproc)" --target pelorin_scr setup_probe >/dev/null
 
 work=$(mktemp -d)
 xvfb=
-cleanup() { [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
+cleanup() {
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+on_exit cleanup
 mkdir -p "$work/windows" "$work/quotes"
 printf '[Screen Saver.Pelorin]\r\nDelay=50\r\nQuoteDirectory=%s\r\n' "$work/quotes" \
   >"$work/windows/control.ini"

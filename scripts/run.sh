@@ -6,6 +6,9 @@
 # The first run builds for a minute or two and shows how far it is; later
 # runs build nothing and say nothing about it.
 set -euo pipefail
+# shellcheck source=scripts/common.sh
+. "$(dirname "$0")/common.sh"
+handle_help "$@"
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 scripts/deps.sh
@@ -13,9 +16,12 @@ scripts/deps.sh
 build=build/plain
 log=$build/run-build.log
 mkdir -p "$build"
+# Asked here: inside the command substitution below it would see a pipe.
+terminal=false
+if [ -t 1 ]; then terminal=true; fi
 if ! cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$log" 2>&1 ||
    ! cmake --build "$build" -j "$(nproc)" --target pelorin_scr 2>&1 | tee -a "$log" |
-       awk -v terminal="$([ -t 1 ] && echo true)" '
+       awk -v terminal="$terminal" '
          /^\[ *[0-9]+%\] (Building|Linking)/ {
            if (!said) { print "Building the saver in '"$build"' (the first time takes a minute or two)"; said = 1 }
            if (terminal == "true") printf "\r\033[K  %s", substr($0, 1, 100)
@@ -32,7 +38,7 @@ saver=$build/saver/pelorin.scr
 # A Windows directory of its own, so the user's settings are not touched;
 # drive S: reaches the samples whatever the checkout's path length.
 windir=$(mktemp -d)
-trap 'rm -rf "$windir"' EXIT
+on_exit 'rm -rf "$windir"'
 export WIN16_WINDIR="$windir"
 export WIN16_DRIVES="C=${HOME:-/};S=$repo/samples"
 

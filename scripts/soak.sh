@@ -7,10 +7,13 @@
 # screen at Delay 0 for that long, its resident memory sampled every
 # minute.
 set -euo pipefail
+# shellcheck source=scripts/common.sh
+. "$(dirname "$0")/common.sh"
+handle_help "$@"
 cd "$(dirname "$0")/.."
 ticks=${1:-1000000}
 xvfb_seconds=${2:-0}
-scripts/deps.sh
+scripts/deps.sh --test libbenchmark-dev
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPELORIN_BENCHMARKS=ON -DPELORIN_TESTS=OFF >/dev/null
 cmake --build build/bench -j 6 --target saver_soak pelorin_scr >/dev/null
 echo "== $ticks ticks, headless, Delay 0"
@@ -21,11 +24,11 @@ work=$(mktemp -d)
 xvfb=
 saver=
 cleanup() {
-  [ -n "$saver" ] && kill "$saver" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  if [ -n "$saver" ]; then kill "$saver" 2>/dev/null || true; fi
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
   rm -rf "$work"
 }
-trap cleanup EXIT
+on_exit cleanup
 mkdir -p "$work/windows" "$work/quotes"
 printf '%s\n' "The quick brown fox jumps over the lazy dog." "A second line." "" \
   "And a last one." >"$work/quotes/one.txt"

@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # Builds and runs every test, in a plain build and under AddressSanitizer
 # and UndefinedBehaviorSanitizer, and a second of each fuzz target.  The
-# configurations build side by side and each runs its tests in parallel.  It prints what a person
-# reads: the progress, every failure with its output, why a test was
-# skipped, a summary per configuration and, last, "N passed, N failed"
-# alone on a line; it exits non-zero when anything failed.
+# configurations build side by side and each runs its tests in parallel.
+# It prints what a person reads, in a terminal or to a file: the
+# progress, every failure with its output, why a test was skipped, a
+# summary per configuration and, last, "N passed, N failed" alone on a
+# line; it exits non-zero when anything failed.  Ctrl-C ends it with the
+# builds and tests it started.
 set -euo pipefail
+# shellcheck source=scripts/common.sh
+. "$(dirname "$0")/common.sh"
+handle_help "$@"
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh --test
 scripts/check_includes.py
+echo "Checking scripts/*.sh with shellcheck"
+shellcheck -S warning scripts/*.sh tests/scripts/*.sh
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -20,23 +27,31 @@ terminal=false
 [ -t 1 ] && terminal=true
 
 options_of() {  # options_of CONFIG: its cmake options
-  [ "$1" = asan ] && echo -DPELORIN_SANITIZE=ON
-  [ "$1" = fuzz ] && echo -DPELORIN_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-  return 0
+  case $1 in
+    plain) echo -DPELORIN_TESTS=ON ;;
+    asan) echo -DPELORIN_TESTS=ON -DPELORIN_SANITIZE=ON ;;
+    fuzz) echo -DPELORIN_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ ;;
+  esac
 }
 
-# Build both, each into its log; a terminal sees both percentages move.
+# Build all, each into its log; a terminal sees the percentages move.
+# Warnings are errors here, so that none slips in unseen.
 pids=()
 for config in "${configs[@]}"; do
   dir=build/$config
   mkdir -p "$dir"
-  # shellcheck disable=SC2046
-  (cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo $(options_of "$config") &&
-     cmake --build "$dir" -j "$jobs") >"$dir/build.log" 2>&1 &
-  pids+=($!)
+  # shellcheck disable=SC2016
+  start_job bash -c 'cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORIN_WERROR=ON \
+                       $2 >"$1/build.log" 2>&1 && cmake --build "$1" -j "$3" >>"$1/build.log" 2>&1' \
+    _ "$dir" "$(options_of "$config")" "$jobs"
+  pids+=("$job")
 done
 echo "Building ${configs[*]} (logs in build/CONFIG/build.log)"
-percent() { grep -o '^\[ *[0-9]*%\]' "build/$1/build.log" 2>/dev/null | tail -1 | tr -dc 0-9; }
+# percent CONFIG: how far its build is, 0 before its first step.
+percent() {
+  awk 'match($0, /^\[ *[0-9]+%\]/) { p = substr($0, 2, RLENGTH - 3) + 0 } END { print p + 0 }' \
+    "build/$1/build.log" 2>/dev/null || echo 0
+}
 build_failed=()
 remaining=${#pids[@]}
 declare -A done_config
@@ -46,7 +61,7 @@ while [ "$remaining" -gt 0 ]; do
     [ -n "${done_config[$config]:-}" ] && continue
     kill -0 "${pids[$i]}" 2>/dev/null && continue
     status=0
-    wait "${pids[$i]}" || status=$?
+    wait_job "${pids[$i]}" || status=$?
     done_config[$config]=1
     remaining=$((remaining - 1))
     $terminal && printf '\r\033[K'
@@ -79,37 +94,41 @@ fi
 # Runs the tests of one configuration; ctest's lines for passed tests
 # become a progress count, everything else (failures, their output, the
 # closing summary) is shown.
+filter='
+  /^Test project / || /^Internal ctest changing/ || /^ *Start +[0-9]+: / { next }
+  # Skipped tests are listed with their reasons afterwards.
+  /^The following tests did not run:$/ { next }
+  /\(Skipped\)$/ { skipped++; next }
+  /\*\*\*Skipped +[0-9.]+ sec$/ { next }
+  /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
+    split($1, count, "/")
+    if ($0 ~ / Passed +[0-9.]+ sec$/) {
+      if (terminal == "true") printf "\r\033[K  %s tests: %d/%d", config, count[1], count[2]
+      else if (count[1] % 100 == 0) printf "  %s tests: %d/%d\n", config, count[1], count[2]
+      fflush()
+      next
+    }
+    if (terminal == "true") printf "\r\033[K"
+    gsub(/ *\.\.\.+ */, " ")
+    sub(/^ */, "")
+  }
+  / tests passed, [0-9]+ tests failed out of [0-9]+$/ { failed = $(NF - 5); total = $NF }
+  /^$/ && blank { next }
+  { blank = ($0 == ""); if (terminal == "true") printf "\r\033[K"; print; fflush() }
+  END { printf "%d %d %d\n", total, failed, skipped > counts }'
 total_passed=0
 total_failed=0
 for config in "${configs[@]}"; do
   dir=build/$config
   echo "== $config tests"
-  set +e
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 2>&1 |
-    awk -v terminal="$terminal" -v config="$config" -v counts="$dir/test-counts" '
-      /^Test project / || /^Internal ctest changing/ || /^ *Start +[0-9]+: / { next }
-      # Skipped tests are listed with their reasons afterwards.
-      /^The following tests did not run:$/ { next }
-      /\(Skipped\)$/ { skipped++; next }
-      /\*\*\*Skipped +[0-9.]+ sec$/ { next }
-      /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
-        split($1, count, "/")
-        if ($0 ~ / Passed +[0-9.]+ sec$/) {
-          if (terminal == "true") printf "\r\033[K  %s tests: %d/%d", config, count[1], count[2]
-          else if (count[1] % 100 == 0) printf "  %s tests: %d/%d\n", config, count[1], count[2]
-          fflush()
-          next
-        }
-        if (terminal == "true") printf "\r\033[K"
-        gsub(/ *\.\.\.+ */, " ")
-        sub(/^ */, "")
-      }
-      / tests passed, [0-9]+ tests failed out of [0-9]+$/ { failed = $(NF - 5); total = $NF }
-      /^$/ && blank { next }
-      { blank = ($0 == ""); if (terminal == "true") printf "\r\033[K"; print; fflush() }
-      END { printf "%d %d %d\n", total, failed, skipped > counts }'
-  status=${PIPESTATUS[0]}
-  set -e
+  rm -f "$dir/test-counts"
+  # shellcheck disable=SC2016
+  start_job bash -c 'set -o pipefail
+    ctest --test-dir "$1" --output-on-failure -j "$2" --timeout 300 2>&1 |
+      awk -v terminal="$3" -v config="$4" -v counts="$1/test-counts" "$5"' \
+    _ "$dir" "$jobs" "$terminal" "$config" "$filter"
+  status=0
+  wait_job "$job" || status=$?
   log=$dir/Testing/Temporary/LastTest.log
   skipped=$(awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
                  /: Skipped$/ { getline reason; printf "  %s: %s\n", name, reason }' "$log")
@@ -128,4 +147,4 @@ done
 
 echo "== Summary: ${configs[*]} in $((SECONDS - start)) s"
 echo "$total_passed passed, $total_failed failed"
-[ "$total_failed" -eq 0 ]
+exit $((total_failed > 0))

@@ -6,11 +6,13 @@
 // screen the layer reports is the host's window (for -root on a screen of
 // several monitors, the primary monitor's part of the root), the program
 // makes no X window of its own for it, grabs nothing, hides no pointer and
-// gets no input from it.  The host's window may be resized; the program's
-// pixels, composed for the size it had at the start, are then stretched
-// over it.  Message boxes are written to standard error and answered with
-// their default button, as on the headless screen: the host owns the
-// input, so nobody could answer them.  Only the X11 display has a host.
+// gets no input from it.  The host's window may be resized; the program
+// is then started anew in it (same arguments, same process), so that it
+// lays itself out for the new size as a fresh start would, and until it
+// has drawn, its old pixels are stretched over it.  Message boxes are
+// written to standard error and answered with their default button, as
+// on the headless screen: the host owns the input, so nobody could
+// answer them.  Only the X11 display has a host.
 #ifndef WIN16_DISPLAY_HOST_WINDOW_H_
 #define WIN16_DISPLAY_HOST_WINDOW_H_
 

@@ -18,6 +18,7 @@ std::atomic<bool> request_pending{false};
 timer_t grace_timer;
 std::atomic<bool> grace_timer_made{false};
 std::atomic<Backend*> wake_target{nullptr};
+std::atomic<bool> restart{false};
 
 void OnGraceOver(int) { _exit(requested_status.load() < 0 ? 0 : requested_status.load()); }
 
@@ -35,11 +36,16 @@ void OnEndSignal(int) {
   ArmGrace();
 }
 
-}  // namespace
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-void InstallEndSignals() {
-  static std::atomic<bool> installed{false};
-  if (installed.exchange(true)) return;
+sigset_t EndSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kEndSignals) sigaddset(&set, signal);
+  return set;
+}
+
+void InstallHandlers() {
   struct sigaction grace{};
   grace.sa_handler = OnGraceOver;
   sigemptyset(&grace.sa_mask);
@@ -54,13 +60,23 @@ void InstallEndSignals() {
   sigemptyset(&end.sa_mask);
   // Interrupted waits go on; the wake pipe ends them.
   end.sa_flags = SA_RESTART;
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &end, nullptr);
-  // Started with them blocked, the program would never see them; one
-  // already sent comes now.
-  sigset_t ends;
-  sigemptyset(&ends);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ends, signal);
-  sigprocmask(SIG_UNBLOCK, &ends, nullptr);
+  for (int signal : kEndSignals) sigaction(signal, &end, nullptr);
+}
+
+}  // namespace
+
+void InstallEndSignals() {
+  static std::atomic<bool> installed{false};
+  if (!installed.exchange(true)) InstallHandlers();
+  // Started with them blocked (or held for a start anew), the program
+  // would never see them; one already sent comes now.
+  sigset_t held = EndSignals();
+  sigprocmask(SIG_UNBLOCK, &held, nullptr);
+}
+
+void HoldEndSignals() {
+  sigset_t held = EndSignals();
+  sigprocmask(SIG_BLOCK, &held, nullptr);
 }
 
 void RequestEnd(int status) {
@@ -70,6 +86,15 @@ void RequestEnd(int status) {
   request_pending.store(true);
   if (Backend* backend = wake_target.load()) backend->Wake();
 }
+
+void RequestRestart() {
+  int none = -1;
+  if (requested_status.compare_exchange_strong(none, 0)) restart.store(true);
+  request_pending.store(true);
+  if (Backend* backend = wake_target.load()) backend->Wake();
+}
+
+bool RestartRequested() { return restart.load(); }
 
 bool TakeEndRequest() {
   if (!request_pending.load(std::memory_order_relaxed)) return false;

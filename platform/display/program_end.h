@@ -16,16 +16,28 @@ namespace win16::display {
 inline constexpr int kEndGraceMs = 90;
 
 // Makes SIGTERM, SIGINT and SIGHUP requests to end with status 0, and
-// unblocks them.  The program entry calls it before anything else runs,
-// so that a signal during start-up counts.  Calls after the first do
-// nothing.  A request to end also stops the program's large memory work
-// (host::StopLargeWork).
+// unblocks them (also those that HoldEndSignals held).  The program entry
+// calls it before anything else runs, so that a signal during start-up
+// counts; later calls only unblock.  A request to end also stops the
+// program's large memory work (host::StopLargeWork).
 void InstallEndSignals();
+
+// Blocks SIGTERM, SIGINT and SIGHUP (kept pending) for a program about to
+// be executed anew, until its InstallEndSignals.
+void HoldEndSignals();
 
 // Asks the program to end; its exit status becomes `status` whatever
 // WinMain returns.  Async-signal-safe; the first request decides the
 // status.
 void RequestEnd(int status);
+
+// Asks the program to end as RequestEnd(0) does, and then to be started
+// anew, with the same arguments and environment, in the same process
+// (the program entry does it).  A request to end that came first wins.
+void RequestRestart();
+
+// True when the program ends to be started anew.
+bool RestartRequested();
 
 // True once after each RequestEnd (USER then posts the quit message).
 bool TakeEndRequest();

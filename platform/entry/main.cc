@@ -12,8 +12,12 @@
 // host-mode options choose the host's window (display/host_window.h).
 #include <windows.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "display/backend.h"
@@ -57,5 +61,16 @@ int main(int argc, char** argv) {
   // Snapshots and the like are written now, by a backend the program made;
   // a display found lost then decides the status.
   win16::display::ProgramEnding(status);
+  if (win16::display::RestartRequested()) {
+    // The exact line travels as it came, so the new start sees the same.
+    setenv(win16::host::kCommandLineVariable, start.command_line.c_str(), 1);
+    setenv(win16::host::kShowCommandVariable, std::to_string(start.show).c_str(), 1);
+    std::fflush(nullptr);
+    // Held until the new start can take them as requests to end: before
+    // that they would kill it.
+    win16::display::HoldEndSignals();
+    execv("/proc/self/exe", argv);
+    std::fprintf(stderr, "%s: cannot start anew: %s\n", argv[0], std::strerror(errno));
+  }
   return win16::display::EndStatus(status);
 }

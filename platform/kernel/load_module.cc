@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/own_executable.h"
 #include "host/path_map.h"
 #include "host/program_start.h"
 #include "host/unique_fd.h"
@@ -72,16 +73,6 @@ bool HasDirectory(std::string_view name) {
          (name.size() >= 2 && name[1] == ':');
 }
 
-std::optional<std::string> OwnDirectory() {
-  char path[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return std::nullopt;
-  std::string exe(path, static_cast<size_t>(length));
-  size_t slash = exe.rfind('/');
-  if (slash == std::string::npos) return std::nullopt;
-  return slash == 0 ? std::string("/") : exe.substr(0, slash);
-}
-
 // The installed programs' directory: WIN16_PROGRAMS, or the configured
 // one when it is unset, empty or relative (which would name a directory
 // of the current one).
@@ -99,7 +90,7 @@ std::optional<std::string> ProgramsDirectory() {
 // The directories searched for a name without a directory, in order.
 std::vector<std::string> SearchDirectories() {
   std::vector<std::string> dirs;
-  if (std::optional<std::string> own = OwnDirectory()) dirs.push_back(*own);
+  if (std::optional<std::string> own = host::OwnDirectory()) dirs.push_back(*own);
   if (std::optional<std::string> programs = ProgramsDirectory()) dirs.push_back(*programs);
   if (std::optional<std::string> windows = WindowsDirectoryHostPath()) dirs.push_back(*windows);
   // Empty and relative entries would name the current directory.

@@ -2,6 +2,7 @@
 // the item functions, and dialogs that go away at awkward moments.
 #include <ctl3d.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "dialog_test_fixture.h"
@@ -534,7 +535,10 @@ TEST_F(DialogManagerTest, StandardControlsAnswerTheDialogKeyboard) {
     EXPECT_EQ(script_.seen.back().second, step.last_command);
   }
   win16::testing::PumpUntilIdle();
-  EXPECT_TRUE(win16::testing::WriteScreenPng(::testing::TempDir() + "dialog_controls.png"));
+  testsupport::TempDir dir;
+  const char* keep = std::getenv("WIN16_TEST_SNAPSHOTS");  // to look at it
+  EXPECT_TRUE(win16::testing::WriteScreenPng((keep != nullptr ? std::string(keep) : dir.path()) +
+                                             "/dialog_controls.png"));
   DestroyWindow(dialog);
   Ctl3dUnregister(module.instance());
 }

@@ -2,12 +2,17 @@
 // Windows rules for a buffer too small.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "host/own_executable.h"
 #include "kernel/windows_directory.h"
 #include "temp_dir.h"
 
@@ -150,6 +155,93 @@ TEST_F(WindowsDirectoryTest, SmallBuffers) {
   std::memset(buffer, '#', sizeof buffer);
   EXPECT_EQ(GetWindowsDirectory(buffer, static_cast<UINT>(drive.size() + 1)), needed);
   EXPECT_EQ(buffer[0], '#');
+}
+
+// The default Windows directory a program ships: the first run copies it,
+// and what a user has is never touched.
+TEST_F(WindowsDirectoryTest, ASeedFillsOnlyADirectoryThatWasNeverSetUp) {
+  const std::string control = "[Screen Saver.X]\nQuoteDirectory=/usr/share/x/samples\n";
+  const std::string win = "[Desktop]\nWallpaper=\n";
+  dir_.Write("seed/control.ini", control);
+  dir_.Write("seed/win.ini", win);
+  dir_.MakeDir("seed/subdirectory");
+  std::string seed = dir_ / "seed";
+  struct Case {
+    const char* what;
+    const char* control;  // control.ini before; null: none
+    const char* win;      // win.ini before; null: none
+    std::string control_after;
+    std::string win_after;
+    std::vector<std::string> names;  // what the directory holds after
+  };
+  const Case cases[] = {
+      {"an empty directory takes the whole seed", nullptr, nullptr, control, win,
+       {"control.ini", "win.ini"}},
+      {"a control.ini of the user's stops it", "[mine]\r\nA=1", nullptr, "[mine]\r\nA=1", "",
+       {"control.ini"}},
+      {"an empty control.ini stops it too", "", nullptr, "", "", {"control.ini"}},
+      {"a win.ini of the user's stays", nullptr, "[Desktop]\nWallpaper=mine.bmp\n", control,
+       "[Desktop]\nWallpaper=mine.bmp\n", {"control.ini", "win.ini"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string windows = dir_.MakeDir("windows" + std::to_string(n++));
+    if (c.control) dir_.Write(windows.substr(dir_.path().size() + 1) + "/control.ini", c.control);
+    if (c.win) dir_.Write(windows.substr(dir_.path().size() + 1) + "/win.ini", c.win);
+    win16::kernel::SeedWindowsDirectory(windows, seed);
+    EXPECT_EQ(TempDir::ReadFile(windows + "/control.ini"), c.control_after);
+    EXPECT_EQ(TempDir::ReadFile(windows + "/win.ini"), c.win_after);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(windows)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.names) << "no temporary file, no directory";
+  }
+  win16::kernel::SeedWindowsDirectory(dir_.MakeDir("no seed"), dir_ / "missing");
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "no seed"));
+}
+
+// xscreensaver starts one saver per monitor at once: programs that seed
+// together leave one complete copy.
+TEST_F(WindowsDirectoryTest, ProgramsSeedingAtOnceLeaveOneWholeCopy) {
+  std::string control = "[Screen Saver.X]\n";
+  while (control.size() < (1 << 20)) control += "Key" + std::to_string(control.size()) + "=1\n";
+  dir_.Write("seed/control.ini", control);
+  for (int round = 0; round < 5; ++round) {
+    std::string windows = dir_.MakeDir("windows" + std::to_string(round));
+    std::vector<pid_t> children;
+    for (int i = 0; i < 6; ++i) {
+      pid_t child = fork();
+      if (child == 0) {
+        win16::kernel::SeedWindowsDirectory(windows, dir_ / "seed");
+        // The copy a program sees once it has seeded is whole.
+        _exit(TempDir::ReadFile(windows + "/control.ini") == control ? 0 : 1);
+      }
+      children.push_back(child);
+    }
+    for (pid_t child : children) {
+      int status = -1;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a program saw part of a copy";
+    }
+    EXPECT_EQ(TempDir::ReadFile(windows + "/control.ini"), control);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(windows),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file is left";
+  }
+}
+
+TEST_F(WindowsDirectoryTest, TheSeedLiesBesideTheProgram) {
+  std::optional<std::string> exe = win16::host::OwnExecutable();
+  ASSERT_TRUE(exe);
+  std::filesystem::path path(*exe);
+  std::string name = path.filename().string();
+  EXPECT_EQ(win16::kernel::SeedDirectory(),
+            path.parent_path().string() + "/../share/" + name.substr(0, name.find('.')) +
+                "/windows");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -98,12 +99,17 @@ class InstallTest : public ::testing::Test {
 
   static std::string Installed(const std::string& relative) { return prefix_ + "/" + relative; }
 
-  // The environment of a run: nothing of the machine's or the build's.
+  // The environment of a run: nothing of the machine's or the build's;
+  // `extra` replaces a variable of the same name.
   std::vector<std::string> Environment(std::vector<std::string> extra) {
     std::vector<std::string> env = {"HOME=" + dir_.path(), "PATH=" + dir_.MakeDir("path"),
                                     "WIN16_PROGRAMS=" + dir_.MakeDir("programs"),
                                     "WIN16_WINDIR=" + dir_.MakeDir("windows"),
                                     "PROBE_RECORD=" + dir_ / "record.txt"};
+    for (const std::string& variable : extra) {
+      std::string name = variable.substr(0, variable.find('=') + 1);
+      std::erase_if(env, [&](const std::string& v) { return v.compare(0, name.size(), name) == 0; });
+    }
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
   }
@@ -136,7 +142,7 @@ TEST_F(InstallTest, PutsThePiecesUnderThePrefix) {
                           Installed("share/applications/pelorin-setup.desktop") + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << "the entry follows the desktop entry rules";
   }
-  for (int size : {16, 32, 64, 128}) {
+  for (int size : {16, 32, 48, 64, 128}) {
     SCOPED_TRACE(size);
     std::string side = std::to_string(size);
     testsupport::PngImage icon;
@@ -145,16 +151,73 @@ TEST_F(InstallTest, PutsThePiecesUnderThePrefix) {
     EXPECT_EQ(icon.width, size);
     EXPECT_EQ(icon.height, size);
   }
+  std::string svg = TempDir::ReadFile(Installed("share/icons/hicolor/scalable/apps/pelorin.svg"));
+  EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("viewBox=\"0 0 32 32\""), std::string::npos);
+  EXPECT_GT(std::count(svg.begin(), svg.end(), '\n'), 10) << "the icon's pixels are drawn";
   for (const char* page : {"share/man/man1/pelorin.1", "share/man/man6/pelorin.scr.6"}) {
+    SCOPED_TRACE(page);
     std::string text = TempDir::ReadFile(Installed(page));
     std::string header = text.substr(0, text.find('\n'));
-    EXPECT_EQ(header.rfind(".TH ", 0), 0u) << page;
+    EXPECT_EQ(header.rfind(".TH ", 0), 0u);
     EXPECT_NE(header.find(" \"Pelorin " PELORIN_VERSION "\" "), std::string::npos) << header;
     EXPECT_EQ(header.find('@'), std::string::npos) << "every field filled in: " << header;
+    EXPECT_EQ(text.find("/usr/local"), std::string::npos) << "the prefix is not known there";
+    if (testsupport::FindProgram("mandoc")) {
+      std::string lint = dir_ / "lint.txt";
+      std::string command = "mandoc -Tlint -W warning '" + Installed(page) + "' > '" + lint + "' 2>&1";
+      EXPECT_EQ(std::system(command.c_str()), 0) << TempDir::ReadFile(lint);
+    }
   }
-  EXPECT_FALSE(TempDir::ReadFile(Installed("share/doc/pelorin/samples/messages/sea.txt")).empty());
+  // xscreensaver-settings shows the hack's description from here.
+  std::string hack = TempDir::ReadFile(Installed("share/xscreensaver/config/pelorin.scr.xml"));
+  EXPECT_NE(hack.find("<screensaver name=\"pelorin.scr\" _label=\"Pelorin\">"), std::string::npos)
+      << hack;
+  EXPECT_NE(hack.find("<_description>"), std::string::npos);
+  // Every document the installed README links to is installed beside it.
+  std::string readme = TempDir::ReadFile(Installed("share/doc/pelorin/README.md"));
+  ASSERT_FALSE(readme.empty());
+  for (size_t at = readme.find("]("); at != std::string::npos; at = readme.find("](", at + 2)) {
+    std::string target = readme.substr(at + 2, readme.find(')', at) - at - 2);
+    if (target.find("://") != std::string::npos || target[0] == '#') continue;
+    EXPECT_TRUE(std::filesystem::is_regular_file(Installed("share/doc/pelorin/" + target)))
+        << target;
+  }
+  EXPECT_FALSE(TempDir::ReadFile(Installed("share/pelorin/samples/messages/sea.txt")).empty());
   EXPECT_TRUE(std::filesystem::is_regular_file(
-      Installed("share/doc/pelorin/samples/pictures/tiled/tile.bmp")));
+      Installed("share/pelorin/samples/pictures/tiled/tile.bmp")));
+  // The first run's settings name the installed samples, nothing of the build.
+  std::string seed = TempDir::ReadFile(Installed("share/pelorin/windows/control.ini"));
+  EXPECT_NE(seed.find("\nQuoteDirectory=" + Installed("share/pelorin/samples/messages") + "\n"),
+            std::string::npos)
+      << seed;
+  EXPECT_EQ(seed.find(BUILD_DIR), std::string::npos) << seed;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Installed("share/pelorin/windows")),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "the seed holds control.ini alone";
+}
+
+// The installed saver's first run, with no control.ini, shows a sample
+// message of the installation.
+TEST_F(InstallTest, TheInstalledSaversFirstRunShowsASampleMessage) {
+  std::string snapshot = dir_ / "first.png";
+  std::vector<std::string> env = testsupport::LauncherEnvironment();  // the tests' fonts
+  env.insert(env.end(), {"WIN16_DISPLAY=headless", "WIN16_CLOCK=virtual", "WIN16_TIMEOUT_MS=2600",
+                         "WIN16_WINDIR=" + dir_ / "fresh", "WIN16_SNAPSHOT=" + snapshot + "@2500"});
+  Outcome run =
+      RunProgram({Installed("bin/pelorin.scr"), "/s"}, Environment(env), dir_, dir_.path());
+  EXPECT_EQ(run.status, 124) << run.errors;
+  EXPECT_EQ(run.errors.find("Message box"), std::string::npos) << run.errors;
+  testsupport::PngImage first;
+  ASSERT_TRUE(testsupport::ReadPng(snapshot, &first));
+  int text = 0;
+  for (int y = 0; y < first.height; ++y) {
+    for (int x = 0; x < first.width; ++x) text += first.At(x, y) != first.At(0, 0);
+  }
+  EXPECT_GT(text, 100) << "a line of a sample message";
+  EXPECT_EQ(TempDir::ReadFile(dir_ / "fresh/control.ini"),
+            TempDir::ReadFile(Installed("share/pelorin/windows/control.ini")));
 }
 
 // The programs of a build with PELORIN_HARDENING (not under a sanitizer)

@@ -185,6 +185,31 @@ TEST_F(ProgramTest, MissingDirectoryIsReportedAsBox590WithAHintForLongPaths) {
   }
 }
 
+// A first run, with a Windows directory that is missing or empty, takes
+// the settings the build ships beside the program, which name the sample
+// messages; settings of the user's are left byte for byte.
+TEST_F(ProgramTest, AFirstRunShowsASampleMessageAndLeavesSettingsAlone) {
+  for (const char* windows : {"missing/windows", "empty"}) {
+    SCOPED_TRACE(windows);
+    if (std::string(windows) == "empty") dir_.MakeDir(windows);
+    std::string snapshot = "WIN16_SNAPSHOT=" + dir_ / "first.png" + "@2500";
+    Outcome outcome = Run({"/s"}, {"WIN16_WINDIR=" + dir_ / windows, snapshot});
+    EXPECT_EQ(outcome.status, 124) << outcome.errors;
+    EXPECT_EQ(outcome.errors.find("Message box"), std::string::npos) << outcome.errors;
+    testsupport::PngImage first = Snapshot("first.png");
+    uint32_t background = first.At(0, 0);
+    EXPECT_TRUE(HasTextIn(first, background)) << "a line of a sample message";
+    EXPECT_NE(dir_.Read(std::string(windows) + "/control.ini").find("[Screen Saver.Pelorin]"),
+              std::string::npos);
+  }
+  const std::string mine = "; mine\r\n[Screen Saver.Pelorin]\r\nQuoteDirectory=nowhere\r\n";
+  dir_.Write("windows/control.ini", mine);
+  Outcome outcome = Run({"/s"}, {});
+  EXPECT_NE(outcome.errors.find("Message box"), std::string::npos) << "box 590, as before";
+  EXPECT_EQ(dir_.Read("windows/control.ini"), mine);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "windows/win.ini"));
+}
+
 TEST_F(ProgramTest, FrozenDesktopShowsThroughWithoutClearing) {
   testsupport::BmpSpec desktop{.width = 640, .height = 480, .bits = 24};
   desktop.pixels.assign(static_cast<size_t>(testsupport::RowBytes(640, 24)) * 480, 0x40);

@@ -3,7 +3,6 @@
 // setup dialog of another copy.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
@@ -11,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -22,6 +22,7 @@
 #include "bmp_builder.h"
 #include "temp_dir.h"
 #include "desktop.h"
+#include "unprivileged.h"
 
 // After gtest: the X headers define macros (Bool, None) that gtest uses as names.
 #include <X11/Xatom.h>
@@ -748,17 +749,95 @@ TEST_P(X11HostTest, HostModeDrawsIntoTheHostsWindowAndFollowsItsResize) {
   }
 }
 
-TEST_P(X11HostTest, RootModeDrawsOnTheRootWithoutTakingTheInput) {
-  Start({"-root"});
-  ASSERT_TRUE(WaitForRoot(0, 0, kFill, 5));
-  EXPECT_EQ(RootPixel(799, 599), kFill);
-  EXPECT_TRUE(KeyboardIsFree(display_));
-  Press("a");
-  EXPECT_EQ(WaitForExitOf(pid_, 0.3), kStillRunning);
-  kill(pid_, SIGINT);
-  EXPECT_EQ(WaitForExit(5), 0);
-  XClearWindow(display_, DefaultRootWindow(display_));
+// The rows of `window` (of `width` x `height`) that show yellow.
+int YellowRows(Display* display, Window window, int width, int height) {
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  int rows = 0;
+  for (int y = 0; image != nullptr && y < height; ++y) {
+    bool yellow = false;
+    for (int x = 0; x < width && !yellow; ++x) yellow = (XGetPixel(image, x, y) & 0xFFFFFF) == kYellow;
+    rows += yellow;
+  }
+  if (image != nullptr) XDestroyImage(image);
+  return rows;
+}
+
+// A resized host window gets the message laid out for its new size, as
+// a fresh start in it would, not the old picture stretched.
+TEST_P(X11HostTest, AResizedHostWindowGetsTheMessageLaidOutAnew) {
+  dir_.Write("quotes/hello.txt", "WWW\n");
+  dir_.Write("windows/control.ini",
+             "[Screen Saver.Pelorin]\nDelay=20\nQuoteDirectory=" + dir_.path() +
+                 "/quotes\nBackgroundColor=0,0,128\nFont=Arial,-40,0,0,0,700,0,0,0,0,3,2,1,34\n"
+                 "TextColor=255,255,0\n");
+  // The tallest the text gets over a second: the line is drawn and cleared in turn.
+  auto text_height = [&](Window window, int width, int height) {
+    int tallest = 0;
+    for (double end = Now() + 1.5; Now() < end; usleep(10000)) {
+      tallest = std::max(tallest, YellowRows(display_, window, width, height));
+    }
+    return tallest;
+  };
+  Window host = MakeHostWindow(display_, 0, 0, 320, 200);
+  pid_t pid = Start({"-window-id", HexId(host)});
+  ASSERT_TRUE(WaitForPixel(display_, host, 0, 0, kFill, 5));
+  int before = text_height(host, 320, 200);
+  ASSERT_GT(before, 20) << "the message never showed";
+  XResizeWindow(display_, host, 640, 400);
   XSync(display_, False);
+  // The old pixels are stretched until the new start draws; then the
+  // text has its own height again, and keeps it.
+  bool laid_out = false;
+  for (double end = Now() + 10; Now() < end && !laid_out; usleep(10000)) {
+    int rows = YellowRows(display_, host, 640, 400);
+    laid_out = rows > before - 3 && rows < before + 3;
+  }
+  EXPECT_TRUE(laid_out) << "the text was never its own height (" << before << " rows) again";
+  EXPECT_LT(text_height(host, 640, 400), before + 3) << "the text was stretched";
+  EXPECT_EQ(WaitForExitOf(pid, 0.1), kStillRunning) << "it goes on in the same process";
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitForExit(5), 0);
+  XDestroyWindow(display_, host);
+  XSync(display_, False);
+}
+
+// xscreensaver may end a saver at any moment, also while it starts anew
+// for a resize: it still ends as on any signal.
+TEST_P(X11HostTest, ASignalWhileItStartsAnewEndsTheSaver) {
+  for (int delay_ms : {0, 2, 5, 10, 20, 40, 80}) {
+    SCOPED_TRACE(delay_ms);
+    Window host = MakeHostWindow(display_, 0, 0, 320, 200);
+    Start({"-window-id", HexId(host)});
+    ASSERT_TRUE(WaitForPixel(display_, host, 0, 0, kFill, 5));
+    XResizeWindow(display_, host, 400, 250);
+    XSync(display_, False);
+    usleep(static_cast<useconds_t>(delay_ms) * 1000);
+    kill(pid_, SIGTERM);
+    EXPECT_EQ(WaitForExit(5), 0);
+    XDestroyWindow(display_, host);
+    XSync(display_, False);
+  }
+}
+
+// Run by hand, it leaves the root as it found it: its background.
+TEST_P(X11HostTest, RootModeDrawsOnTheRootWithoutTakingTheInput) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    unsigned long background[] = {RootPixel(0, 0), RootPixel(1, 0), RootPixel(799, 599)};
+    Start({"-root"});
+    ASSERT_TRUE(WaitForRoot(0, 0, kFill, 5));
+    EXPECT_EQ(RootPixel(799, 599), kFill);
+    EXPECT_TRUE(KeyboardIsFree(display_));
+    Press("a");
+    EXPECT_EQ(WaitForExitOf(pid_, 0.3), kStillRunning);
+    kill(pid_, signal);
+    EXPECT_EQ(WaitForExit(5), 0);
+    XSync(display_, False);
+    EXPECT_EQ(RootPixel(0, 0), background[0]) << "its last frame stayed on the root";
+    EXPECT_EQ(RootPixel(1, 0), background[1]);
+    EXPECT_EQ(RootPixel(799, 599), background[2]);
+  }
 }
 
 TEST_P(X11HostTest, HostModeEndsWhenTheHostDestroysItsWindow) {
@@ -1002,46 +1081,40 @@ TEST_P(X11ProgramTest, UnderXscreensaverItsMessageIsOnTheScreen) {
   std::optional<std::string> daemon = testsupport::FindProgram("xscreensaver");
   std::optional<std::string> command = testsupport::FindProgram("xscreensaver-command");
   if (!daemon || !command) GTEST_SKIP() << "xscreensaver is not installed";
-  // xscreensaver runs no hack as root: then it runs as nobody, who must
-  // be able to read the saver and the test's files.
-  bool as_nobody = geteuid() == 0;
-  if (as_nobody && access(PELORIN_SCR, R_OK | X_OK) == 0) {
-    std::string path = PELORIN_SCR;
-    for (size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-      struct stat info {};
-      if (stat(path.substr(0, slash).c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0)
-        GTEST_SKIP() << "nobody cannot reach " << path.substr(0, slash);
-    }
-  }
+  // xscreensaver runs no hack as root: run as root, the test runs it as
+  // an ordinary user, who gets copies of the saver and its files.
+  testsupport::UnprivilegedArea area;
+  std::string saver = area.CopyIn(PELORIN_SCR, "bin/pelorin.scr");
+  area.Write("quotes/hello.txt", "Hello from the saver\n");
   auto own = testsupport::Xvfb::Start("800x600x24");
   ASSERT_NE(own, nullptr);
   Display* screen = XOpenDisplay(own->display().c_str());
   ASSERT_NE(screen, nullptr);
-  dir_.Write("windows/control.ini",
-             "[Screen Saver.Pelorin]\nDelay=20\nQuoteDirectory=" + dir_.path() +
-                 "/quotes\nBackgroundColor=0,0,128\nFont=Arial,-40,0,0,0,700,0,0,0,0,3,2,1,34\n"
+  area.Write("windows/control.ini",
+             "[Screen Saver.Pelorin]\nDelay=20\nQuoteDirectory=" + area / "quotes" +
+                 "\nBackgroundColor=0,0,128\nFont=Arial,-40,0,0,0,700,0,0,0,0,3,2,1,34\n"
                  "TextColor=255,255,0\n");
-  std::string home = dir_.MakeDir("home");
-  dir_.Write("home/.xscreensaver", "mode: one\nselected: 0\ntimeout: 1:00:00\nlock: False\n"
+  area.Write("home/.xscreensaver", "mode: one\nselected: 0\ntimeout: 1:00:00\nlock: False\n"
                                    "fade: False\nunfade: False\nsplash: False\n"
-                                   "programs: \"Pelorin\" " PELORIN_SCR " -root \\n\n");
-  chmod(dir_.path().c_str(), 0755);
-  if (as_nobody) {
-    for (const std::string& owned : {home, home + "/.xscreensaver"}) {
-      ASSERT_EQ(chown(owned.c_str(), 65534, 65534), 0) << owned;
+                                   "programs: \"Pelorin\" " + saver + " -root \\n\n");
+  area.HandOver("home");
+  std::vector<std::string> variables = {"DISPLAY=" + own->display(), "HOME=" + area / "home",
+                                        "WIN16_WINDIR=" + area / "windows",
+                                        "PATH=/usr/bin:/bin"};
+  // The tests' fonts, through a copy of their configuration and a cache
+  // of the user's own.
+  for (const std::string& variable : testsupport::LauncherEnvironment()) {
+    if (variable.rfind("FONTCONFIG_FILE=", 0) == 0) {
+      variables.push_back("FONTCONFIG_FILE=" + area.CopyIn(variable.substr(16), "fonts.conf"));
+    } else if (variable.rfind("XDG_CACHE_HOME=", 0) != 0) {
+      variables.push_back(variable);
     }
   }
-  std::vector<std::string> variables = {"DISPLAY=" + own->display(), "HOME=" + home,
-                                        "WIN16_WINDIR=" + dir_.path() + "/windows",
-                                        "PATH=/usr/bin:/bin"};
-  std::vector<std::string> launcher = testsupport::LauncherEnvironment();
-  variables.insert(variables.end(), launcher.begin(), launcher.end());
+  variables.push_back("XDG_CACHE_HOME=" + area / "home/.cache");
   auto run = [&](std::vector<std::string> words) {
     pid_t pid = fork();
     if (pid == 0) {
-      if (as_nobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-        _exit(126);
+      if (!testsupport::DropPrivileges()) _exit(126);
       int quiet = open("/dev/null", O_WRONLY);
       if (quiet >= 0) dup2(quiet, 1), dup2(quiet, 2);
       std::vector<char*> argv, envp;

@@ -8,7 +8,7 @@ source_dir=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/scripts" "$work/bin" "$work/build/plain/saver" "$work/samples"
-cp "$source_dir/scripts/run.sh" "$work/scripts/"
+cp "$source_dir/scripts/run.sh" "$source_dir/scripts/common.sh" "$work/scripts/"
 printf '#!/bin/sh\nexit 0\n' >"$work/scripts/deps.sh"
 cat >"$work/bin/cmake" <<'TOOL'
 #!/bin/sh
@@ -57,4 +57,20 @@ check "a built saver builds quietly" "124 124 124" "" 0 0 "and out/saver-tiled-t
 check "a failed build stops the run" "124 124 124" "main.cc:1: error: no" 2 1 "The build failed" "Wrote"
 check "a failure between successes counts" "124 0 124" "" 0 1 "ended with status 0" "saver-tiled"
 check "the last run's failure counts" "124 124 3" "" 0 1 "ended with status 3" "saver-tiled-text"
+
+# In a terminal the build is one line that updates in place, and the
+# runs go on as without one.
+rm -f "$work/counter"
+status=0
+script -qec "env -u DISPLAY -u WIN16_DISPLAY PATH='$work/bin:$PATH' COUNTER='$work/counter' \
+  STATUSES='124 124 124' BUILD_OUTPUT='$progress' '$work/scripts/run.sh'" /dev/null \
+  </dev/null >"$work/terminal.txt" 2>&1 || status=$?
+if [ "$status" -ne 0 ] || ! grep -q $'\r\033\\[K  \\[ 50%\\] Building' "$work/terminal.txt" ||
+   grep -q '^  \[ 50%\]' "$work/terminal.txt" || ! grep -q "saver-tiled-text.png" "$work/terminal.txt"; then
+  echo "FAILED in a terminal the build is one updating line: status $status"
+  sed 's/^/    /' "$work/terminal.txt" | cat -v
+  failures=$((failures + 1))
+else
+  echo "ok in a terminal the build is one updating line"
+fi
 [ "$failures" -eq 0 ]

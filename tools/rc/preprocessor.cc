@@ -59,7 +59,9 @@ Preprocessor::Preprocessor(std::vector<std::string> include_dirs)
   // behind this name.
   Token one;
   one.kind = Token::Kind::kNumber;
-  one.text = "1";
+  // Built, then moved in: GCC 12's -Wrestrict misreads the copy of a
+  // literal into a string under the sanitizers.
+  one.text = std::string(1, '1');
   one.value = 1;
   macros_["RC_INVOKED"].body.push_back(one);
 }

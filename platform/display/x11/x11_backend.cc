@@ -136,6 +136,7 @@ class X11Backend final : public Backend {
   // A program that ended on what the server did as it went away (its grab
   // or its window gone) ends as one that saw it go.
   void ProgramEnding(int /*status*/) override {
+    if (host_ != nullptr) host_->ProgramEnding();
     if (!connection_->dead()) XSync(connection_->display(), False);
     if (connection_->dead()) ConnectionLost();
   }

@@ -216,6 +216,9 @@ bool HostSession::Translate(const XEvent& event) {
       if (area == area_) return true;
       area_ = area;
       if (top_ != nullptr) top_->AreaChanged();
+      // A program lays itself out for the size it starts with: it starts
+      // anew for the new one (until then its pixels are stretched).
+      if (area_.Width() != start_.Width() || area_.Height() != start_.Height()) RequestRestart();
       return true;
     }
     case Expose:
@@ -239,6 +242,13 @@ bool HostSession::Translate(const XEvent& event) {
 
 void HostSession::Flush() {
   if (top_ != nullptr) top_->Flush();
+}
+
+void HostSession::ProgramEnding() {
+  if (gone_ || connection_->dead() || (!root_ && !RestartRequested())) return;
+  XClearArea(connection_->display(), window_, area_.left, area_.top,
+             static_cast<unsigned>(area_.Width()), static_cast<unsigned>(area_.Height()), False);
+  XFlush(connection_->display());
 }
 
 }  // namespace win16::display::x11

@@ -2,11 +2,13 @@
 // program's full-screen window drawn into it.
 //
 // The session selects only structure and exposure events on the host's
-// window: resizes are followed, exposed parts painted again from the
-// pixels, and its destruction asks the program to end.  The full-screen
+// window: a resize starts the program anew (display/program_end.h),
+// exposed parts are painted again from the pixels, and its destruction
+// asks the program to end.  The full-screen
 // top-level makes no X window: its pixels go to the host's window, as
 // they are while its area keeps the size it had at the start, stretched
-// (nearest pixel) over it once the host resized it.
+// (nearest pixel) over it once the host resized it, until the program's
+// new start draws.
 #ifndef WIN16_DISPLAY_X11_X11_HOST_WINDOW_H_
 #define WIN16_DISPLAY_X11_X11_HOST_WINDOW_H_
 
@@ -46,6 +48,11 @@ class HostSession {
   bool Translate(const XEvent& event);
   // Sends what the program drew since the last flush.
   void Flush();
+  // The program ends: the root, which outlives it, shows its own
+  // background again where the program drew (a host's own window is its
+  // owner's to clear, unless the program starts anew in it, which must
+  // not take its old pixels for what lies beneath).
+  void ProgramEnding();
 
  private:
   friend class HostTopLevel;
