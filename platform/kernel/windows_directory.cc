@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -108,7 +109,11 @@ void PlaceNewFile(const std::string& directory, const std::string& name,
   host::UniqueFd fd(mkostemp(temporary.data(), O_CLOEXEC));
   if (!fd) return;
   bool written = WriteAll(fd.Get(), bytes) && fsync(fd.Get()) == 0 && fd.Reset();
-  if (written) link(temporary.c_str(), (directory + "/" + name).c_str());
+  std::string target = directory + "/" + name;
+  // EEXIST: another first run placed it first, which is as good.
+  if (written && link(temporary.c_str(), target.c_str()) != 0 && errno != EEXIST) {
+    std::fprintf(stderr, "%s: not seeded: %s\n", target.c_str(), std::strerror(errno));
+  }
   unlink(temporary.c_str());
 }
 
