@@ -6,7 +6,9 @@ set -euo pipefail
 
 # Build and tests: compilers and test frameworks; fonts through fontconfig
 # and FreeType, with metric-compatible faces for the Windows ones and a
-# compact face for Chinese, Japanese and Korean text; PNG
+# compact face for Chinese, Japanese and Korean text, Noto faces for other
+# scripts and colour emoji; HarfBuzz (shaping; hb-shape, which the tests
+# compare with), FriBidi (bidi order) and libthai (Thai word breaks); PNG
 # snapshots; Xlib, and XCB with MIT-SHM for the pixels; XTest, XFixes and Xvfb
 # for the X11 tests; xdpyinfo, by which the run command tells whether there is
 # a screen; desktop-file-validate for the installed menu entry; python3 for
@@ -18,6 +20,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libfontconfig-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei libpng-dev
+  fonts-noto-core fonts-noto-color-emoji libharfbuzz-dev libharfbuzz-bin libfribidi-dev libthai-dev
   libx11-dev libxcb-shm0-dev libxrandr-dev libxtst-dev libxfixes-dev xvfb x11-utils desktop-file-utils python3
   openbox xdotool
   x11-apps x11-xserver-utils xscreensaver

@@ -60,9 +60,22 @@ std::vector<PlacedGlyph> GlyphRun(HDC dc, const char* text, int count) {
   const size_t length = count < 0 ? std::strlen(text) : static_cast<size_t>(count);
   const gdi::text::TextLayout layout = gdi::text::LayOutText(*font, text, length, options);
   for (const gdi::text::TextLayout::Placed& placed : layout.glyphs) {
-    const gdi::text::Glyph& glyph = font->GlyphOf(placed.code);
-    run.push_back({placed.code, placed.x, glyph.advance, font->SourceFile(glyph.source),
-                   glyph.source < 0});
+    const bool shaped = placed.glyph >= 0;
+    const gdi::text::Glyph& glyph = shaped ? font->GlyphAt(placed.source, static_cast<uint32_t>(placed.glyph))
+                                           : font->GlyphOf(placed.code);
+    PlacedGlyph out;
+    out.code = placed.code;
+    out.x = placed.x;
+    out.advance = placed.advance;
+    out.file = font->SourceFile(glyph.source);
+    out.missing = shaped ? placed.glyph == 0 : glyph.source < 0;
+    out.glyph = placed.glyph;
+    out.offset = placed.offset;
+    out.dx = placed.dx;
+    out.dy = placed.dy;
+    out.em_pixels = font->SourceEm(glyph.source < 0 ? 0 : glyph.source);
+    out.color = glyph.color != nullptr;
+    run.push_back(out);
   }
   return run;
 }
