@@ -97,12 +97,14 @@ struct RealizedFont::Face {
   Face& operator=(const Face&) = delete;
   ~Face() {
     if (shaping_ != nullptr) hb_font_destroy(shaping_);
+    if (exact_ != nullptr) hb_font_destroy(exact_);
     FT_Done_Face(face_);
   }
   FT_Face face_;
   bool color_ = false;  // colour bitmaps (emoji), loaded with FT_LOAD_COLOR
   double scale_ = 1;    // a colour strike's pixels to the line's
-  hb_font_t* shaping_ = nullptr;
+  hb_font_t* exact_ = nullptr;    // HarfBuzz's FreeType font: its own advances
+  hb_font_t* shaping_ = nullptr;  // over it, GlyphAt's whole-pixel advances
   ShapingContext context_{};
 };
 
@@ -468,19 +470,26 @@ hb_font_funcs_t* AdvanceFuncs() {
 
 }  // namespace
 
-hb_font_t* RealizedFont::ShapingFont(int source) {
+hb_font_t* RealizedFont::ShapingFont(int source, ShapingAdvances advances) {
   Face* face = FaceOf(source);
   if (face == nullptr) return nullptr;
-  if (face->shaping_ != nullptr) return face->shaping_;
-  hb_font_t* parent = hb_ft_font_create_referenced(face->face_);
-  hb_ft_font_set_load_flags(parent, face->color_ ? FT_LOAD_COLOR : FT_LOAD_TARGET_LIGHT);
-  hb_font_t* font = hb_font_create_sub_font(parent);
-  hb_font_destroy(parent);
-  if (font == hb_font_get_empty()) return nullptr;
-  face->context_ = {this, source};
-  hb_font_set_funcs(font, AdvanceFuncs(), &face->context_, nullptr);
-  face->shaping_ = font;
-  return font;
+  if (face->exact_ == nullptr) {
+    hb_font_t* exact = hb_ft_font_create_referenced(face->face_);
+    if (exact == hb_font_get_empty()) return nullptr;
+    // Light hinting changes no advance: FreeType gives the unrounded ones.
+    hb_ft_font_set_load_flags(exact, face->color_ ? FT_LOAD_COLOR : FT_LOAD_TARGET_LIGHT);
+    face->exact_ = exact;
+  }
+  // A colour strike's own advances are not the line's.
+  if (advances == ShapingAdvances::kExact && !face->color_) return face->exact_;
+  if (face->shaping_ == nullptr) {
+    hb_font_t* font = hb_font_create_sub_font(face->exact_);
+    if (font == hb_font_get_empty()) return nullptr;
+    face->context_ = {this, source};
+    hb_font_set_funcs(font, AdvanceFuncs(), &face->context_, nullptr);
+    face->shaping_ = font;
+  }
+  return face->shaping_;
 }
 
 namespace {

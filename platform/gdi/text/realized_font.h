@@ -121,9 +121,12 @@ class RealizedFont {
   // Glyph `index` of face `source`, rasterised on first use and kept.
   const Glyph& GlyphAt(int source, uint32_t index);
   // HarfBuzz's view of face `source`: its tables at the font's size, with
-  // the advances of GlyphAt (whole pixels, as Windows places glyphs).
+  // the advances of GlyphAt (whole pixels, as Windows places glyphs) or
+  // the face's own, unrounded (for scripts whose letters join: whole
+  // pixels would open or close every join and add up along the line).
   // Null without a face or when memory ran out.
-  hb_font_t* ShapingFont(int source);
+  enum class ShapingAdvances { kWholePixels, kExact };
+  hb_font_t* ShapingFont(int source, ShapingAdvances advances);
   // The pixels per em face `source` is drawn at (a colour bitmap font's
   // strike scaled to the line).
   double SourceEm(int source) const;

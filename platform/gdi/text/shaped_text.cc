@@ -96,11 +96,32 @@ hb_buffer_t* SharedBuffer() {
   return buffer;
 }
 
+// Scripts whose letters join one to the next (cursive, or hung from a
+// headline), which are placed at the face's exact advances.
+bool Joins(hb_script_t script) {
+  switch (script) {
+    case HB_SCRIPT_ARABIC:
+    case HB_SCRIPT_SYRIAC:
+    case HB_SCRIPT_NKO:
+    case HB_SCRIPT_MONGOLIAN:
+    case HB_SCRIPT_MANDAIC:
+    case HB_SCRIPT_ADLAM:
+    case HB_SCRIPT_HANIFI_ROHINGYA:
+    case HB_SCRIPT_DEVANAGARI:
+    case HB_SCRIPT_BENGALI:
+    case HB_SCRIPT_GURMUKHI:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Shapes characters [begin, end) of the paragraph into `shaped`.
 void ShapeRun(RealizedFont& font, const char32_t* codes, size_t count, ShapedRun run,
               hb_script_t script, int source, ShapedParagraph& shaped) {
   run.first_glyph = static_cast<uint32_t>(shaped.glyphs.size());
-  hb_font_t* hb_font = font.ShapingFont(source);
+  hb_font_t* hb_font = font.ShapingFont(source, Joins(script) ? RealizedFont::ShapingAdvances::kExact
+                                                              : RealizedFont::ShapingAdvances::kWholePixels);
   hb_buffer_t* buffer = SharedBuffer();
   hb_buffer_clear_contents(buffer);
   hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(codes), static_cast<int>(count),
