@@ -196,4 +196,186 @@ TEST(TextShaping, EachScriptsLineIsDrawnAsHarfBuzzShapesIt) {
   sheet.Snapshot("shaped_lines");
 }
 
+TEST(TextShaping, ACentredRightToLeftLineIsCentredByItsShapedWidth) {
+  ScopedCodePage mode(CodePage::kUtf8);
+  Canvas canvas(600, 50, kWhite, FaceNamed("Noto Sans Arabic"));
+  const char* text = "\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645 2024";
+  RECT measured{0, 0, 0, 0};
+  DrawText(canvas.dc(), text, -1, &measured, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
+  RECT rect{0, 0, 600, 50};
+  DrawText(canvas.dc(), text, -1, &rect, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX);
+  canvas.Snapshot("shaped_centred_rtl");
+  const Box ink = canvas.Ink();
+  const int left = (600 - measured.right) / 2;
+  EXPECT_GE(ink.left, left - 2);
+  EXPECT_LE(ink.right, left + measured.right + 2);
+  EXPECT_NEAR((ink.left + ink.right) / 2.0, 300, 3);
+}
+
+// Lines made of whole words in logical order, each as wide as `width`
+// allows (a word wider alone stays whole), the way DT_WORDBREAK must cut.
+std::vector<std::string> Greedy(HDC dc, const std::vector<std::string>& words, const char* separator,
+                                int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const std::string& word : words) {
+    const std::string longer = line.empty() ? word : line + separator + word;
+    if (!line.empty() && LOWORD(GetTextExtent(dc, longer.c_str(), static_cast<INT>(longer.size()))) > width) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+// Draws `text` wrapped to `width`, and the lines of `expected` one by one,
+// each right to left or left to right by itself: the two must be the same
+// pixels.
+void ExpectWrappedAs(const LOGFONT& font, const char* text, int width,
+                     const std::vector<std::string>& expected, const std::string& snapshot,
+                     const std::string& rightmost = "") {
+  Canvas wrapped(width, 400, kWhite, font), lines(width, 400, kWhite, font);
+  RECT box{0, 0, static_cast<INT>(width), 400};
+  const INT height = DrawText(wrapped.dc(), text, -1, &box, DT_WORDBREAK | DT_RIGHT | DT_NOPREFIX);
+  const int line_height = wrapped.Metrics().tmHeight;
+  EXPECT_EQ(height, line_height * static_cast<int>(expected.size()));
+  for (size_t i = 0; i < expected.size(); ++i) {
+    RECT row{0, static_cast<INT>(i * line_height), static_cast<INT>(width),
+             static_cast<INT>((i + 1) * line_height)};
+    DrawText(lines.dc(), expected[i].c_str(), -1, &row, DT_SINGLELINE | DT_RIGHT | DT_NOPREFIX);
+  }
+  wrapped.Snapshot(snapshot);
+  EXPECT_TRUE(wrapped.Pixels() == lines.Pixels()) << "the wrapped lines differ from " << expected.size()
+                                                  << " lines drawn alone";
+  if (rightmost.empty()) return;
+  // The first line ends on the right with the word `rightmost`.
+  Canvas word(width, 400, kWhite, font);
+  RECT row{0, 0, static_cast<INT>(width), static_cast<INT>(line_height)};
+  DrawText(word.dc(), rightmost.c_str(), -1, &row, DT_SINGLELINE | DT_RIGHT | DT_NOPREFIX);
+  const int extent = LOWORD(GetTextExtent(word.dc(), rightmost.c_str(), static_cast<INT>(rightmost.size())));
+  const std::vector<uint32_t> a = wrapped.Pixels(), b = word.Pixels();
+  int differ = 0;
+  for (int y = 0; y < line_height; ++y) {
+    for (int x = width - extent + 2; x < width; ++x) differ += wrapped.At(a, x, y) != word.At(b, x, y);
+  }
+  EXPECT_EQ(differ, 0) << "pixels of the first line's right end that are not " << rightmost;
+}
+
+TEST(TextShaping, ARightToLeftParagraphBreaksAtSpacesInLogicalOrder) {
+  ScopedCodePage mode(CodePage::kUtf8);
+  const std::vector<std::string> words = {
+      "\u05D0\u05D7\u05EA", "\u05E9\u05EA\u05D9\u05D9\u05DD", "\u05E9\u05DC\u05D5\u05E9", "\u05D0\u05E8\u05D1\u05E2",
+      "\u05D7\u05DE\u05E9", "\u05E9\u05E9", "\u05E9\u05D1\u05E2", "\u05E9\u05DE\u05D5\u05E0\u05D4",
+      "\u05EA\u05E9\u05E2", "\u05E2\u05E9\u05E8", "2024", "\u05E1\u05D5\u05E3"};
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+  const LOGFONT font = FaceNamed("Arial", -24);
+  Canvas measure(10, 10, kWhite, font);
+  const std::vector<std::string> lines = Greedy(measure.dc(), words, " ", 200);
+  ASSERT_GE(lines.size(), 3u);
+  ExpectWrappedAs(font, text.c_str(), 200, lines, "shaped_wrapped_rtl", words[0]);
+}
+
+// Thai has no spaces between words: libthai's dictionary finds them.
+TEST(TextShaping, ThaiWrapsBetweenWords) {
+  ScopedCodePage mode(CodePage::kUtf8);
+  const std::vector<std::string> words = {
+      "\u0E20\u0E32\u0E29\u0E32", "\u0E44\u0E17\u0E22", "\u0E40\u0E1B\u0E47\u0E19", "\u0E20\u0E32\u0E29\u0E32",
+      "\u0E17\u0E35\u0E48", "\u0E2A\u0E27\u0E22", "\u0E07\u0E32\u0E21", "\u0E21\u0E32\u0E01",
+      "\u0E41\u0E25\u0E30", "\u0E21\u0E35",
+      "\u0E1B\u0E23\u0E30\u0E27\u0E31\u0E15\u0E34\u0E28\u0E32\u0E2A\u0E15\u0E23\u0E4C", "\u0E22\u0E32\u0E27",
+      "\u0E19\u0E32\u0E19"};
+  std::string text;
+  for (const std::string& word : words) text += word;
+  const LOGFONT font = FaceNamed("Noto Sans Thai", -24);
+  Canvas measure(10, 10, kWhite, font);
+  const std::vector<std::string> lines = Greedy(measure.dc(), words, "", 150);
+  ASSERT_GE(lines.size(), 3u);
+  ExpectWrappedAs(font, text.c_str(), 150, lines, "shaped_wrapped_thai");
+}
+
+// Lao and Khmer, which libthai has no dictionary for, break between
+// clusters: no line is wider than the box, and no mark leaves its base.
+TEST(TextShaping, LaoAndKhmerWrapBetweenClusters) {
+  ScopedCodePage mode(CodePage::kUtf8);
+  struct Case {
+    const char* face;
+    std::string text;
+  };
+  std::string lao, khmer;
+  for (int i = 0; i < 8; ++i) {
+    lao += "\u0E9E\u0EB2\u0EAA\u0EB2\u0EA5\u0EB2\u0EA7\u0EC1\u0EA1\u0EC8\u0E99";
+    khmer += "\u1797\u17B6\u179F\u17B6\u1781\u17D2\u1798\u17C2\u179A";
+  }
+  for (const Case& c : {Case{"Noto Sans Lao", lao}, Case{"Noto Sans Khmer", khmer}}) {
+    SCOPED_TRACE(c.face);
+    Canvas canvas(160, 400, kWhite, FaceNamed(c.face, -24));
+    RECT box{0, 0, 160, 400};
+    const INT height = DrawText(canvas.dc(), c.text.c_str(), -1, &box, DT_WORDBREAK | DT_NOPREFIX);
+    EXPECT_GE(height, 3 * canvas.Metrics().tmHeight);
+    canvas.Snapshot(std::string("shaped_wrapped_") + (c.face[10] == 'L' ? "lao" : "khmer"));
+    EXPECT_LE(canvas.Ink().right, 160);
+    RECT whole{0, 0, 0, 0};
+    DrawText(canvas.dc(), c.text.c_str(), -1, &whole, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
+    EXPECT_GT(whole.right, 3 * 160) << "one line would not fit";
+  }
+}
+
+// In Windows-1252 mode nothing is shaped: no kerning, no ligature, each
+// character's glyph at the sum of the advances before it, as before.
+TEST(TextShaping, Windows1252ModeDrawsGlyphAfterGlyph) {
+  const char* text = "AVAWAY To fit \xC9t\xE9";  // 1252 bytes: no valid UTF-8
+  const LOGFONT font = FaceNamed("DejaVu Sans");
+  auto composed = [&](Canvas& canvas) {
+    // Each character alone, at the sum of the extents of those before it.
+    int x = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+      TextOut(canvas.dc(), x, 0, c, 1);
+      x += LOWORD(GetTextExtent(canvas.dc(), c, 1));
+    }
+  };
+  for (CodePage code_page : {CodePage::kWindows1252, CodePage::kUtf8}) {
+    ScopedCodePage mode(code_page);
+    const bool ansi = code_page == CodePage::kWindows1252;
+    SCOPED_TRACE(ansi ? "1252" : "UTF-8");
+    Canvas drawn(400, 40, kWhite, font), alone(400, 40, kWhite, font);
+    TextOut(drawn.dc(), 0, 0, text, static_cast<INT>(std::strlen(text)));
+    composed(alone);
+    const std::vector<PlacedGlyph> run = GlyphRun(drawn.dc(), text, -1);
+    if (ansi) {
+      EXPECT_TRUE(drawn.Pixels() == alone.Pixels());
+      ASSERT_EQ(run.size(), std::strlen(text));
+      for (const PlacedGlyph& glyph : run) EXPECT_EQ(glyph.glyph, -1) << "drawn by character";
+    } else {
+      // The check has teeth: shaped, the same bytes kern and join "fi".
+      EXPECT_FALSE(drawn.Pixels() == alone.Pixels());
+      EXPECT_LT(run.size(), std::strlen(text));
+    }
+  }
+}
+
+// Work on a line is bounded: ten thousand marks on one base are one
+// cluster of a few glyphs, and the longest text without a space lays out.
+TEST(TextShaping, LinesOfMarksOrWithoutSpacesStayBounded) {
+  ScopedCodePage mode(CodePage::kUtf8);
+  Canvas canvas(400, 60, kWhite, FaceNamed("DejaVu Sans", -20));
+  const int line = canvas.Metrics().tmHeight;
+  std::string marks = "a";
+  for (int i = 0; i < 10000; ++i) marks += (i % 2) ? "\u0301" : "\u0323";
+  const long before = win16::testing::GlyphRasterizationCount();
+  RECT box{0, 0, 400, 60};
+  EXPECT_EQ(DrawText(canvas.dc(), marks.c_str(), -1, &box, DT_WORDBREAK | DT_CENTER | DT_NOPREFIX), line);
+  EXPECT_LT(win16::testing::GlyphRasterizationCount() - before, 10) << "a few glyphs, many times";
+  EXPECT_FALSE(canvas.Ink().empty());
+
+  std::string thai;
+  while (thai.size() < (1u << 20)) thai += "\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22";
+  RECT wide{0, 0, 400, 0};
+  const INT height = DrawText(canvas.dc(), thai.c_str(), -1, &wide, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
+  EXPECT_GT(height, 100 * line) << "cut to a 16-bit segment and wrapped between words";
+}
+
 }  // namespace
