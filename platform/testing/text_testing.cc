@@ -70,7 +70,6 @@ std::vector<PlacedGlyph> GlyphRun(HDC dc, const char* text, int count) {
     out.file = font->SourceFile(glyph.source);
     out.missing = shaped ? placed.glyph == 0 : glyph.source < 0;
     out.glyph = placed.glyph;
-    out.offset = placed.offset;
     out.dx = placed.dx;
     out.dy = placed.dy;
     out.em_pixels = font->SourceEm(glyph.source < 0 ? 0 : glyph.source);

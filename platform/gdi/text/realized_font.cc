@@ -437,10 +437,17 @@ bool RealizedFont::SourceHas(int source, char32_t code) const {
   return face != nullptr && FT_Get_Char_Index(face->face_, code) != 0;
 }
 
-const Glyph& RealizedFont::GlyphAt(int source, uint32_t index) {
-  const uint64_t key = uint64_t{static_cast<uint32_t>(source)} << 32 | index;
-  if (auto found = indexed_glyphs_.find(key); found != indexed_glyphs_.end()) return found->second;
-  Glyph& glyph = indexed_glyphs_[key];
+const Glyph& RealizedFont::LoadGlyphAt(int source, uint32_t index) {
+  Glyph* slot = nullptr;
+  if (source == 0 && index < kDirectGlyphs) {
+    indexed_loaded_.set(index);
+    slot = &indexed_direct_[index];
+  } else {
+    const uint64_t key = uint64_t{static_cast<uint32_t>(source)} << 32 | index;
+    if (auto found = indexed_glyphs_.find(key); found != indexed_glyphs_.end()) return found->second;
+    slot = &indexed_glyphs_[key];
+  }
+  Glyph& glyph = *slot;
   glyph.source = source;
   Face* face = FaceOf(source);
   if (face == nullptr) {

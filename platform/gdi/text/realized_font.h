@@ -118,8 +118,12 @@ class RealizedFont {
   int SourceOf(char32_t code);
   // Whether face `source` has a glyph for `code`.
   bool SourceHas(int source, char32_t code) const;
-  // Glyph `index` of face `source`, rasterised on first use and kept.
-  const Glyph& GlyphAt(int source, uint32_t index);
+  // Glyph `index` of face `source`, rasterised on first use and kept; the
+  // reference stays valid for the life of the font.
+  const Glyph& GlyphAt(int source, uint32_t index) {
+    if (source == 0 && index < kDirectGlyphs && indexed_loaded_[index]) return indexed_direct_[index];
+    return LoadGlyphAt(source, index);
+  }
   // HarfBuzz's view of face `source`: its tables at the font's size, with
   // the advances of GlyphAt (whole pixels, as Windows places glyphs) or
   // the face's own, unrounded (for scripts whose letters join: whole
@@ -158,6 +162,7 @@ class RealizedFont {
   void Load(char32_t code, Glyph& glyph);
   uint32_t GlyphIndex(char32_t code) const;
   Face* FaceOf(int source) const;
+  const Glyph& LoadGlyphAt(int source, uint32_t index);
   // The fallback face that has `code` and its glyph index there, or null.
   Fallback* FallbackFor(char32_t code, uint32_t* index);
   void Render(Face& from, uint32_t index, bool embolden, Glyph& glyph);
@@ -173,7 +178,10 @@ class RealizedFont {
   std::unordered_map<char32_t, Glyph> more_glyphs_;
   std::vector<std::unique_ptr<Fallback>> fallbacks_;
   std::unordered_map<char32_t, int> sources_;
-  std::unordered_map<uint64_t, Glyph> indexed_glyphs_;  // by source << 32 | index
+  // The own face's first glyphs by index, then every face's by source << 32 | index.
+  std::array<Glyph, kDirectGlyphs> indexed_direct_;
+  std::bitset<kDirectGlyphs> indexed_loaded_;
+  std::unordered_map<uint64_t, Glyph> indexed_glyphs_;
   std::unique_ptr<ShapeCache> shape_cache_;
   size_t glyph_bytes_ = 0;
 };

@@ -187,6 +187,10 @@ void FindBreaks(const char32_t* codes, size_t count, const std::vector<uint8_t>&
   }
 }
 
+bool AnyBreaks(const std::vector<uint8_t>& breaks) {
+  return std::find(breaks.begin(), breaks.end(), 1) != breaks.end();
+}
+
 std::shared_ptr<ShapedParagraph> Shape(RealizedFont& font, const char32_t* codes, size_t count) {
   auto shaped = std::make_shared<ShapedParagraph>();
   std::vector<uint8_t> levels;
@@ -215,6 +219,7 @@ std::shared_ptr<ShapedParagraph> Shape(RealizedFont& font, const char32_t* codes
     cluster_start[glyph.cluster] = 1;
   }
   FindBreaks(codes, count, cluster_start, shaped->breaks);
+  shaped->any_breaks = AnyBreaks(shaped->breaks);
   return shaped;
 }
 

@@ -46,6 +46,7 @@ struct ShapedParagraph {
   // Per character: 1 where a line may break before it without a blank
   // (between the words of Thai, the clusters of Lao and Khmer).
   std::vector<uint8_t> breaks;
+  bool any_breaks = false;
   uint8_t base_level = 0;  // the paragraph's direction: 1 right to left
 };
 
@@ -79,8 +80,18 @@ class ShapeCache {
     std::u32string codes;
     std::shared_ptr<const ShapedParagraph> shaped;
   };
+  // The length and at most 16 characters spread over the text: cheaper
+  // than all its bytes, and lines that share all 16 are rare.
+  struct Hash {
+    size_t operator()(std::u32string_view codes) const {
+      uint64_t hash = 0xcbf29ce484222325u ^ codes.size();
+      const size_t step = codes.size() / 16 + 1;
+      for (size_t i = 0; i < codes.size(); i += step) hash = (hash ^ codes[i]) * 0x100000001b3u;
+      return static_cast<size_t>(hash);
+    }
+  };
   std::list<Entry> order_;  // most recently used first
-  std::unordered_map<std::u32string_view, std::list<Entry>::iterator> index_;
+  std::unordered_map<std::u32string_view, std::list<Entry>::iterator, Hash> index_;
 };
 
 }  // namespace win16::gdi::text

@@ -19,7 +19,6 @@ int Pixels(int64_t pen) { return static_cast<int>((pen + 32) >> 6); }
 // The characters of a text, after prefixes are taken out.
 struct Characters {
   std::vector<char32_t> codes;
-  std::vector<uint32_t> offsets;  // each one's first byte in the text
   std::vector<uint8_t> marked;    // empty without prefixes
 };
 
@@ -47,7 +46,7 @@ class LineBuilder {
 
  private:
   bool IsBlank(char32_t c) const { return c == ' ' || (c == '\t' && options_.expand_tabs); }
-  bool IsTab(size_t i) const { return chars_.codes[i] == '\t' && options_.expand_tabs; }
+  bool IsTab(size_t i) const { return options_.expand_tabs && chars_.codes[i] == '\t'; }
 
   // The pen after character `i` drawn at `x`, in logical order.
   int64_t Next(size_t i, int64_t x) const {
@@ -56,7 +55,7 @@ class LineBuilder {
         shaped_ ? shaped_->widths[i - begin_] : int64_t{font_.Advance(chars_.codes[i])} * 64;
     return std::min(kMaxPen, x + width);
   }
-  bool BreaksBefore(size_t i) const { return shaped_ && shaped_->breaks[i - begin_]; }
+  bool BreaksBefore(size_t i) const { return shaped_ && shaped_->any_breaks && shaped_->breaks[i - begin_]; }
   bool Marked(size_t i) const { return !chars_.marked.empty() && chars_.marked[i]; }
 
   TextLayout::Line Begin() const {
@@ -69,13 +68,14 @@ class LineBuilder {
     layout_.widest = std::max(layout_.widest, line.width);
     layout_.lines.push_back(line);
   }
-  void Place(TextLayout::Placed placed, size_t i, int64_t pen, int64_t next) {
+  // A new glyph for character `i` from pen `pen` to `next`.
+  TextLayout::Placed& Place(size_t i, int64_t pen, int64_t next) {
+    TextLayout::Placed& placed = layout_.glyphs.emplace_back();
     placed.x = Pixels(pen);
     placed.code = chars_.codes[i];
     placed.advance = Pixels(next) - placed.x;
-    placed.offset = chars_.offsets[i];
-    layout_.glyphs.push_back(placed);
     if (Marked(i)) layout_.underlines.push_back({placed.x, Pixels(next)});
+    return placed;
   }
 
   void Emit(size_t begin, size_t end) {
@@ -87,7 +87,7 @@ class LineBuilder {
     int64_t x = 0;
     for (size_t i = begin; i < end; ++i) {
       const int64_t next = Next(i, x);
-      if (!IsTab(i)) Place({}, i, x, next);
+      if (!IsTab(i)) Place(i, x, next);
       x = next;
     }
     End(line, x);
@@ -98,22 +98,25 @@ class LineBuilder {
     TextLayout::Line line = Begin();
     int64_t pen = 0;
     const auto from = static_cast<uint32_t>(begin - begin_), to = static_cast<uint32_t>(end - begin_);
-    for (const ShapedRun& run : VisualRuns(*shaped_, from, to)) {
+    // Most lines are one run left to right, which needs no reordering.
+    const bool one = shaped_->runs.size() == 1 && shaped_->runs[0].level == 0;
+    const std::vector<ShapedRun> runs = one ? std::vector<ShapedRun>{} : VisualRuns(*shaped_, from, to);
+    for (const ShapedRun& run : one ? shaped_->runs : runs) {
+      const uint32_t low = std::max(run.begin, from), high = std::min(run.end, to);
       for (uint32_t g = run.first_glyph; g < run.end_glyph; ++g) {
         const ShapedGlyph& glyph = shaped_->glyphs[g];
-        if (glyph.cluster < run.begin || glyph.cluster >= run.end) continue;
+        if (glyph.cluster < low || glyph.cluster >= high) continue;
         const size_t i = begin_ + glyph.cluster;
         if (IsTab(i)) {
           pen = Next(i, pen);
           continue;
         }
         const int64_t next = std::min(kMaxPen, pen + glyph.advance);
-        TextLayout::Placed placed;
+        TextLayout::Placed& placed = Place(i, pen, next);
         placed.glyph = static_cast<int32_t>(glyph.index);
         placed.source = glyph.source;
-        placed.dx = Pixels(pen + glyph.x_offset) - Pixels(pen);
-        placed.dy = -Pixels(glyph.y_offset);
-        Place(placed, i, pen, next);
+        if (glyph.x_offset != 0) placed.dx = Pixels(pen + glyph.x_offset) - placed.x;
+        if (glyph.y_offset != 0) placed.dy = -Pixels(glyph.y_offset);
         pen = next;
       }
     }
@@ -165,15 +168,13 @@ class LineBuilder {
 Characters ReadCharacters(const RealizedFont& font, const char* text, size_t count, bool prefixes) {
   Characters chars;
   chars.codes.reserve(count);
-  chars.offsets.reserve(count);
   bool escape = false;
-  font.ForEachCharacter(std::string_view(text, count), [&](char32_t c, size_t offset, size_t) {
+  font.ForEachCharacter(std::string_view(text, count), [&](char32_t c, size_t, size_t) {
     if (prefixes && c == '&' && !escape) {
       escape = true;
       return;
     }
     chars.codes.push_back(c);
-    chars.offsets.push_back(static_cast<uint32_t>(offset));
     if (prefixes) chars.marked.push_back(escape && c != '&');
     escape = false;
   });
@@ -192,6 +193,7 @@ TextLayout LayOutText(RealizedFont& font, const char* text, size_t count,
   const Characters chars = ReadCharacters(font, text, count, options.prefixes);
   LineBuilder builder(font, options, chars, layout);
   const std::vector<char32_t>& codes = chars.codes;
+  layout.glyphs.reserve(codes.size());
   const size_t n = codes.size();
   if (options.single_line) {
     if (n > 0) builder.Add(0, n);

@@ -32,7 +32,6 @@ struct TextLayout {
     int source = 0;
     int dx = 0, dy = 0;  // the glyph's offset from the pen (shaped marks); dy downwards
     int advance = 0;     // to the next glyph's pen
-    uint32_t offset = 0;  // the byte of the text `code` starts at
   };
   struct Span {
     int left, right;  // from the line's left

@@ -51,7 +51,6 @@ struct PlacedGlyph {
   std::string file;    // the host font file it comes from (a fallback's, perhaps)
   bool missing = false;  // no font has it: the missing-character glyph
   int glyph = -1;      // shaped: the glyph's index in `file`; -1: drawn by character
-  size_t offset = 0;   // the byte of the text `code` starts at
   int dx = 0, dy = 0;  // the glyph's offset from the pen; dy downwards
   double em_pixels = 0;  // the pixels per em of the face as drawn
   bool color = false;  // a colour glyph, drawn in its own colours
