@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <memory>
 #include <string>
@@ -90,8 +91,14 @@ class ShapeCache {
       return static_cast<size_t>(hash);
     }
   };
+  // char_traits<char32_t> compares one character at a time.
+  struct Equal {
+    bool operator()(std::u32string_view a, std::u32string_view b) const {
+      return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char32_t)) == 0;
+    }
+  };
   std::list<Entry> order_;  // most recently used first
-  std::unordered_map<std::u32string_view, std::list<Entry>::iterator, Hash> index_;
+  std::unordered_map<std::u32string_view, std::list<Entry>::iterator, Hash, Equal> index_;
 };
 
 }  // namespace win16::gdi::text
