@@ -204,6 +204,15 @@ std::shared_ptr<ShapedParagraph> Shape(RealizedFont& font, const char32_t* codes
            scripts[end] == scripts[begin] && sources[end] == sources[begin]) {
       ++end;
     }
+    if (end - begin == kMaxShapedRun && end < count) {
+      // A piece of a longer run ends after a space where it can.
+      for (size_t k = end; k > begin + kMaxShapedRun / 2; --k) {
+        if (codes[k - 1] == ' ') {
+          end = k;
+          break;
+        }
+      }
+    }
     ShapedRun run;
     run.begin = static_cast<uint32_t>(begin);
     run.end = static_cast<uint32_t>(end);

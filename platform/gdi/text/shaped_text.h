@@ -18,10 +18,11 @@ namespace win16::gdi::text {
 class RealizedFont;
 
 // Longer runs of one script, direction and face are shaped in pieces of
-// this many characters, and Thai is broken into words in pieces of
-// kMaxBreakPiece: the work on a line stays linear in its length, whatever
-// it holds (thousands of marks on one base, a megabyte without a space).
-inline constexpr size_t kMaxShapedRun = 1024;
+// at most this many characters (ending after a space where one is near),
+// and Thai is broken into words in pieces of kMaxBreakPiece: the work on a
+// line stays linear in its length, whatever it holds (HarfBuzz's is
+// quadratic in a stack of marks; a megabyte without a space).
+inline constexpr size_t kMaxShapedRun = 256;
 inline constexpr size_t kMaxBreakPiece = 1000;
 
 struct ShapedGlyph {
