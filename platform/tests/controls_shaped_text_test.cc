@@ -83,4 +83,25 @@ TEST_F(ShapedControlTest, EditAndListBoxDrawTheirTextShaped) {
   EXPECT_FALSE(TextOutInk(arabic) == TextOutInk("\u0627 \u0644")) << "the comparison sees glyphs";
 }
 
+// Typed right-to-left text arrives as the WM_CHARs of its bytes, as any
+// other: the edit control inserts the characters in the order typed, and
+// the caret follows them logically.
+TEST_F(ShapedControlTest, TypedHebrewAndArabicAreInsertedInOrder) {
+  ScopedCodePage mode(CodePage::kUtf8);
+  HWND edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE, 20, 20, 200, 30, parent_, 0, 0, nullptr);
+  ASSERT_NE(edit, 0);
+  SetFocus(edit);
+  const std::string typed = "\u05E9\u05DC\u05D5\u05DD \u0633\u0644\u0627\u0645 12";
+  for (char c : typed) SendMessage(edit, WM_CHAR, static_cast<WPARAM>(static_cast<BYTE>(c)), 1);
+  char text[128] = {};
+  GetWindowText(edit, text, sizeof text);
+  EXPECT_EQ(std::string(text), typed);
+  const LRESULT selection = SendMessage(edit, EM_GETSEL, 0, 0);
+  EXPECT_EQ(LOWORD(selection), typed.size());
+  EXPECT_EQ(HIWORD(selection), typed.size());
+  SetFocus(parent_);  // no caret in the picture
+  PumpUntilIdle();
+  EXPECT_TRUE(ScreenInk(20, 20, 200, 30) == TextOutInk(typed.c_str())) << "shown shaped";
+}
+
 }  // namespace

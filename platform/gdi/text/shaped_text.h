@@ -71,7 +71,7 @@ std::vector<ShapedRun> VisualRuns(const ShapedParagraph& paragraph, uint32_t beg
 class ShapeCache {
  public:
   // Longer paragraphs are not kept.
-  static constexpr size_t kMaxCharacters = 4096;
+  static constexpr size_t kMaxCharacters = 1024;
   static constexpr size_t kMaxEntries = 64;
 
   std::shared_ptr<const ShapedParagraph> Find(std::u32string_view codes);
