@@ -22,11 +22,11 @@ bool MayBeRightToLeft(const char32_t* codes, size_t count) {
   return std::any_of(codes, codes + count, [](char32_t c) { return c >= 0x590; });
 }
 
-// Fills `levels` with each character's embedding level; returns the
-// paragraph's (0 or 1).
-uint8_t BidiLevels(const char32_t* codes, size_t count, std::vector<uint8_t>& levels) {
+// Fills `levels` with each character's embedding level, the paragraph's
+// direction taken from its first strong character.
+void BidiLevels(const char32_t* codes, size_t count, std::vector<uint8_t>& levels) {
   levels.assign(count, 0);
-  if (count == 0 || !MayBeRightToLeft(codes, count)) return 0;
+  if (count == 0 || !MayBeRightToLeft(codes, count)) return;
   const auto* chars = reinterpret_cast<const FriBidiChar*>(codes);
   const auto length = static_cast<FriBidiStrIndex>(count);
   std::vector<FriBidiCharType> types(count);
@@ -37,10 +37,9 @@ uint8_t BidiLevels(const char32_t* codes, size_t count, std::vector<uint8_t>& le
   FriBidiParType direction = FRIBIDI_PAR_ON;  // from the first strong character
   if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction,
                                           bidi.data()) == 0) {
-    return 0;
+    return;
   }
   for (size_t i = 0; i < count; ++i) levels[i] = static_cast<uint8_t>(bidi[i]);
-  return FRIBIDI_IS_RTL(direction) ? 1 : 0;
 }
 
 // Each character's script; common and inherited characters (spaces,
@@ -158,6 +157,9 @@ bool BreaksByCluster(char32_t c) {
   return (c >= 0x0E80 && c <= 0x0EFF) || (c >= 0x1780 && c <= 0x17FF) || (c >= 0x19E0 && c <= 0x19FF);
 }
 
+// Marks in `breaks` where a line may break inside a word of Thai (at
+// libthai's word boundaries), Lao or Khmer (between clusters); only ever
+// at the start of a cluster.
 void FindBreaks(const char32_t* codes, size_t count, const std::vector<uint8_t>& cluster_start,
                 std::vector<uint8_t>& breaks) {
   breaks.assign(count, 0);
@@ -194,7 +196,7 @@ bool AnyBreaks(const std::vector<uint8_t>& breaks) {
 std::shared_ptr<ShapedParagraph> Shape(RealizedFont& font, const char32_t* codes, size_t count) {
   auto shaped = std::make_shared<ShapedParagraph>();
   std::vector<uint8_t> levels;
-  shaped->base_level = BidiLevels(codes, count, levels);
+  BidiLevels(codes, count, levels);
   const std::vector<hb_script_t> scripts = Scripts(codes, count);
   const std::vector<int> sources = Sources(font, codes, count);
   shaped->glyphs.reserve(count);

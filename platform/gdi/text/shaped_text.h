@@ -49,7 +49,6 @@ struct ShapedParagraph {
   // (between the words of Thai, the clusters of Lao and Khmer).
   std::vector<uint8_t> breaks;
   bool any_breaks = false;
-  uint8_t base_level = 0;  // the paragraph's direction: 1 right to left
 };
 
 // Shapes `count` characters in `font` (which Shapes()): bidi levels by
