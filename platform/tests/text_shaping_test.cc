@@ -133,6 +133,12 @@ const std::vector<Line>& Lines() {
        {{"\U0001F44D\U0001F3FD", "ltr", "NotoColorEmoji.ttf"},
         {" ", "ltr", "LiberationSans-Regular.ttf"},
         {"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466", "ltr", "NotoColorEmoji.ttf"}}},
+      // A heart and a smile the message font has as text, asked for as
+      // emoji (U+FE0F): the colour font draws them.
+      {"emoji presentation", "Arial", "\u2764\uFE0F \u263A\uFE0F",
+       {{"\u2764\uFE0F", "ltr", "NotoColorEmoji.ttf"},
+        {" ", "ltr", "LiberationSans-Regular.ttf"},
+        {"\u263A\uFE0F", "ltr", "NotoColorEmoji.ttf"}}},
       {"combining marks", "DejaVu Sans", "a\u0301\u0323\u0308 e\u0302\u0303\u0330 q\u0307\u0304",
        {{"a\u0301\u0323\u0308 e\u0302\u0303\u0330 q\u0307\u0304", "ltr", "DejaVuSans.ttf"}}},
   };
@@ -184,7 +190,7 @@ TEST(TextShaping, EachScriptsLineIsDrawnAsHarfBuzzShapesIt) {
     const bool colored = std::any_of(pixels.begin(), pixels.end(), [](uint32_t c) {
       return GetRValue(c) != GetGValue(c) || GetGValue(c) != GetBValue(c);
     });
-    EXPECT_EQ(colored, std::string(line.what) == "emoji");
+    EXPECT_EQ(colored, std::string(line.what).rfind("emoji", 0) == 0);
     RECT place{0, static_cast<INT>(n * kRow), 720, static_cast<INT>((n + 1) * kRow)};
     const LOGFONT log_font = FaceNamed(line.face);
     HFONT font = CreateFontIndirect(&log_font);

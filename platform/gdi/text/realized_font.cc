@@ -312,13 +312,14 @@ uint32_t RealizedFont::GlyphIndex(char32_t code) const {
   return FT_Get_Char_Index(face, code);
 }
 
-RealizedFont::Fallback* RealizedFont::FallbackFor(char32_t code, uint32_t* index) {
+RealizedFont::Fallback* RealizedFont::FallbackFor(char32_t code, uint32_t* index,
+                                                  Presentation presentation) {
   // Controls and the private use of symbol fonts have no fallback.
   if (symbol_map_ || log_font_.lfCharSet == SYMBOL_CHARSET || code < 0x20 ||
       (code >= 0x7F && code < 0xA0)) {
     return nullptr;
   }
-  const bool emoji = IsEmojiCode(code);
+  const bool emoji = presentation == Presentation::kEmoji || IsEmojiCode(code);
   for (const std::unique_ptr<Fallback>& fallback : fallbacks_) {
     if (fallback->face == nullptr || (emoji && !fallback->face->color_)) continue;
     if (FT_UInt found = FT_Get_Char_Index(fallback->face->face_, code); found != 0) {
@@ -392,7 +393,7 @@ void RealizedFont::Load(char32_t code, Glyph& glyph) {
     return;
   }
   uint32_t fallback_index = 0;
-  if (Fallback* fallback = FallbackFor(code, &fallback_index)) {
+  if (Fallback* fallback = FallbackFor(code, &fallback_index, Presentation::kDefault)) {
     Render(*fallback->face, fallback_index, fallback->choice.embolden || choice_.embolden, glyph);
     for (size_t i = 0; i < fallbacks_.size(); ++i) {
       if (fallbacks_[i].get() == fallback) glyph.source = static_cast<int>(i + 1);
@@ -415,19 +416,25 @@ RealizedFont::Face* RealizedFont::FaceOf(int source) const {
   return fallbacks_[static_cast<size_t>(source) - 1]->face.get();
 }
 
-int RealizedFont::SourceOf(char32_t code) {
+int RealizedFont::SourceOf(char32_t code, Presentation presentation) {
   if (!face_) return 0;
-  if (auto found = sources_.find(code); found != sources_.end()) return found->second;
+  const bool emoji = presentation == Presentation::kEmoji;
+  const char32_t key = emoji ? code | kEmojiKey : code;
+  if (auto found = sources_.find(key); found != sources_.end()) return found->second;
   int source = 0;
   uint32_t index = 0;
-  if (GlyphIndex(code) == 0) {
-    if (Fallback* fallback = FallbackFor(code, &index)) {
-      for (size_t i = 0; i < fallbacks_.size(); ++i) {
-        if (fallbacks_[i].get() == fallback) source = static_cast<int>(i + 1);
-      }
+  // Asked for as an emoji, a colour face comes before the font's own glyph.
+  const bool colored = emoji && !IsEmojiCode(code);
+  if (GlyphIndex(code) == 0 || colored) {
+    Fallback* fallback = FallbackFor(code, &index, presentation);
+    if (fallback != nullptr && colored && !fallback->face->color_ && GlyphIndex(code) != 0) {
+      fallback = nullptr;  // no colour face has it: the font's own glyph
+    }
+    for (size_t i = 0; fallback != nullptr && i < fallbacks_.size(); ++i) {
+      if (fallbacks_[i].get() == fallback) source = static_cast<int>(i + 1);
     }
   }
-  sources_.emplace(code, source);
+  sources_.emplace(key, source);
   return source;
 }
 

@@ -114,8 +114,11 @@ class RealizedFont {
   bool Shapes() const;
 
   // The face that draws `code`: 0 the font's own, n the n-th fallback;
-  // 0 too when no face has it (its missing glyph).  Looked up once.
-  int SourceOf(char32_t code);
+  // 0 too when no face has it (its missing glyph).  Looked up once.  With
+  // kEmoji (the character is followed by the emoji presentation selector
+  // U+FE0F) a colour face that has it comes first.
+  enum class Presentation { kDefault, kEmoji };
+  int SourceOf(char32_t code, Presentation presentation = Presentation::kDefault);
   // Whether face `source` has a glyph for `code`.
   bool SourceHas(int source, char32_t code) const;
   // Glyph `index` of face `source`, rasterised on first use and kept; the
@@ -164,7 +167,10 @@ class RealizedFont {
   Face* FaceOf(int source) const;
   const Glyph& LoadGlyphAt(int source, uint32_t index);
   // The fallback face that has `code` and its glyph index there, or null.
-  Fallback* FallbackFor(char32_t code, uint32_t* index);
+  Fallback* FallbackFor(char32_t code, uint32_t* index, Presentation presentation);
+  // Marks a key of sources_ as asked for with emoji presentation (above
+  // every code point).
+  static constexpr char32_t kEmojiKey = char32_t{1} << 31;
   void Render(Face& from, uint32_t index, bool embolden, Glyph& glyph);
 
   LOGFONT log_font_;

@@ -84,7 +84,9 @@ std::vector<int> Sources(RealizedFont& font, const char32_t* codes, size_t count
         (format || font.SourceHas(sources[i - 1], codes[i]))) {
       sources[i] = sources[i - 1];
     } else {
-      sources[i] = font.SourceOf(codes[i]);
+      const bool emoji = i + 1 < count && codes[i + 1] == 0xFE0F;
+      sources[i] = font.SourceOf(codes[i], emoji ? RealizedFont::Presentation::kEmoji
+                                                 : RealizedFont::Presentation::kDefault);
     }
   }
   return sources;
