@@ -6,6 +6,7 @@
 #include "gdi/dc.h"
 #include "gdi/objects.h"
 #include "gdi/text/font_cache.h"
+#include "gdi/text/shaped_text.h"
 #include "gdi/text/text_layout.h"
 #include "host/ansi_code_page.h"
 
@@ -29,6 +30,8 @@ bool DescribeFontRealization(HFONT font, FontRealization* realization) {
 }
 
 long GlyphRasterizationCount() { return gdi::text::GlyphRasterizations(); }
+
+long ParagraphShapingCount() { return gdi::text::ParagraphShapings(); }
 
 size_t RealizedFontCount() { return gdi::text::CachedFontCount(); }
 

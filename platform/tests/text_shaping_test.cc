@@ -363,6 +363,22 @@ TEST(TextShaping, Windows1252ModeDrawsGlyphAfterGlyph) {
   }
 }
 
+// A line measured as the message layout measures it and then drawn on
+// every tick is shaped once; so is a text measured and drawn by TextOut.
+TEST(TextShaping, ALineMeasuredAndDrawnIsShapedOnce) {
+  ScopedCodePage mode(CodePage::kUtf8);
+  Canvas canvas(600, 100, kWhite, FaceNamed("Arial", -24));
+  const char* line = "\u05E9\u05DC\u05D5\u05DD \u0633\u0644\u0627\u0645 and a little Latin, shaped once";
+  const long before = win16::testing::ParagraphShapingCount();
+  RECT measured{0, 0, 600, 0};
+  DrawText(canvas.dc(), line, -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
+  EXPECT_EQ(win16::testing::ParagraphShapingCount(), before + 1);
+  for (int tick = 0; tick < 3; ++tick) DrawText(canvas.dc(), line, -1, &measured, DT_WORDBREAK | DT_CENTER);
+  TextOut(canvas.dc(), 0, 50, line, static_cast<INT>(std::strlen(line)));
+  GetTextExtent(canvas.dc(), line, static_cast<INT>(std::strlen(line)));
+  EXPECT_EQ(win16::testing::ParagraphShapingCount(), before + 1) << "drawing shapes nothing again";
+}
+
 // Work on a line is bounded: ten thousand marks on one base are one
 // cluster of a few glyphs, and the longest text without a space lays out.
 TEST(TextShaping, LinesOfMarksOrWithoutSpacesStayBounded) {

@@ -195,7 +195,10 @@ bool AnyBreaks(const std::vector<uint8_t>& breaks) {
   return std::find(breaks.begin(), breaks.end(), 1) != breaks.end();
 }
 
+long shapings = 0;
+
 std::shared_ptr<ShapedParagraph> Shape(RealizedFont& font, const char32_t* codes, size_t count) {
+  ++shapings;
   auto shaped = std::make_shared<ShapedParagraph>();
   std::vector<uint8_t> levels;
   BidiLevels(codes, count, levels);
@@ -237,6 +240,8 @@ std::shared_ptr<ShapedParagraph> Shape(RealizedFont& font, const char32_t* codes
 }
 
 }  // namespace
+
+long ParagraphShapings() { return shapings; }
 
 std::shared_ptr<const ShapedParagraph> ShapeParagraph(RealizedFont& font, const char32_t* codes,
                                                       size_t count) {

@@ -60,6 +60,10 @@ struct ShapedParagraph {
 std::shared_ptr<const ShapedParagraph> ShapeParagraph(RealizedFont& font, const char32_t* codes,
                                                       size_t count);
 
+// Number of paragraphs shaped since the process started, the cache's
+// finds not counted (for tests of the cache).
+long ParagraphShapings();
+
 // The runs of `paragraph` that hold characters of [begin, end), cut to
 // them, in the order they are shown from left to right (the bidi
 // algorithm's rule L2 over the runs).

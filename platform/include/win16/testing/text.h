@@ -26,6 +26,10 @@ bool DescribeFontRealization(HFONT font, FontRealization* realization);
 // Glyphs rasterised since the process started, to check the glyph cache.
 long GlyphRasterizationCount();
 
+// Paragraphs shaped since the process started, to check that a line
+// laid out once is not shaped again when drawn.
+long ParagraphShapingCount();
+
 // Fonts realised and kept now.
 size_t RealizedFontCount();
 
