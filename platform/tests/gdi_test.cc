@@ -102,10 +102,10 @@ TEST_F(GdiObjectsTest, MakingAndDeletingObjectsHoldsNoMoreMemoryPastTheHandleSpa
     return brush;
   };
   for (int i = 0; i < 1000; ++i) cycle(RGB(i, 0, 0));
-  size_t before = mallinfo2().uordblks;
+  [[maybe_unused]] size_t before = mallinfo2().uordblks;
   HBRUSH last = 0;
   for (int i = 0; i < 70000; ++i) last = cycle(RGB(0, i, 0));
-  size_t after = mallinfo2().uordblks;
+  [[maybe_unused]] size_t after = mallinfo2().uordblks;
   HBRUSH next = CreateSolidBrush(RGB(0, 0, 1));
   EXPECT_NE(next, last) << "a value just released is handed out last, not first";
   DeleteObject(next);
