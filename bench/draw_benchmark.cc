@@ -121,6 +121,42 @@ BENCHMARK_CAPTURE(BM_DrawNextLineAccented, windows_1252, win16::testing::CodePag
 BENCHMARK_CAPTURE(BM_DrawNextLineAccented, utf8, win16::testing::CodePage::kUtf8)
     ->Unit(benchmark::kMicrosecond);
 
+// The tick with a line of Arabic words (joined, right to left, from the
+// fallback face): shaped when the message is laid out, not on the tick.
+void BM_DrawNextLineArabic(benchmark::State& state) {
+  Scene& scene = TheScene();
+  static TMessageText* message = [&] {
+    auto* made = new TMessageText;
+    std::string text;
+    for (int i = 0; i < 6; ++i) text += "\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645 ";
+    RECT client = {0, 0, kWidth, kHeight};
+    made->AddLine(new TMessageLine(scene.dc, client, text.c_str()));
+    DrawNextLine(scene.dc, *made, *scene.background);
+    return made;
+  }();
+  for (auto _ : state) DrawNextLine(scene.dc, *message, *scene.background);
+}
+BENCHMARK(BM_DrawNextLineArabic)->Unit(benchmark::kMicrosecond);
+
+// Measuring the worst lines, wrapped to 1000 pixels: ten thousand marks on
+// one base, and the longest text without a space (cut to 64 KB) in Thai,
+// which breaks between dictionary words.  Too long for the shape cache,
+// so each call shapes them again.
+void BM_MeasureUnboundedLine(benchmark::State& state, const char* unit, size_t bytes) {
+  Scene& scene = TheScene();
+  std::string text = "a";
+  while (text.size() < bytes) text += unit;
+  for (auto _ : state) {
+    RECT rect = {0, 0, 1000, 0};
+    benchmark::DoNotOptimize(
+        DrawText(scene.dc, text.c_str(), -1, &rect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+BENCHMARK_CAPTURE(BM_MeasureUnboundedLine, marks_10000, "\u0301", 20001)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MeasureUnboundedLine, thai_1mb, "\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22", 1 << 20)
+    ->Unit(benchmark::kMillisecond);
+
 // The least a tick must do: copy the line's rectangle back from the
 // background and blend the line's cached glyphs.
 void BM_TickBareWork(benchmark::State& state) {

@@ -10,11 +10,13 @@ set -euo pipefail
 
 # Building and running: the compiler and CMake; fonts through fontconfig
 # and FreeType, with metric-compatible faces for the Windows ones and a
-# compact face for Chinese, Japanese and Korean text; PNG for snapshots;
+# compact face for Chinese, Japanese and Korean text; HarfBuzz (shaping),
+# FriBidi (bidi order) and libthai (Thai word breaks); PNG for snapshots;
 # Xlib, and XCB with MIT-SHM for the pixels, RandR for several monitors;
 # xdpyinfo, by which the run command tells whether there is a screen.
 packages=(build-essential cmake pkg-config
   libfontconfig-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei libpng-dev
+  libharfbuzz-dev libfribidi-dev libthai-dev
   libx11-dev libxcb-shm0-dev libxrandr-dev x11-utils)
 
 # Testing: googletest; clang with its libFuzzer runtime for the fuzz
@@ -23,10 +25,13 @@ packages=(build-essential cmake pkg-config
 # by hand as a user would; xrandr to make monitors on Xvfb; xwd for
 # screenshots; xscreensaver, which a whole-program test runs the saver
 # under; readelf (binutils), desktop-file-validate and mandoc for what is
-# installed; python3 for the include check; shellcheck for the scripts.
+# installed; python3 for the include check; shellcheck for the scripts;
+# Noto faces for other scripts and colour emoji, and hb-shape, which the
+# text tests compare with.
 test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev
   libxtst-dev libxfixes-dev xvfb openbox xdotool x11-apps x11-xserver-utils xscreensaver
-  binutils desktop-file-utils mandoc python3 shellcheck)
+  binutils desktop-file-utils mandoc python3 shellcheck
+  fonts-noto-core fonts-noto-color-emoji libharfbuzz-bin)
 
 if [ "${1:-}" = --test ]; then
   shift

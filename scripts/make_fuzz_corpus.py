@@ -98,6 +98,11 @@ def messages():
     yield "long_line", b"x" * 400 + b"\n" + b"y" * 199 + b"\nz"
     yield "words", b"The quick brown fox jumps over the lazy dog and keeps running\n\n\t tabs \n"
     yield "high_bytes", bytes(range(1, 256)) + b"\n"
+    # Text that is shaped: joined, right to left, mixed, marks, Thai, emoji.
+    yield "scripts", ("\u0627\u0644\u0633\u0644\u0627\u0645 \u05e9\u05e0\u05ea 2024 abc\n"
+                      "\u0915\u094d\u0937 \u0e20\u0e32\u0e29\u0e32\u0e44\u0e17\u0e22 a\u0301\u0323\n"
+                      "\U0001f44d\U0001f3fd \U0001f468\u200d\U0001f469\u200d\U0001f467 \u2764\ufe0f\n"
+                      "\u202e\u05d0(b[c\u05d1)\u202c \u0e9e\u0eb2\u0eaa\u0eb2 \u1797\u17b6\u179f\n").encode()
 
 
 def scripts():

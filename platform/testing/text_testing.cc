@@ -6,6 +6,7 @@
 #include "gdi/dc.h"
 #include "gdi/objects.h"
 #include "gdi/text/font_cache.h"
+#include "gdi/text/shaped_text.h"
 #include "gdi/text/text_layout.h"
 #include "host/ansi_code_page.h"
 
@@ -29,6 +30,8 @@ bool DescribeFontRealization(HFONT font, FontRealization* realization) {
 }
 
 long GlyphRasterizationCount() { return gdi::text::GlyphRasterizations(); }
+
+long ParagraphShapingCount() { return gdi::text::ParagraphShapings(); }
 
 size_t RealizedFontCount() { return gdi::text::CachedFontCount(); }
 
@@ -60,9 +63,21 @@ std::vector<PlacedGlyph> GlyphRun(HDC dc, const char* text, int count) {
   const size_t length = count < 0 ? std::strlen(text) : static_cast<size_t>(count);
   const gdi::text::TextLayout layout = gdi::text::LayOutText(*font, text, length, options);
   for (const gdi::text::TextLayout::Placed& placed : layout.glyphs) {
-    const gdi::text::Glyph& glyph = font->GlyphOf(placed.code);
-    run.push_back({placed.code, placed.x, glyph.advance, font->SourceFile(glyph.source),
-                   glyph.source < 0});
+    const bool shaped = placed.glyph >= 0;
+    const gdi::text::Glyph& glyph = shaped ? font->GlyphAt(placed.source, static_cast<uint32_t>(placed.glyph))
+                                           : font->GlyphOf(placed.code);
+    PlacedGlyph out;
+    out.code = placed.code;
+    out.x = placed.x;
+    out.advance = placed.advance;
+    out.file = font->SourceFile(glyph.source);
+    out.missing = shaped ? placed.glyph == 0 : glyph.source < 0;
+    out.glyph = placed.glyph;
+    out.dx = placed.dx;
+    out.dy = placed.dy;
+    out.em_pixels = font->SourceEm(glyph.source < 0 ? 0 : glyph.source);
+    out.color = glyph.color != nullptr;
+    run.push_back(out);
   }
   return run;
 }

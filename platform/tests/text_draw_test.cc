@@ -14,98 +14,14 @@
 #include "gdi/dc.h"
 #include "gdi/text/text_render.h"
 #include "pixels/surface.h"
+#include "text_canvas.h"
 
 namespace {
 
-LOGFONT Arial(INT height) {
-  LOGFONT font{};
-  font.lfHeight = height;
-  font.lfWeight = FW_NORMAL;
-  std::strcpy(font.lfFaceName, "Arial");
-  return font;
-}
-
-struct Box {
-  int left = 0, top = 0, right = 0, bottom = 0;  // right, bottom exclusive
-  bool empty() const { return right <= left; }
-  bool operator==(const Box&) const = default;
-};
-
-// A memory DC on a 32-bit bitmap filled with one colour, with a font.
-class Canvas {
- public:
-  Canvas(int width, int height, COLORREF background, const LOGFONT& log_font = Arial(-20))
-      : width_(width), height_(height), background_(background), dc_(CreateCompatibleDC(0)),
-        bitmap_(CreateCompatibleBitmap(dc_, width, height)), font_(CreateFontIndirect(&log_font)) {
-    old_bitmap_ = SelectObject(dc_, bitmap_);
-    old_font_ = SelectObject(dc_, font_);
-    HBRUSH brush = CreateSolidBrush(background);
-    RECT all{0, 0, static_cast<INT>(width), static_cast<INT>(height)};
-    FillRect(dc_, &all, brush);
-    DeleteObject(brush);
-    SetBkMode(dc_, TRANSPARENT);
-    SetTextColor(dc_, RGB(0, 0, 0));
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-  ~Canvas() {
-    SelectObject(dc_, old_font_);
-    SelectObject(dc_, old_bitmap_);
-    DeleteDC(dc_);
-    DeleteObject(bitmap_);
-    DeleteObject(font_);
-  }
-
-  HDC dc() const { return dc_; }
-
-  std::vector<uint32_t> Pixels() const {
-    std::vector<uint32_t> pixels;
-    int width = 0, height = 0;
-    EXPECT_TRUE(win16::testing::ReadDcPixels(dc_, &pixels, &width, &height));
-    EXPECT_EQ(width, width_);
-    EXPECT_EQ(height, height_);
-    return pixels;
-  }
-  COLORREF At(const std::vector<uint32_t>& pixels, int x, int y) const {
-    return pixels[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
-  }
-
-  // The bounding box of the pixels that differ from the background.
-  Box Ink() const {
-    std::vector<uint32_t> pixels = Pixels();
-    Box box{width_, height_, 0, 0};
-    for (int y = 0; y < height_; ++y) {
-      for (int x = 0; x < width_; ++x) {
-        if (At(pixels, x, y) != background_) {
-          box.left = std::min(box.left, x);
-          box.top = std::min(box.top, y);
-          box.right = std::max(box.right, x + 1);
-          box.bottom = std::max(box.bottom, y + 1);
-        }
-      }
-    }
-    return box.right <= box.left ? Box{} : box;
-  }
-
-  TEXTMETRIC Metrics() const {
-    TEXTMETRIC metrics{};
-    EXPECT_TRUE(GetTextMetrics(dc_, &metrics));
-    return metrics;
-  }
-  int Extent(const char* text) const {
-    return LOWORD(GetTextExtent(dc_, text, static_cast<INT>(std::strlen(text))));
-  }
-
- private:
-  int width_, height_;
-  COLORREF background_;
-  HDC dc_;
-  HBITMAP bitmap_;
-  HFONT font_;
-  HGDIOBJ old_bitmap_ = 0, old_font_ = 0;
-};
-
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+using text_tests::Arial;
+using text_tests::Box;
+using text_tests::Canvas;
+using text_tests::kWhite;
 
 TEST(DrawTextCalcRect, MeasuresLinesAsTheMessageLayoutNeedsThem) {
   Canvas canvas(10, 10, kWhite);

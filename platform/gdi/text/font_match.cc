@@ -198,7 +198,8 @@ const char* GenericFamilyFor(BYTE pitch_and_family) {
 }
 
 std::optional<HostFontChoice> ChooseFallbackFont(const LOGFONT& log_font,
-                                                 const std::string& family, char32_t code) {
+                                                 const std::string& family, char32_t code,
+                                                 FallbackColor color_wanted) {
   FcConfig* config = Config();
   if (config == nullptr) return std::nullopt;
   UniquePattern pattern(FcPatternCreate());
@@ -213,6 +214,7 @@ std::optional<HostFontChoice> ChooseFallbackFont(const LOGFONT& log_font,
                       FcWeightFromOpenType(std::clamp<int>(log_font.lfWeight, 1, 1000)));
   FcPatternAddInteger(pattern.get(), FC_SLANT, log_font.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
+  if (color_wanted == FallbackColor::kColor) FcPatternAddBool(pattern.get(), FC_COLOR, FcTrue);
   if (!FcConfigSubstitute(config, pattern.get(), FcMatchPattern)) return std::nullopt;
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
@@ -224,7 +226,9 @@ std::optional<HostFontChoice> ChooseFallbackFont(const LOGFONT& log_font,
     return std::nullopt;
   }
   FcBool color = FcFalse;
-  if (FcPatternGetBool(font.get(), FC_COLOR, 0, &color) == FcResultMatch && color) {
+  FcPatternGetBool(font.get(), FC_COLOR, 0, &color);
+  if ((color_wanted == FallbackColor::kMonochrome && color) ||
+      (color_wanted == FallbackColor::kColor && !color)) {
     return std::nullopt;
   }
   return Describe(font.get());

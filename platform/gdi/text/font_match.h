@@ -56,9 +56,12 @@ HostFontChoice ChooseHostFont(const LOGFONT& log_font);
 // The host font fontconfig picks to draw `code` in place of the font of
 // `log_font` (whose chosen family is `family`), in its weight and slant,
 // as Pango does; none when no font that fontconfig knows has `code`, or
-// only a colour (emoji bitmap) font has it.
+// none of the kind `color` asks for: kMonochrome refuses a colour (emoji
+// bitmap) font, kColor wants one, kAny takes either.
+enum class FallbackColor { kMonochrome, kColor, kAny };
 std::optional<HostFontChoice> ChooseFallbackFont(const LOGFONT& log_font,
-                                                 const std::string& family, char32_t code);
+                                                 const std::string& family, char32_t code,
+                                                 FallbackColor color = FallbackColor::kMonochrome);
 
 }  // namespace win16::gdi::text
 

@@ -5,6 +5,8 @@
 #include FT_ADVANCES_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +17,7 @@
 
 #include "gdi/text/code_pages.h"
 #include "gdi/text/font_cache.h"
+#include "gdi/text/shaped_text.h"
 #include "host/ascii_case.h"
 
 namespace win16::gdi::text {
@@ -40,14 +43,69 @@ constexpr FT_UInt kPointsPerInch = 72;
 
 int RoundToInt(double value) { return static_cast<int>(std::lround(value)); }
 
+// The colour bitmap in `slot` (premultiplied BGRA) scaled by `scale` into
+// `glyph`, each pixel the mean of those it covers; returns the bytes kept.
+size_t ScaleColorBitmap(FT_GlyphSlot slot, double scale, Glyph& glyph) {
+  const FT_Bitmap& bitmap = slot->bitmap;
+  if (bitmap.buffer == nullptr || bitmap.width == 0 || bitmap.rows == 0 || !(scale > 0)) return 0;
+  const int from_width = static_cast<int>(bitmap.width), from_rows = static_cast<int>(bitmap.rows);
+  const int width = std::clamp(RoundToInt(from_width * scale), 1, kMaxGlyphSide);
+  const int rows = std::clamp(RoundToInt(from_rows * scale), 1, kMaxGlyphSide);
+  const size_t size = static_cast<size_t>(width) * static_cast<size_t>(rows);
+  std::unique_ptr<uint32_t[]> color(new (std::nothrow) uint32_t[size]);
+  if (!color) return 0;
+  const ptrdiff_t pitch = bitmap.pitch;
+  const uint8_t* top_row =
+      pitch >= 0 ? bitmap.buffer : bitmap.buffer + (-pitch) * static_cast<ptrdiff_t>(from_rows - 1);
+  // The source span of target column or row `i` of `count` over `from`.
+  auto span = [](int i, int count, int from, int* begin, int* end) {
+    *begin = std::min(from - 1, static_cast<int>(static_cast<int64_t>(i) * from / count));
+    *end = std::max(*begin + 1, static_cast<int>(static_cast<int64_t>(i + 1) * from / count));
+  };
+  for (int y = 0; y < rows; ++y) {
+    int y0, y1;
+    span(y, rows, from_rows, &y0, &y1);
+    for (int x = 0; x < width; ++x) {
+      int x0, x1;
+      span(x, width, from_width, &x0, &x1);
+      uint32_t sum[4] = {0, 0, 0, 0};
+      for (int sy = y0; sy < y1; ++sy) {
+        const uint8_t* row = top_row + pitch * sy;
+        for (int sx = x0; sx < x1; ++sx) {
+          for (int c = 0; c < 4; ++c) sum[c] += row[sx * 4 + c];
+        }
+      }
+      const uint32_t n = static_cast<uint32_t>((y1 - y0) * (x1 - x0));
+      auto mean = [&](int c) { return (sum[c] + n / 2) / n; };
+      // BGRA bytes to 0xAARRGGBB.
+      color[static_cast<size_t>(y) * width + x] = mean(3) << 24 | mean(2) << 16 | mean(1) << 8 | mean(0);
+    }
+  }
+  glyph.left = std::clamp(RoundToInt(slot->bitmap_left * scale), -kMaxGlyphSide, kMaxGlyphSide);
+  glyph.top = std::clamp(RoundToInt(slot->bitmap_top * scale), -kMaxGlyphSide, kMaxGlyphSide);
+  glyph.width = width;
+  glyph.rows = rows;
+  glyph.color = std::move(color);
+  return size * sizeof(uint32_t);
+}
+
 }  // namespace
 
 struct RealizedFont::Face {
   explicit Face(FT_Face face) : face_(face) {}
   Face(const Face&) = delete;
   Face& operator=(const Face&) = delete;
-  ~Face() { FT_Done_Face(face_); }
+  ~Face() {
+    if (shaping_ != nullptr) hb_font_destroy(shaping_);
+    if (exact_ != nullptr) hb_font_destroy(exact_);
+    FT_Done_Face(face_);
+  }
   FT_Face face_;
+  bool color_ = false;  // colour bitmaps (emoji), loaded with FT_LOAD_COLOR
+  double scale_ = 1;    // a colour strike's pixels to the line's
+  hb_font_t* exact_ = nullptr;    // HarfBuzz's FreeType font: its own advances
+  hb_font_t* shaping_ = nullptr;  // over it, GlyphAt's whole-pixel advances
+  ShapingContext context_{};
 };
 
 struct RealizedFont::Fallback {
@@ -78,7 +136,8 @@ LOGFONT NormalizeLogFont(const LOGFONT& log_font) {
 
 RealizedFont::RealizedFont(const LOGFONT& normalized, HostFontChoice choice,
                            std::unique_ptr<Face> face)
-    : log_font_(normalized), choice_(std::move(choice)), face_(std::move(face)) {}
+    : log_font_(normalized), choice_(std::move(choice)), face_(std::move(face)),
+      shape_cache_(std::make_unique<ShapeCache>()) {}
 
 RealizedFont::~RealizedFont() = default;
 
@@ -253,21 +312,36 @@ uint32_t RealizedFont::GlyphIndex(char32_t code) const {
   return FT_Get_Char_Index(face, code);
 }
 
-RealizedFont::Fallback* RealizedFont::FallbackFor(char32_t code, uint32_t* index) {
+RealizedFont::Fallback* RealizedFont::FallbackFor(char32_t code, uint32_t* index,
+                                                  Presentation presentation) {
   // Controls and the private use of symbol fonts have no fallback.
   if (symbol_map_ || log_font_.lfCharSet == SYMBOL_CHARSET || code < 0x20 ||
       (code >= 0x7F && code < 0xA0)) {
     return nullptr;
   }
+  const bool emoji = presentation == Presentation::kEmoji || IsEmojiCode(code);
   for (const std::unique_ptr<Fallback>& fallback : fallbacks_) {
-    if (fallback->face == nullptr) continue;
+    if (fallback->face == nullptr || (emoji && !fallback->face->color_)) continue;
     if (FT_UInt found = FT_Get_Char_Index(fallback->face->face_, code); found != 0) {
       *index = found;
       return fallback.get();
     }
   }
-  std::optional<HostFontChoice> choice = ChooseFallbackFont(log_font_, choice_.family, code);
-  if (!choice) return nullptr;
+  std::optional<HostFontChoice> choice = ChooseFallbackFont(
+      log_font_, choice_.family, code, emoji ? FallbackColor::kColor : FallbackColor::kMonochrome);
+  if (!choice) {
+    if (!emoji) return nullptr;
+    // No colour font has it: any face that has it draws it.
+    for (const std::unique_ptr<Fallback>& fallback : fallbacks_) {
+      if (fallback->face == nullptr) continue;
+      if (FT_UInt found = FT_Get_Char_Index(fallback->face->face_, code); found != 0) {
+        *index = found;
+        return fallback.get();
+      }
+    }
+    choice = ChooseFallbackFont(log_font_, choice_.family, code, FallbackColor::kAny);
+    if (!choice) return nullptr;
+  }
   for (const std::unique_ptr<Fallback>& fallback : fallbacks_) {
     // A face already open that fontconfig says has it, but does not.
     if (fallback->choice.file == choice->file && fallback->choice.index == choice->index) {
@@ -296,6 +370,12 @@ RealizedFont::Fallback* RealizedFont::FallbackFor(char32_t code, uint32_t* index
     }
   } else if (face->num_fixed_sizes > 0) {
     FT_Select_Size(face, 0);
+    const FT_Size_Metrics& size = face->size->metrics;
+    const double strike = static_cast<double>(size.ascender - size.descender) / 64;
+    if (FT_HAS_COLOR(face) && strike > 0) {
+      made->face->color_ = true;
+      made->face->scale_ = metrics_.height / strike;
+    }
   }
   *index = FT_Get_Char_Index(face, code);
   return *index != 0 ? made : nullptr;
@@ -313,7 +393,7 @@ void RealizedFont::Load(char32_t code, Glyph& glyph) {
     return;
   }
   uint32_t fallback_index = 0;
-  if (Fallback* fallback = FallbackFor(code, &fallback_index)) {
+  if (Fallback* fallback = FallbackFor(code, &fallback_index, Presentation::kDefault)) {
     Render(*fallback->face, fallback_index, fallback->choice.embolden || choice_.embolden, glyph);
     for (size_t i = 0; i < fallbacks_.size(); ++i) {
       if (fallbacks_[i].get() == fallback) glyph.source = static_cast<int>(i + 1);
@@ -325,6 +405,122 @@ void RealizedFont::Load(char32_t code, Glyph& glyph) {
   glyph.source = -1;
 }
 
+bool RealizedFont::Shapes() const {
+  return face_ != nullptr && host::AnsiIsUtf8() && log_font_.lfCharSet != OEM_CHARSET &&
+         log_font_.lfCharSet != SYMBOL_CHARSET;
+}
+
+RealizedFont::Face* RealizedFont::FaceOf(int source) const {
+  if (source == 0) return face_.get();
+  if (source < 0 || static_cast<size_t>(source) > fallbacks_.size()) return nullptr;
+  return fallbacks_[static_cast<size_t>(source) - 1]->face.get();
+}
+
+int RealizedFont::SourceOf(char32_t code, Presentation presentation) {
+  if (!face_) return 0;
+  const bool emoji = presentation == Presentation::kEmoji;
+  const char32_t key = emoji ? code | kEmojiKey : code;
+  if (auto found = sources_.find(key); found != sources_.end()) return found->second;
+  int source = 0;
+  uint32_t index = 0;
+  // Asked for as an emoji, a colour face comes before the font's own glyph.
+  const bool colored = emoji && !IsEmojiCode(code);
+  if (GlyphIndex(code) == 0 || colored) {
+    Fallback* fallback = FallbackFor(code, &index, presentation);
+    if (fallback != nullptr && colored && !fallback->face->color_ && GlyphIndex(code) != 0) {
+      fallback = nullptr;  // no colour face has it: the font's own glyph
+    }
+    for (size_t i = 0; fallback != nullptr && i < fallbacks_.size(); ++i) {
+      if (fallbacks_[i].get() == fallback) source = static_cast<int>(i + 1);
+    }
+  }
+  sources_.emplace(key, source);
+  return source;
+}
+
+bool RealizedFont::SourceHas(int source, char32_t code) const {
+  if (source == 0) return face_ != nullptr && GlyphIndex(code) != 0;
+  const Face* face = FaceOf(source);
+  return face != nullptr && FT_Get_Char_Index(face->face_, code) != 0;
+}
+
+const Glyph& RealizedFont::LoadGlyphAt(int source, uint32_t index) {
+  Glyph* slot = nullptr;
+  if (source == 0 && index < kDirectGlyphs) {
+    indexed_loaded_.set(index);
+    slot = &indexed_direct_[index];
+  } else {
+    const uint64_t key = uint64_t{static_cast<uint32_t>(source)} << 32 | index;
+    if (auto found = indexed_glyphs_.find(key); found != indexed_glyphs_.end()) return found->second;
+    slot = &indexed_glyphs_[key];
+  }
+  Glyph& glyph = *slot;
+  glyph.source = source;
+  Face* face = FaceOf(source);
+  if (face == nullptr) {
+    glyph.advance = metrics_.ave_char_width;
+    return glyph;
+  }
+  const bool embolden = choice_.embolden || (source > 0 && fallbacks_[source - 1]->choice.embolden);
+  Render(*face, index, embolden, glyph);
+  return glyph;
+}
+
+namespace {
+
+hb_position_t ShapingAdvance(hb_font_t*, void* font_data, hb_codepoint_t glyph, void*);
+
+// HarfBuzz's functions with the advances replaced; the rest come from the
+// FreeType font beneath.
+hb_font_funcs_t* AdvanceFuncs() {
+  static hb_font_funcs_t* funcs = [] {
+    hb_font_funcs_t* made = hb_font_funcs_create();
+    hb_font_funcs_set_glyph_h_advance_func(made, ShapingAdvance, nullptr, nullptr);
+    hb_font_funcs_make_immutable(made);
+    return made;
+  }();
+  return funcs;
+}
+
+}  // namespace
+
+hb_font_t* RealizedFont::ShapingFont(int source, ShapingAdvances advances) {
+  Face* face = FaceOf(source);
+  if (face == nullptr) return nullptr;
+  if (face->exact_ == nullptr) {
+    hb_font_t* exact = hb_ft_font_create_referenced(face->face_);
+    if (exact == hb_font_get_empty()) return nullptr;
+    // Light hinting changes no advance: FreeType gives the unrounded ones.
+    hb_ft_font_set_load_flags(exact, face->color_ ? FT_LOAD_COLOR : FT_LOAD_TARGET_LIGHT);
+    face->exact_ = exact;
+  }
+  // A colour strike's own advances are not the line's.
+  if (advances == ShapingAdvances::kExact && !face->color_) return face->exact_;
+  if (face->shaping_ == nullptr) {
+    hb_font_t* font = hb_font_create_sub_font(face->exact_);
+    if (font == hb_font_get_empty()) return nullptr;
+    face->context_ = {this, source};
+    hb_font_set_funcs(font, AdvanceFuncs(), &face->context_, nullptr);
+    face->shaping_ = font;
+  }
+  return face->shaping_;
+}
+
+namespace {
+
+hb_position_t ShapingAdvance(hb_font_t*, void* font_data, hb_codepoint_t glyph, void*) {
+  const auto* context = static_cast<const RealizedFont::ShapingContext*>(font_data);
+  return context->font->GlyphAt(context->source, glyph).advance * 64;
+}
+
+}  // namespace
+
+double RealizedFont::SourceEm(int source) const {
+  const Face* face = FaceOf(source);
+  if (face == nullptr || !face->color_) return metrics_.em_pixels;
+  return face->face_->size->metrics.y_ppem * face->scale_;
+}
+
 std::string RealizedFont::SourceFile(int source) const {
   if (source == 0) return choice_.file;
   if (source < 0 || static_cast<size_t>(source) > fallbacks_.size()) return {};
@@ -334,15 +530,21 @@ std::string RealizedFont::SourceFile(int source) const {
 void RealizedFont::Render(Face& from, uint32_t index, bool embolden, Glyph& glyph) {
   ++rasterizations;
   FT_Face face = from.face_;
-  FT_Int32 flags = FT_LOAD_TARGET_LIGHT | (FT_IS_SCALABLE(face) ? FT_LOAD_NO_BITMAP : 0);
+  FT_Int32 flags = from.color_ ? FT_LOAD_COLOR
+                               : FT_LOAD_TARGET_LIGHT | (FT_IS_SCALABLE(face) ? FT_LOAD_NO_BITMAP : 0);
   if (FT_Load_Glyph(face, index, flags) != 0 && FT_Load_Glyph(face, 0, flags) != 0) return;
   FT_GlyphSlot slot = face->glyph;
   if (embolden && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_GlyphSlot_Embolden(slot);
-  glyph.advance = static_cast<int>(std::clamp<FT_Pos>((slot->advance.x + 32) >> 6, 0, kMaxGlyphSide));
+  glyph.advance = static_cast<int>(
+      std::clamp<double>(std::round(slot->advance.x * from.scale_ / 64), 0, kMaxGlyphSide));
   if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
     return;
   }
   const FT_Bitmap& bitmap = slot->bitmap;
+  if (bitmap.pixel_mode == FT_PIXEL_MODE_BGRA) {
+    glyph_bytes_ += ScaleColorBitmap(slot, from.scale_, glyph);
+    return;
+  }
   if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return;
   const int width = static_cast<int>(std::min<unsigned>(bitmap.width, kMaxGlyphSide));
   const int rows = static_cast<int>(std::min<unsigned>(bitmap.rows, kMaxGlyphSide));

@@ -18,7 +18,11 @@
 #include "gdi/text/font_match.h"
 #include "host/ansi_code_page.h"
 
+struct hb_font_t;
+
 namespace win16::gdi::text {
+
+class ShapeCache;
 
 // The largest |lfHeight| and |lfWidth| honoured, in pixels; larger ones
 // are taken as this, so no font allocates without bound.
@@ -37,6 +41,8 @@ struct Glyph {
   int advance = 0;  // >= 0
   int source = 0;   // the face: 0 the font's own, n the n-th fallback, -1 the missing glyph
   std::unique_ptr<uint8_t[]> coverage;  // rows * width bytes, 0 (none) to 255 (full)
+  // A colour font's glyph instead: rows * width premultiplied 0xAARRGGBB.
+  std::unique_ptr<uint32_t[]> color;
 };
 
 struct FontMetrics {
@@ -102,6 +108,45 @@ class RealizedFont {
   }
   int Advance(char32_t code) { return GlyphOf(code).advance; }
 
+  // Whether text in this font is shaped (text_shape.h): in the UTF-8
+  // character set, for every character set but OEM and symbol.  Windows-1252
+  // mode and those two draw glyph after glyph, as Windows 3.1 did.
+  bool Shapes() const;
+
+  // The face that draws `code`: 0 the font's own, n the n-th fallback;
+  // 0 too when no face has it (its missing glyph).  Looked up once.  With
+  // kEmoji (the character is followed by the emoji presentation selector
+  // U+FE0F) a colour face that has it comes first.
+  enum class Presentation { kDefault, kEmoji };
+  int SourceOf(char32_t code, Presentation presentation = Presentation::kDefault);
+  // Whether face `source` has a glyph for `code`.
+  bool SourceHas(int source, char32_t code) const;
+  // Glyph `index` of face `source`, rasterised on first use and kept; the
+  // reference stays valid for the life of the font.
+  const Glyph& GlyphAt(int source, uint32_t index) {
+    if (source == 0 && index < kDirectGlyphs && indexed_loaded_[index]) return indexed_direct_[index];
+    return LoadGlyphAt(source, index);
+  }
+  // HarfBuzz's view of face `source`: its tables at the font's size, with
+  // the advances of GlyphAt (whole pixels, as Windows places glyphs) or
+  // the face's own, unrounded (for scripts whose letters join: whole
+  // pixels would open or close every join and add up along the line).
+  // Null without a face or when memory ran out.
+  enum class ShapingAdvances { kWholePixels, kExact };
+  hb_font_t* ShapingFont(int source, ShapingAdvances advances);
+  // The pixels per em face `source` is drawn at (a colour bitmap font's
+  // strike scaled to the line).
+  double SourceEm(int source) const;
+
+  // What HarfBuzz's advance callback finds a face's glyphs by.
+  struct ShapingContext {
+    RealizedFont* font;
+    int source;
+  };
+
+  // The layout's cache of shaped paragraphs, which lives as long as the font.
+  ShapeCache& shape_cache() { return *shape_cache_; }
+
   // The file of the face a glyph's `source` names; empty for -1.
   std::string SourceFile(int source) const;
 
@@ -119,8 +164,13 @@ class RealizedFont {
   void ComputeMetrics();
   void Load(char32_t code, Glyph& glyph);
   uint32_t GlyphIndex(char32_t code) const;
+  Face* FaceOf(int source) const;
+  const Glyph& LoadGlyphAt(int source, uint32_t index);
   // The fallback face that has `code` and its glyph index there, or null.
-  Fallback* FallbackFor(char32_t code, uint32_t* index);
+  Fallback* FallbackFor(char32_t code, uint32_t* index, Presentation presentation);
+  // Marks a key of sources_ as asked for with emoji presentation (above
+  // every code point).
+  static constexpr char32_t kEmojiKey = char32_t{1} << 31;
   void Render(Face& from, uint32_t index, bool embolden, Glyph& glyph);
 
   LOGFONT log_font_;
@@ -133,6 +183,12 @@ class RealizedFont {
   std::bitset<kDirectGlyphs> loaded_;
   std::unordered_map<char32_t, Glyph> more_glyphs_;
   std::vector<std::unique_ptr<Fallback>> fallbacks_;
+  std::unordered_map<char32_t, int> sources_;
+  // The own face's first glyphs by index, then every face's by source << 32 | index.
+  std::array<Glyph, kDirectGlyphs> indexed_direct_;
+  std::bitset<kDirectGlyphs> indexed_loaded_;
+  std::unordered_map<uint64_t, Glyph> indexed_glyphs_;
+  std::unique_ptr<ShapeCache> shape_cache_;
   size_t glyph_bytes_ = 0;
 };
 
@@ -148,6 +204,10 @@ void RealizedFont::ForEachCharacter(std::string_view text, Each&& each) const {
   }
   host::ForEachAnsiCharacter(text, each);
 }
+
+// Whether `code` is drawn from a colour font before any other (the
+// emoji blocks of plane 1).
+inline bool IsEmojiCode(char32_t code) { return code >= 0x1F000 && code <= 0x1FAFF; }
 
 // Number of glyphs rasterised since the process started (for tests of the
 // glyph cache).

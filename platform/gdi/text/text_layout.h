@@ -26,8 +26,12 @@ struct LayoutOptions {
 
 struct TextLayout {
   struct Placed {
-    int x;         // pen position from the line's left
-    char32_t code;  // the character, as RealizedFont::ForEachCharacter gives it
+    int x = 0;          // pen position from the line's left
+    char32_t code = 0;  // the character (a cluster's first), as ForEachCharacter gives it
+    int32_t glyph = -1;  // shaped: the glyph's index in face `source`; -1: GlyphOf(code)
+    int source = 0;
+    int dx = 0, dy = 0;  // the glyph's offset from the pen (shaped marks); dy downwards
+    int advance = 0;     // to the next glyph's pen
   };
   struct Span {
     int left, right;  // from the line's left
@@ -48,15 +52,17 @@ struct TextLayout {
 
 // Lays out `count` bytes of `text` (cut to kMaxTextBytes) in `font`,
 // character by character in the font's character set, so that no break
-// or glyph falls inside a character.
+// or glyph falls inside a character.  In a font that Shapes(), each
+// paragraph is shaped (shaped_text.h) and its lines shown in bidi order;
+// lines may also break between Thai words and Lao and Khmer clusters.
 // Blanks (spaces, and tabs when expanded) at a word-wrap break are left
 // out of both lines; a word wider than max_width stays whole.  Line widths
 // saturate rather than overflow.
 TextLayout LayOutText(RealizedFont& font, const char* text, size_t count,
                       const LayoutOptions& options);
 
-// The width of the characters of `count` bytes drawn glyph after glyph,
-// saturating.
+// The width of `count` bytes drawn on one line (shaped as LayOutText
+// shapes), saturating.
 int MeasureRun(RealizedFont& font, const char* text, size_t count);
 
 }  // namespace win16::gdi::text

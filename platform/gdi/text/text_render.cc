@@ -98,6 +98,30 @@ WIN16_VECTOR_CLONES IntRect BlendCoverage(Surface& surface, const IntRect& clip,
   return box;
 }
 
+IntRect BlendColor(Surface& surface, const IntRect& clip, int x, int y, const uint32_t* color,
+                   int width, int rows) {
+  const IntRect box = IntRect{x, y, x + width, y + rows}.Intersect(clip).Intersect(surface.Bounds());
+  if (box.IsEmpty() || color == nullptr) return {};
+  for (int row = box.top; row < box.bottom; ++row) {
+    uint32_t* target = surface.Row(row) + box.left;
+    const uint32_t* source = color + static_cast<ptrdiff_t>(row - y) * width + (box.left - x);
+    for (int i = 0; i < box.Width(); ++i) {
+      const uint32_t s = source[i];
+      const uint32_t a = s >> 24;
+      if (a == 0) continue;
+      const uint32_t d = target[i];
+      const uint32_t inverse = 255 - a;
+      uint32_t out = 0;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t channel = ((s >> shift) & 0xFF) + DivideBy255(((d >> shift) & 0xFF) * inverse + 128);
+        out |= std::min<uint32_t>(channel, 255) << shift;
+      }
+      target[i] = out;
+    }
+  }
+  return box;
+}
+
 IntRect FillSolid(Surface& surface, const IntRect& clip, const IntRect& rect, uint32_t pixel) {
   const IntRect box = rect.Intersect(clip).Intersect(surface.Bounds());
   if (box.IsEmpty()) return {};
@@ -122,13 +146,19 @@ IntRect DrawLayoutLine(Surface& surface, const IntRect& clip_in, RealizedFont& f
   }
   for (size_t i = line.first_glyph; i < line.end_glyph; ++i) {
     const TextLayout::Placed& placed = layout.glyphs[i];
-    const Glyph& glyph = font.GlyphOf(placed.code);
+    const Glyph& glyph = placed.glyph >= 0 ? font.GlyphAt(placed.source, static_cast<uint32_t>(placed.glyph))
+                                           : font.GlyphOf(placed.code);
     if (glyph.width == 0) continue;
-    const int left = x + placed.x + glyph.left;
+    const int left = x + placed.x + placed.dx + glyph.left;
     if (left >= clip.right) continue;
-    damage = damage.Union(BlendCoverage(surface, clip, left, baseline - glyph.top,
-                                        glyph.coverage.get(), glyph.width, glyph.rows,
-                                        paint.text_pixel));
+    const int top = baseline + placed.dy - glyph.top;
+    if (glyph.color) {
+      damage = damage.Union(
+          BlendColor(surface, clip, left, top, glyph.color.get(), glyph.width, glyph.rows));
+    } else {
+      damage = damage.Union(BlendCoverage(surface, clip, left, top, glyph.coverage.get(),
+                                          glyph.width, glyph.rows, paint.text_pixel));
+    }
   }
   const LOGFONT& log_font = font.log_font();
   const int under = baseline + metrics.underline_top;

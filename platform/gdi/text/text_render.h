@@ -30,6 +30,13 @@ struct TextPaint {
 IntRect BlendCoverage(Surface& surface, const IntRect& clip, int x, int y, const uint8_t* coverage,
                       int width, int rows, uint32_t pixel);
 
+// Blends premultiplied 0xAARRGGBB pixels (a colour glyph, row after row)
+// over the surface with their top left at (x, y): dst * (255 - a) / 255
+// + src per channel, rounded.  Only pixels inside `clip` (and the surface)
+// change.  Returns the rectangle that may have changed.
+IntRect BlendColor(Surface& surface, const IntRect& clip, int x, int y, const uint32_t* color,
+                   int width, int rows);
+
 // Sets the pixels of `rect` inside `clip` (and the surface) to `pixel`;
 // returns the rectangle set.
 IntRect FillSolid(Surface& surface, const IntRect& clip, const IntRect& rect, uint32_t pixel);
