@@ -187,8 +187,9 @@ TEST_F(MessageBoxTest, TaskModalDisablesTheOtherTopLevelsUntilItGoes) {
                             nullptr);
   HWND other = CreateWindow("Test", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 200, 150,
                             0, 0, 0, nullptr);
-  HWND was_disabled = CreateWindow("Test", "Disabled", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_DISABLED,
-                                   350, 250, 200, 150, 0, 0, 0, nullptr);
+  HWND was_disabled = CreateWindow("Test", "Disabled",
+                                   WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_DISABLED, 350, 250, 200,
+                                   150, 0, 0, 0, nullptr);
   ASSERT_NE(child, 0);
   ASSERT_NE(other, 0);
   ASSERT_NE(was_disabled, 0);
