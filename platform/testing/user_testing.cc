@@ -1,10 +1,10 @@
 // Test powers over USER and the headless screen.
 #include <win16/testing/user.h>
 
+#include "dialog/message_box_watch.h"
 #include "display/headless/headless_backend.h"
 #include "display/headless/screen_files.h"
 #include "user/input.h"
-#include "user/message_box_watch.h"
 #include "user/queue.h"
 #include "user/state.h"
 #include "user/timers.h"
@@ -26,7 +26,7 @@ void RecordBox(const std::string& caption, const std::string& text, UINT flags) 
 }
 
 [[maybe_unused]] const bool kWatching = [] {
-  user::WatchMessageBoxes(&RecordBox);
+  dialog::WatchMessageBoxes(&RecordBox);
   return true;
 }();
 

@@ -1,5 +1,6 @@
 // MessageBox: the headless answer on standard error, and the real modal
-// box with its owner disabled, answered by keys and by the mouse.
+// box with its owner (and, task-modal, every other top-level) disabled,
+// answered by keys and by the mouse.
 #include "user_test_fixture.h"
 
 #include <cstdlib>
@@ -178,6 +179,51 @@ TEST_F(MessageBoxTest, WorksWithoutOwnerAndEndsOnQuit) {
   MSG message;
   ASSERT_FALSE(GetMessage(&message, 0, 0, 0)) << "the quit goes on to the program";
   EXPECT_EQ(message.wParam, 5);
+}
+
+TEST_F(MessageBoxTest, TaskModalDisablesTheOtherTopLevelsUntilItGoes) {
+  win16::testing::SetMessageBoxesAnswered(false);
+  HWND child = CreateWindow("Test", "Child", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, owner_, 0, 0,
+                            nullptr);
+  HWND other = CreateWindow("Test", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 200, 150,
+                            0, 0, 0, nullptr);
+  HWND was_disabled = CreateWindow("Test", "Disabled",
+                                   WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_DISABLED, 350, 250, 200,
+                                   150, 0, 0, 0, nullptr);
+  ASSERT_NE(child, 0);
+  ASSERT_NE(other, 0);
+  ASSERT_NE(was_disabled, 0);
+  struct Case {
+    const char* name;
+    HWND owner;
+    UINT flags;
+    bool other_enabled_while_open;
+  };
+  const Case cases[] = {
+      {"application modal", owner_, MB_OK, true},
+      {"task modal", owner_, MB_OK | MB_TASKMODAL, false},
+      {"task modal, owned by a child", child, MB_OK | MB_TASKMODAL, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetActiveWindow(owner_);
+    win16::testing::PumpUntilIdle();
+    bool owner_enabled = true, other_enabled = !c.other_enabled_while_open;
+    WhileOpen() = [&] {
+      owner_enabled = IsWindowEnabled(owner_);
+      other_enabled = IsWindowEnabled(other);
+      InjectKey(VK_RETURN, Press::kDown);
+      InjectKey(VK_RETURN, Press::kUp);
+    };
+    SetTimer(0, 0, 10, OnTimer);
+    EXPECT_EQ(MessageBox(c.owner, "Wait", "Box", c.flags), IDOK);
+    EXPECT_FALSE(owner_enabled);
+    EXPECT_EQ(other_enabled, c.other_enabled_while_open);
+    EXPECT_TRUE(IsWindowEnabled(owner_));
+    EXPECT_TRUE(IsWindowEnabled(other));
+    EXPECT_FALSE(IsWindowEnabled(was_disabled)) << "a window disabled before stays so";
+    EXPECT_EQ(GetActiveWindow(), owner_);
+  }
 }
 
 TEST_F(MessageBoxTest, SnapshotsOfBoxes) {

@@ -1,16 +1,15 @@
-// MessageBox: a modal dialog of the dialog manager, made of an icon, the
+// MessageBox: a modal dialog of the dialog class, made of an icon, the
 // text broken into lines and push buttons, sized from the measured text.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "dialog/dialog_layout.h"
+#include "dialog/message_box_watch.h"
+#include "display/backend.h"
 #include "user/frame.h"
-#include "user/message_box_watch.h"
-#include "user/state.h"
-#include "user/window.h"
 
-namespace win16::user {
+namespace win16::dialog {
 namespace {
 
 MessageBoxWatcher box_watcher = nullptr;
@@ -150,10 +149,9 @@ TextSize Measure(const std::string& text, int max_width, const std::vector<Butto
 // the text beside it (centred when there is no icon), the buttons
 // centred under both, the box centred across the screen and a third of
 // the way down.
-dialog::DialogLayout LayOut(const std::string& title, const std::string& text, bool has_icon,
-                            const std::vector<ButtonSpec>& buttons, int default_index,
-                            UINT flags) {
-  IntRect screen = Display().ScreenRect();
+DialogLayout LayOut(const std::string& title, const std::string& text, bool has_icon,
+                    const std::vector<ButtonSpec>& buttons, int default_index, UINT flags) {
+  pixels::IntRect screen = display::TheBackend().ScreenRect();
   int widest_label = 0;
   TextSize size = Measure(text, std::max(64, screen.Width() * 5 / 8), buttons, &widest_label);
   int margin = size.char_width * 2;
@@ -172,15 +170,15 @@ dialog::DialogLayout LayOut(const std::string& title, const std::string& text, b
   int buttons_top = top + content_height + margin;
   int client_height = buttons_top + button_height + margin * 3 / 4;
 
-  dialog::DialogLayout layout;
+  DialogLayout layout;
   layout.name = "MessageBox";
   layout.caption = title;
   layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
   layout.ex_style = (flags & MB_SYSTEMMODAL) ? WS_EX_TOPMOST : 0;
   layout.client_cx = client_width;
   layout.client_cy = client_height;
-  IntRect outer = DefaultClientRect(layout.style, WS_EX_DLGMODALFRAME | layout.ex_style,
-                                    {0, 0, 1000, 1000});
+  pixels::IntRect outer = user::DefaultClientRect(
+      layout.style, WS_EX_DLGMODALFRAME | layout.ex_style, {0, 0, 1000, 1000});
   int width = client_width + (1000 - outer.Width());
   int height = client_height + (1000 - outer.Height());
   layout.x = screen.left + (screen.Width() - width) / 2;
@@ -209,13 +207,32 @@ dialog::DialogLayout LayOut(const std::string& title, const std::string& text, b
   return layout;
 }
 
+// Disables every enabled top-level but `keep`; returns those it
+// disabled, for the box to enable again when it goes.
+std::vector<HWND> DisableTopLevelsBut(HWND keep) {
+  struct Walk {
+    HWND keep;
+    std::vector<HWND> disabled;
+  } walk{keep, {}};
+  EnumWindows(
+      [](HWND h, LPARAM param) -> BOOL {
+        Walk* state = reinterpret_cast<Walk*>(param);
+        if (h != state->keep && IsWindowEnabled(h) && !EnableWindow(h, FALSE)) {
+          state->disabled.push_back(h);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&walk));
+  return walk.disabled;
+}
+
 }  // namespace
 
 void WatchMessageBoxes(MessageBoxWatcher watcher) { box_watcher = watcher; }
 
-}  // namespace win16::user
+}  // namespace win16::dialog
 
-using namespace win16::user;
+using namespace win16::dialog;
 
 INT MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
   std::string body = text != nullptr ? text : "";
@@ -232,12 +249,12 @@ INT MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
   LPCSTR icon = IconFor(flags);
   if (icon != nullptr) MessageBeep(flags & MB_ICONMASK);
 
-  if (Display().ReportMessageBox(title, body)) return box.default_id;
+  if (win16::display::TheBackend().ReportMessageBox(title, body)) return box.default_id;
   if (icon != nullptr) box.icon = LoadIcon(0, icon);
 
   if (owner != 0 && !IsWindow(owner)) owner = 0;
-  win16::dialog::DialogLayout layout = LayOut(title, body, box.icon != 0, buttons,
-                                              static_cast<int>(default_index), flags);
+  DialogLayout layout =
+      LayOut(title, body, box.icon != 0, buttons, static_cast<int>(default_index), flags);
 
   // With MB_TASKMODAL every other top-level takes no input either.  The
   // dialog manager disables the owner itself, and enables it again
@@ -247,15 +264,11 @@ INT MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
     owner_top = GetParent(owner_top);
   }
   std::vector<HWND> disabled;
-  if (flags & MB_TASKMODAL) {
-    for (HWND h : S().top_levels) {
-      if (h != owner_top && IsWindowEnabled(h) && !EnableWindow(h, FALSE)) disabled.push_back(h);
-    }
-  }
+  if (flags & MB_TASKMODAL) disabled = DisableTopLevelsBut(owner_top);
   OpenBoxes().push_back(&box);
   bool made = false;
-  win16::dialog::ModalResult ended = win16::dialog::RunLayoutDialog(
-      layout, owner, BoxProc, reinterpret_cast<LPARAM>(&box), &made);
+  ModalResult ended =
+      RunLayoutDialog(layout, owner, BoxProc, reinterpret_cast<LPARAM>(&box), &made);
   auto& open = OpenBoxes();
   open.erase(std::remove(open.begin(), open.end(), &box), open.end());
   for (HWND h : disabled) {
