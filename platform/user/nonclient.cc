@@ -99,6 +99,9 @@ void DrawTitle(Window& w, const IntRect& title, bool active) {
 // back.  The window follows the pointer (Windows 3.1 drags an outline,
 // which needs drawing over other programs' windows).
 void MoveWithPointer(HWND window, POINT start) {
+  // A compositor moves a window itself, where it likes.
+  Window* w = Raw(window);
+  if (w != nullptr && w->top_level != nullptr && w->top_level->MoveByPointer()) return;
   RECT origin;
   GetWindowRect(window, &origin);
   auto place = [&](INT x, INT y) {
