@@ -36,9 +36,8 @@ class WaylandBackend final : public Backend {
       : connection_(std::move(connection)), name_(std::move(name)) {
     clock_gettime(CLOCK_MONOTONIC, &start_);
     session_.connection = connection_.get();
-    if (connection_->seat() != nullptr) {
-      static const wl_seat_listener kSeatListener = {Capabilities, SeatName};
-      wl_seat_add_listener(connection_->seat(), &kSeatListener, this);
+    static const wl_seat_listener kSeatListener = {Capabilities, SeatName};
+    if (connection_->BindSeat(&kSeatListener, this) != nullptr) {
       connection_->Roundtrip();  // the capabilities, then the keymap
       connection_->Roundtrip();
     }
@@ -408,7 +407,7 @@ void WaylandBackend::Publish() {
 void WaylandBackend::Flush() {
   if (connection_->dead()) return;
   Publish();
-  for (auto& [id, window] : session_.windows) window->Flush();
+  for (auto& [id, window] : session_.windows) window->Flush(WaylandTopLevel::FlushBy::kProgram);
   connection_->Flush();
 }
 
@@ -454,7 +453,7 @@ void WaylandBackend::AfterDispatch() {
   }
   left_ = false;
   // Frames that waited for a buffer or a frame callback can go now.
-  for (auto& [id, window] : session_.windows) window->Flush();
+  for (auto& [id, window] : session_.windows) window->Flush(WaylandTopLevel::FlushBy::kEvents);
 }
 
 void WaylandBackend::ConnectionLost() {

@@ -63,8 +63,9 @@ void Connection::Global(void* data, wl_registry* registry, uint32_t name, const 
     self->compositor_ = Bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
   } else if (which == wl_shm_interface.name) {
     self->shm_ = Bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
-  } else if (which == wl_seat_interface.name && self->seat_ == nullptr) {
-    self->seat_ = Bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
+  } else if (which == wl_seat_interface.name && self->seat_name_ == 0) {
+    self->seat_name_ = name;
+    self->seat_version_ = version;
   } else if (which == xdg_wm_base_interface.name) {
     self->wm_base_ = Bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 2);
     xdg_wm_base_add_listener(self->wm_base_, &kWmBaseListener, nullptr);
@@ -123,6 +124,13 @@ Connection::~Connection() {
   if (display_ == nullptr) return;
   // The compositor drops every object with the connection.
   wl_display_disconnect(display_);
+}
+
+wl_seat* Connection::BindSeat(const wl_seat_listener* listener, void* data) {
+  if (seat_ != nullptr || seat_name_ == 0) return seat_;
+  seat_ = Bind<wl_seat>(registry_, seat_name_, &wl_seat_interface, seat_version_, 5);
+  wl_seat_add_listener(seat_, listener, data);
+  return seat_;
 }
 
 const Output* Connection::FindOutput(wl_output* output) const {

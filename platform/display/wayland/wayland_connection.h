@@ -48,7 +48,10 @@ class Connection {
   wl_display* display() const { return display_; }
   wl_compositor* compositor() const { return compositor_; }
   wl_shm* shm() const { return shm_; }
+  // The seat, once BindSeat bound it with the caller's listener (its
+  // capabilities come once, right after the bind); null without a seat.
   wl_seat* seat() const { return seat_; }
+  wl_seat* BindSeat(const wl_seat_listener* listener, void* data);
   xdg_wm_base* wm_base() const { return wm_base_; }
   // Null where the compositor lacks them (or, for the layer shell, when
   // WIN16_WAYLAND_LAYER_SHELL=0 turns it off).
@@ -85,6 +88,7 @@ class Connection {
   wl_compositor* compositor_ = nullptr;
   wl_shm* shm_ = nullptr;
   wl_seat* seat_ = nullptr;
+  uint32_t seat_name_ = 0, seat_version_ = 0;
   xdg_wm_base* wm_base_ = nullptr;
   zwlr_layer_shell_v1* layer_shell_ = nullptr;
   zwlr_screencopy_manager_v1* screencopy_ = nullptr;

@@ -441,14 +441,17 @@ void WaylandTopLevel::DamageWhole(View& view) {
   view.damage.Add({0, 0, view.width, view.height}, {0, 0, view.width, view.height});
 }
 
-void WaylandTopLevel::Flush() {
+void WaylandTopLevel::Flush(FlushBy by) {
   if (session_ == nullptr) return;
-  for (auto& view : views_) FlushView(*view);
+  for (auto& view : views_) FlushView(*view, by);
 }
 
-void WaylandTopLevel::FlushView(View& view) {
+void WaylandTopLevel::FlushView(View& view, FlushBy by) {
   if (!view.configured || view.frame != nullptr || view.damage.IsEmpty()) return;
-  if (view.main && screen_pending_) ReadScreenUnder();
+  if (view.main && screen_pending_) {
+    if (by == FlushBy::kEvents) return;
+    ReadScreenUnder();
+  }
   std::vector<pixels::IntRect> areas = view.damage.Take();
   for (const pixels::IntRect& area : areas) view.ring.Changed(area);
   const pixels::Surface* source = view.main ? pixels_.get() : view.content.get();

@@ -102,8 +102,11 @@ class WaylandTopLevel final : public TopLevel {
   bool MoveByPointer() override;
 
   // Commits each view's damage that can go now (configured, no frame
-  // callback outstanding, a buffer free).
-  void Flush();
+  // callback outstanding, a buffer free).  The screen beneath a window
+  // that is to show it is read only at the program's flush
+  // (Backend::Flush), once it has drawn what it draws before showing.
+  enum class FlushBy { kProgram, kEvents };
+  void Flush(FlushBy by);
   // Screen coordinates of (x, y) in `view`'s surface (logical units).
   void ToScreen(const View& view, double x, double y, int* screen_x, int* screen_y) const;
   // The session forgets the window's surfaces (the connection is gone).
@@ -136,7 +139,7 @@ class WaylandTopLevel final : public TopLevel {
   // Reads the screen into the parts of the pixels nothing was drawn on
   // since CopyScreenUnder.
   void ReadScreenUnder();
-  void FlushView(View& view);
+  void FlushView(View& view, FlushBy by);
   void DamageWhole(View& view);
   // Buffer coordinates of the main view for window coordinates.
   pixels::IntRect ToBuffer(const pixels::IntRect& window_area) const;

@@ -1,0 +1,209 @@
+// The whole program on a headless Wayland desktop (sway, two outputs): the
+// saver covers both outputs from the overlay layer and ends on input or a
+// signal; the setup dialog is a window of the compositor's.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "png_reader.h"
+#include "started_programs.h"
+#include "sway.h"
+
+namespace {
+
+constexpr uint32_t kRedDesktop = 0xC83232, kGreenDesktop = 0x32C832;
+constexpr uint32_t kBackground = 0x000080, kYellow = 0xFFFF00;
+constexpr int kStillRunning = 1000;
+// X keysyms.
+constexpr uint32_t kKeyA = 0x61, kEscape = 0xFF1B;
+
+class WaylandProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    sway_ = testsupport::Sway::Start(PELORIN_SCR, kRedDesktop, kGreenDesktop, &why);
+    if (sway_ == nullptr) GTEST_SKIP() << why;
+    const testsupport::TempDir& dir = sway_->dir();
+    sway_->Own(dir.MakeDir("quotes"));
+    sway_->Own(dir.Write("quotes/hello.txt", "Hello on Wayland\n"));
+    sway_->Own(dir.MakeDir("windows"));
+    WriteSettings("ClearScreen=Yes\r\n");
+    // The pointer rests on the first output before anything is shown.
+    sway_->vnc().Pointer(100, 100);
+  }
+
+  void WriteSettings(const std::string& extra) {
+    const testsupport::TempDir& dir = sway_->dir();
+    sway_->Own(dir.Write("windows/control.ini",
+                         "[Screen Saver.Pelorin]\r\nDelay=50\r\nQuoteDirectory=" + dir / "quotes" +
+                             "\r\nBackgroundColor=0,0,128\r\nTextColor=255,255,0\r\n"
+                             "Font=Arial,-40,0,0,0,700,0,0,0,0,3,2,1,34\r\n" + extra));
+  }
+
+  pid_t Start(const std::string& mode, std::vector<std::string> extra = {}) {
+    const testsupport::TempDir& dir = sway_->dir();
+    extra.push_back("WIN16_DISPLAY=wayland");
+    extra.push_back("WIN16_WINDIR=" + dir / "windows");
+    // WAYLAND_DEBUG traces the program's protocol into "errors".
+    for (const char* name : {"FONTCONFIG_FILE", "LC_ALL", "TZ", "WAYLAND_DEBUG"}) {
+      if (const char* value = getenv(name)) extra.push_back(std::string(name) + "=" + value);
+    }
+    pid_ = sway_->Spawn({PELORIN_SCR, mode}, extra, dir / "errors");
+    return pid_;
+  }
+  std::string Errors() const { return testsupport::TempDir::ReadFile(sway_->dir() / "errors"); }
+
+  static int WaitForExitOf(pid_t pid, double seconds) {
+    for (double end = testsupport::MonotonicSeconds() + seconds;
+         testsupport::MonotonicSeconds() < end; usleep(5000)) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+      }
+    }
+    return kStillRunning;
+  }
+  int WaitForExit(double seconds) { return WaitForExitOf(pid_, seconds); }
+
+  // Waits until the first output's top left shows `first` and the
+  // second's shows `second`; the two screenshots in first_ and second_.
+  bool WaitForOutputs(uint32_t first, uint32_t second, double seconds = 10) {
+    for (double end = testsupport::MonotonicSeconds() + seconds;
+         testsupport::MonotonicSeconds() < end; usleep(50000)) {
+      if (sway_->Screenshot("HEADLESS-1", &first_) && sway_->Screenshot("HEADLESS-2", &second_) &&
+          first_.At(2, 2) == first && second_.At(2, 2) == second)
+        return true;
+    }
+    return false;
+  }
+  static int Count(const testsupport::PngImage& image, uint32_t rgb) {
+    int count = 0;
+    for (uint32_t pixel : image.rgb) count += pixel == rgb;
+    return count;
+  }
+  static bool AllOf(const testsupport::PngImage& image, uint32_t rgb) {
+    return Count(image, rgb) == image.width * image.height;
+  }
+
+  std::unique_ptr<testsupport::Sway> sway_;
+  pid_t pid_ = -1;
+  testsupport::PngImage first_, second_;
+};
+
+// The message on the first output, the second black, and each kind of
+// input ends the saver; the pointer's entry into the new surface does not.
+TEST_F(WaylandProgramTest, TheSaverCoversBothOutputsAndInputEndsIt) {
+  struct Case {
+    const char* name;
+    void (*input)(testsupport::VncClient&);
+  };
+  const Case cases[] = {
+      // The pointer's first entry (with the first move, on sway) only
+      // says where it is.
+      {"a pointer move",
+       [](testsupport::VncClient& vnc) {
+         vnc.Pointer(400, 300);
+         usleep(50000);
+         vnc.Pointer(410, 305);
+       }},
+      {"a key", [](testsupport::VncClient& vnc) { vnc.Tap(kKeyA); }},
+      {"a button", [](testsupport::VncClient& vnc) { vnc.Click(100, 100); }},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start("/s");
+    ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << Errors();
+    // A second for the line to come and for a pointer entry to be taken
+    // wrongly for a move.
+    usleep(1000000);
+    ASSERT_EQ(WaitForExit(0), kStillRunning) << "ended without input: " << Errors();
+    ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_) && sway_->Screenshot("HEADLESS-2", &second_));
+    EXPECT_GT(Count(first_, kYellow), 200) << "the message is on the first output";
+    EXPECT_TRUE(AllOf(second_, 0x000000)) << "the second output is black";
+    if (first) {
+      sway_->KeepScreenshot("HEADLESS-1", "wayland-saver-first-output");
+      sway_->KeepScreenshot("HEADLESS-2", "wayland-saver-second-output");
+      first = false;
+    }
+    c.input(sway_->vnc());
+    EXPECT_EQ(WaitForExit(5), 0) << Errors().substr(Errors().size() > 6000 ? Errors().size() - 6000 : 0);
+    ASSERT_TRUE(WaitForOutputs(kRedDesktop, kGreenDesktop)) << "the desktop is back";
+  }
+}
+
+TEST_F(WaylandProgramTest, TerminationSignalsEndTheSaverWithStatusZero) {
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    Start("/s");
+    ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << Errors();
+    kill(pid_, signal_number);
+    EXPECT_EQ(WaitForExit(2), 0) << Errors();
+  }
+}
+
+// ClearScreen=No: each output keeps its own desktop, frozen, the message
+// over the first.
+TEST_F(WaylandProgramTest, TheFrozenDesktopShowsOnEachOutput) {
+  WriteSettings("ClearScreen=No\r\n");
+  Start("/s");
+  // Wait for the message: only then is the saver surely shown.
+  bool shown = false;
+  for (double end = testsupport::MonotonicSeconds() + 10;
+       !shown && testsupport::MonotonicSeconds() < end; usleep(50000)) {
+    shown = sway_->Screenshot("HEADLESS-1", &first_) && Count(first_, kYellow) > 200;
+  }
+  ASSERT_TRUE(shown) << Errors();
+  ASSERT_TRUE(sway_->Screenshot("HEADLESS-2", &second_));
+  sway_->KeepScreenshot("HEADLESS-1", "wayland-frozen-first-output");
+  EXPECT_EQ(first_.At(2, 2), kRedDesktop);
+  EXPECT_TRUE(AllOf(second_, kGreenDesktop)) << "the second output shows its own desktop";
+  EXPECT_EQ(WaitForExit(0), kStillRunning);
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitForExit(2), 0) << Errors();
+}
+
+// Without the overlay layer each output gets a full-screen window, and
+// standard error says why.
+TEST_F(WaylandProgramTest, WithoutTheOverlayLayerFullScreenWindowsCoverTheOutputs) {
+  Start("/s", {"WIN16_WAYLAND_LAYER_SHELL=0"});
+  ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << Errors();
+  EXPECT_NE(Errors().find("offers no overlay layer"), std::string::npos) << Errors();
+  usleep(500000);
+  sway_->vnc().Tap(kKeyA);
+  EXPECT_EQ(WaitForExit(5), 0) << Errors();
+}
+
+// The setup dialog is a compositor's window with the title and app id a
+// window manager gets on X11; a second copy finds it and ends; Escape
+// cancels it.
+TEST_F(WaylandProgramTest, TheSetupDialogIsAWindowThatASecondCopyFinds) {
+  Start("/c");
+  pid_t first = pid_;
+  std::string tree;
+  for (double end = testsupport::MonotonicSeconds() + 10;
+       testsupport::MonotonicSeconds() < end && tree.find("\"Pelorin Setup\"") == std::string::npos;
+       usleep(100000)) {
+    tree = sway_->Output({"swaymsg", "-t", "get_tree", "-r"});
+  }
+  ASSERT_NE(tree.find("\"name\": \"Pelorin Setup\""), std::string::npos) << tree << Errors();
+  EXPECT_NE(tree.find("\"app_id\": \"PelorinSetup\""), std::string::npos) << tree;
+  usleep(300000);
+  ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_));
+  sway_->KeepScreenshot("HEADLESS-1", "wayland-setup-dialog");
+  EXPECT_GT(Count(first_, 0xC0C0C0) + Count(first_, 0xFFFFFF), 20000) << "the dialog is drawn";
+  for (const char* mode : {"/s", "/c"}) {
+    SCOPED_TRACE(mode);
+    Start(mode);
+    EXPECT_EQ(WaitForExit(5), 0) << Errors();
+  }
+  pid_ = first;
+  EXPECT_EQ(WaitForExit(0), kStillRunning) << "the first copy's dialog is still open";
+  sway_->vnc().Tap(kEscape);
+  EXPECT_EQ(WaitForExit(5), 0) << "Escape is Cancel, which ends the setup mode";
+}
+
+}  // namespace
