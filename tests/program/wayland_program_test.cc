@@ -18,7 +18,8 @@ constexpr uint32_t kRedDesktop = 0xC83232, kGreenDesktop = 0x32C832;
 constexpr uint32_t kBackground = 0x000080, kYellow = 0xFFFF00;
 constexpr int kStillRunning = 1000;
 // X keysyms.
-constexpr uint32_t kKeyA = 0x61, kEscape = 0xFF1B;
+constexpr uint32_t kKeyA = 0x61, kKeyT = 0x74, kEscape = 0xFF1B, kReturn = 0xFF0D,
+                   kAlt = 0xFFE9;
 
 class WaylandProgramTest : public ::testing::Test {
  protected:
@@ -53,6 +54,17 @@ class WaylandProgramTest : public ::testing::Test {
     }
     pid_ = sway_->Spawn({PELORIN_SCR, mode}, extra, dir / "errors");
     return pid_;
+  }
+  // Waits for a window titled `title` in sway's tree; the tree.
+  std::string WaitForWindow(const std::string& title, double seconds = 10) {
+    std::string tree;
+    for (double end = testsupport::MonotonicSeconds() + seconds;
+         testsupport::MonotonicSeconds() < end; usleep(100000)) {
+      tree = sway_->Output({"swaymsg", "-t", "get_tree", "-r"});
+      if (tree.find("\"name\": \"" + title + "\"") != std::string::npos) return tree;
+    }
+    ADD_FAILURE() << "no window \"" << title << "\": " << tree << Errors();
+    return "";
   }
   std::string Errors() const { return testsupport::TempDir::ReadFile(sway_->dir() / "errors"); }
 
@@ -204,6 +216,94 @@ TEST_F(WaylandProgramTest, TheSetupDialogIsAWindowThatASecondCopyFinds) {
   EXPECT_EQ(WaitForExit(0), kStillRunning) << "the first copy's dialog is still open";
   sway_->vnc().Tap(kEscape);
   EXPECT_EQ(WaitForExit(5), 0) << "Escape is Cancel, which ends the setup mode";
+}
+
+// A compositor that goes away ends the saver with a line and status 69.
+TEST_F(WaylandProgramTest, ALostCompositorEndsTheSaverWithStatus69) {
+  Start("/s");
+  ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << Errors();
+  sway_->KillCompositor();
+  EXPECT_EQ(WaitForExit(5), 69) << Errors();
+  EXPECT_NE(Errors().find("the connection to the compositor (WAYLAND_DISPLAY=" +
+                          sway_->display_name() + ") was lost; ending with status 69"),
+            std::string::npos)
+      << Errors();
+}
+
+// Wayland is chosen over a DISPLAY, and found on the session's default
+// socket without WAYLAND_DISPLAY.
+TEST_F(WaylandProgramTest, TheSessionsCompositorIsChosen) {
+  std::string default_socket = sway_->runtime_dir() + "/wayland-0";
+  if (sway_->display_name() != "wayland-0") {
+    ASSERT_EQ(symlink((sway_->runtime_dir() + "/" + sway_->display_name()).c_str(),
+                      default_socket.c_str()), 0);
+  }
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+  };
+  const Case cases[] = {
+      {"WAYLAND_DISPLAY beside DISPLAY", {"WIN16_DISPLAY", "DISPLAY=:65000"}},
+      {"the default socket", {"WIN16_DISPLAY", "WAYLAND_DISPLAY"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start("/s", c.env);
+    ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << Errors();
+    kill(pid_, SIGTERM);
+    EXPECT_EQ(WaitForExit(2), 0) << Errors();
+  }
+}
+
+// Keys drive the setup dialog: Alt+T opens the text dialog, a window of
+// its own kept above the setup dialog (floating on sway), Escape closes it,
+// Return is OK, which writes control.ini and ends the setup mode.
+TEST_F(WaylandProgramTest, KeysDriveTheSetupDialogToOk) {
+  Start("/c");
+  ASSERT_NE(WaitForWindow("Pelorin Setup"), "");
+  usleep(300000);
+  testsupport::VncClient& vnc = sway_->vnc();
+  vnc.Key(kAlt, true);
+  vnc.Tap(kKeyT);
+  vnc.Key(kAlt, false);
+  std::string tree = WaitForWindow("Pelorin Text Setup");
+  ASSERT_NE(tree, "");
+  size_t floating = tree.find("\"floating_nodes\": [\n            {");
+  EXPECT_NE(tree.find("Pelorin Text Setup", floating == std::string::npos ? tree.size() : floating),
+            std::string::npos)
+      << "the owned dialog floats above its owner: " << tree;
+  usleep(300000);
+  ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_));
+  sway_->KeepScreenshot("HEADLESS-1", "wayland-text-dialog");
+  vnc.Tap(kEscape);
+  for (double end = testsupport::MonotonicSeconds() + 5;
+       testsupport::MonotonicSeconds() < end &&
+       sway_->Output({"swaymsg", "-t", "get_tree", "-r"}).find("Pelorin Text Setup") !=
+           std::string::npos;
+       usleep(100000)) {
+  }
+  usleep(300000);
+  vnc.Tap(kReturn);
+  EXPECT_EQ(WaitForExit(5), 0) << Errors();
+  std::string ini = sway_->dir().Read("windows/control.ini");
+  EXPECT_NE(ini.find("WrapLines=Yes"), std::string::npos) << "OK wrote every setting: " << ini;
+}
+
+// swayidle starts the saver once the seat is idle; input ends it.
+TEST_F(WaylandProgramTest, SwayidleStartsTheSaverAndInputEndsIt) {
+  std::optional<std::string> swayidle = testsupport::FindProgram("swayidle");
+  if (!swayidle) GTEST_SKIP() << "swayidle is not installed";
+  const testsupport::TempDir& dir = sway_->dir();
+  std::vector<std::string> env = {"WIN16_WINDIR=" + dir / "windows"};
+  for (const char* name : {"FONTCONFIG_FILE", "LC_ALL", "TZ"}) {
+    if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
+  }
+  sway_->Spawn({*swayidle, "-w", "timeout", "1", std::string(PELORIN_SCR) + " /s"}, env,
+               dir / "swayidle.log");
+  ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << testsupport::TempDir::ReadFile(dir / "swayidle.log");
+  usleep(300000);
+  sway_->vnc().Tap(kKeyA);
+  EXPECT_TRUE(WaitForOutputs(kRedDesktop, kGreenDesktop, 5)) << "the key ended the saver";
 }
 
 }  // namespace

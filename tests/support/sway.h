@@ -251,6 +251,13 @@ class Sway {
   }
 
   const TempDir& dir() const { return dir_; }
+  const std::string& runtime_dir() const { return runtime_; }
+  const std::string& display_name() const { return display_; }
+  // Ends the compositor at once, as a crash would.
+  void KillCompositor() {
+    kill(compositor_, SIGKILL);
+    waitpid(compositor_, nullptr, 0);
+  }
   VncClient& vnc() { return *vnc_; }
   bool as_other() const { return as_other_; }
   // The environment every program on the desktop gets.
@@ -267,12 +274,21 @@ class Sway {
     }
   }
 
-  // Starts `words` on the desktop with `extra` variables, standard output
+  // Starts `words` on the desktop with `extra` variables (each replaces
+  // the desktop's of its name; "NAME" alone removes it), standard output
   // and error into `log` (none: /dev/null); its pid, ended with the desktop.
   pid_t Spawn(std::vector<std::string> words, const std::vector<std::string>& extra,
               const std::string& log = "") {
-    std::vector<std::string> variables = Environment();
-    variables.insert(variables.end(), extra.begin(), extra.end());
+    std::vector<std::string> variables;
+    for (const std::string& variable : Environment()) {
+      std::string name = variable.substr(0, variable.find('='));
+      bool replaced = false;
+      for (const std::string& given : extra) replaced |= given.substr(0, given.find('=')) == name;
+      if (!replaced) variables.push_back(variable);
+    }
+    for (const std::string& given : extra) {
+      if (given.find('=') != std::string::npos) variables.push_back(given);
+    }
     if (!log.empty()) {
       int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
       if (fd >= 0) close(fd);

@@ -269,10 +269,10 @@ void WaylandTopLevel::Map() {
     // What the program reads of the screen from now on includes this.
     session_->frozen.clear();
     session_->screen_read = false;
-    auto view = NewView(nullptr, true);
-    bool popup = kind_ == TopLevelKind::kPopup && MakePopup(*view);
-    if (!popup) MakeToplevel(*view, kind_ == TopLevelKind::kFramed);
-    views_.push_back(std::move(view));
+    views_.push_back(NewView(nullptr, true));
+    View& view = *views_.back();
+    bool popup = kind_ == TopLevelKind::kPopup && MakePopup(view);
+    if (!popup) MakeToplevel(view, kind_ == TopLevelKind::kFramed);
   }
   for (auto& view : views_) wl_surface_commit(view->surface);
 }
