@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,22 @@ class WaylandProgramTest : public ::testing::Test {
     }
     ADD_FAILURE() << "no window \"" << title << "\": " << tree << Errors();
     return "";
+  }
+  // Where sway shows the surface of the window titled `title` (on the
+  // first output): its container's rectangle plus the window's within it.
+  static bool SurfaceOrigin(const std::string& tree, const std::string& title, int* x, int* y) {
+    size_t name = tree.find("\"name\": \"" + title + "\"");
+    size_t rect = tree.rfind("\"rect\": {", name);
+    size_t window = tree.rfind("\"window_rect\": {", name);
+    if (name == std::string::npos || rect == std::string::npos || window == std::string::npos)
+      return false;
+    auto field = [&](size_t from, const char* key) {
+      size_t at = tree.find(std::string("\"") + key + "\": ", from);
+      return at == std::string::npos ? 0 : std::atoi(tree.c_str() + at + std::strlen(key) + 4);
+    };
+    *x = field(rect, "x") + field(window, "x");
+    *y = field(rect, "y") + field(window, "y");
+    return true;
   }
   std::string Errors() const { return testsupport::TempDir::ReadFile(sway_->dir() / "errors"); }
 
@@ -190,8 +208,8 @@ TEST_F(WaylandProgramTest, WithoutTheOverlayLayerFullScreenWindowsCoverTheOutput
 }
 
 // The setup dialog is a compositor's window with the title and app id a
-// window manager gets on X11; a second copy finds it and ends; Escape
-// cancels it.
+// window manager gets on X11; a second copy finds it and ends; a click on
+// Cancel ends it.
 TEST_F(WaylandProgramTest, TheSetupDialogIsAWindowThatASecondCopyFinds) {
   Start("/c");
   pid_t first = pid_;
@@ -214,8 +232,16 @@ TEST_F(WaylandProgramTest, TheSetupDialogIsAWindowThatASecondCopyFinds) {
   }
   pid_ = first;
   EXPECT_EQ(WaitForExit(0), kStillRunning) << "the first copy's dialog is still open";
-  sway_->vnc().Tap(kEscape);
-  EXPECT_EQ(WaitForExit(5), 0) << "Escape is Cancel, which ends the setup mode";
+  // Cancel's middle, in the dialog's client area (the compositor draws
+  // the frame).
+  constexpr int kCancelX = 241, kCancelY = 236;
+  int x = 0, y = 0;
+  ASSERT_TRUE(SurfaceOrigin(sway_->Output({"swaymsg", "-t", "get_tree", "-r"}), "Pelorin Setup",
+                            &x, &y));
+  sway_->vnc().Pointer(x + kCancelX - 20, y + kCancelY);
+  usleep(100000);
+  sway_->vnc().Click(x + kCancelX, y + kCancelY);
+  EXPECT_EQ(WaitForExit(5), 0) << "Cancel ends the setup mode";
 }
 
 // A compositor that goes away ends the saver with a line and status 69.
