@@ -14,13 +14,17 @@ set -euo pipefail
 # libFuzzer runtime for the fuzz targets; openbox, the window manager the
 # desktop tests run under, and xdotool, for driving a desktop by hand as a
 # user would; RandR for several monitors and xrandr to make monitors on
-# Xvfb; xscreensaver, which a whole-program test runs the saver under.
+# Xvfb; xscreensaver, which a whole-program test runs the saver under;
+# libwayland, wayland-protocols (with wayland-scanner) and libxkbcommon for
+# the Wayland backend, and sway (with swaybg for its desktop colour), grim,
+# wayvnc and swayidle for the tests on a headless Wayland desktop.
 packages=(build-essential cmake pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libfontconfig-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei libpng-dev
   libx11-dev libxcb-shm0-dev libxrandr-dev libxtst-dev libxfixes-dev xvfb x11-utils desktop-file-utils python3
   openbox xdotool
   x11-apps x11-xserver-utils xscreensaver
+  libwayland-dev wayland-protocols libxkbcommon-dev sway swaybg grim wayvnc swayidle
   "$@")
 
 missing=()

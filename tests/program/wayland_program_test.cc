@@ -27,8 +27,10 @@ class WaylandProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    sway_ = testsupport::Sway::Start(PELORIN_SCR, kRedDesktop, kGreenDesktop, &why);
-    if (sway_ == nullptr) GTEST_SKIP() << why;
+    bool missing = false;
+    sway_ = testsupport::Sway::Start(PELORIN_SCR, kRedDesktop, kGreenDesktop, &why, &missing);
+    if (sway_ == nullptr && missing) GTEST_SKIP() << why;
+    ASSERT_NE(sway_, nullptr) << why;
     const testsupport::TempDir& dir = sway_->dir();
     sway_->Own(dir.MakeDir("quotes"));
     sway_->Own(dir.Write("quotes/hello.txt", "Hello on Wayland\n"));

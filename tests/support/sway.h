@@ -174,9 +174,11 @@ class Sway {
   // Starts sway with two outputs of kWidth x kHeight side by side, the
   // desktop `desktop_rgb` (0xRRGGBB) on the first and `other_rgb` on the
   // second.  Null with `why` when sway, grim or wayvnc is missing or the
-  // unprivileged user cannot reach `program`.
+  // unprivileged user cannot reach `program` (`*missing` true: a reason to
+  // skip), or when the desktop does not start (false: a failure).
   static std::unique_ptr<Sway> Start(const std::string& program, uint32_t desktop_rgb,
-                                     uint32_t other_rgb, std::string* why) {
+                                     uint32_t other_rgb, std::string* why, bool* missing) {
+    *missing = true;
     for (const char* needed : {"sway", "grim", "wayvnc", "swaymsg"}) {
       if (!FindProgram(needed)) {
         *why = std::string(needed) + " is not installed";
@@ -184,10 +186,13 @@ class Sway {
       }
     }
     std::unique_ptr<Sway> sway(new Sway);
+    // sway makes its socket where SWAYSOCK says (Environment), and every
+    // swaymsg finds it there.
     if (sway->as_other_ && !sway->Reachable(program)) {
       *why = "nobody cannot reach " + program;
       return nullptr;
     }
+    *missing = false;
     TempDir& dir = sway->dir_;
     chmod(dir.path().c_str(), 0755);
     sway->runtime_ = dir.MakeDir("run");
@@ -231,7 +236,9 @@ class Sway {
                                     {}, dir / "wayvnc.log");
     sway->vnc_ = VncClient::Connect(port, why);
     if (sway->vnc_ == nullptr) {
-      *why += ": " + TempDir::ReadFile(dir / "wayvnc.log");
+      *why += ": " + TempDir::ReadFile(dir / "wayvnc.log") + "\nsway: " +
+              TempDir::ReadFile(dir / "sway.log") + "\noutputs: " +
+              sway->Output({"swaymsg", "-t", "get_outputs", "-r"});
       return nullptr;
     }
     // The virtual pointer and keyboard are on the seat once it lists them.
@@ -265,7 +272,7 @@ class Sway {
     return {"XDG_RUNTIME_DIR=" + runtime_, "WAYLAND_DISPLAY=" + display_,
             "WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1",
             "WLR_HEADLESS_OUTPUTS=2", "HOME=" + dir_.path(), "XDG_CACHE_HOME=" + dir_ / "cache",
-            "PATH=/usr/bin:/bin", "SWAYSOCK=" + SwaySocket()};
+            "PATH=/usr/bin:/bin", "SWAYSOCK=" + runtime_ + "/sway.socket"};
   }
   // Makes `path` the desktop user's (when that is not the test's own).
   void Own(const std::string& path) const {
@@ -349,17 +356,6 @@ class Sway {
  private:
   Sway() : as_other_(geteuid() == 0) {}
 
-  std::string SwaySocket() const {
-    std::string found;
-    if (auto* dir = opendir(runtime_.c_str())) {
-      while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name.rfind("sway-ipc.", 0) == 0) found = runtime_ + "/" + name;
-      }
-      closedir(dir);
-    }
-    return found;
-  }
   // Every directory above `path` lets others through.
   static bool Reachable(const std::string& path) {
     for (size_t slash = path.find('/', 1); slash != std::string::npos;

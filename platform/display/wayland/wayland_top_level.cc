@@ -104,12 +104,8 @@ WaylandTopLevel::~WaylandTopLevel() {
 
 void WaylandTopLevel::SetRect(const pixels::IntRect& screen_rect) {
   if (screen_rect.Width() != rect_.Width() || screen_rect.Height() != rect_.Height()) {
-    auto resized = pixels::Surface::Create(std::max(1, screen_rect.Width()),
-                                           std::max(1, screen_rect.Height()));
+    auto resized = pixels::ResizedCopy(*pixels_, screen_rect.Width(), screen_rect.Height());
     if (resized == nullptr) return;  // keeps the old size: drawing stays in bounds
-    int w = std::min(resized->width(), pixels_->width());
-    int h = std::min(resized->height(), pixels_->height());
-    for (int y = 0; y < h; ++y) std::memcpy(resized->Row(y), pixels_->Row(y), size_t(w) * 4);
     // The client area keeps its distance from each edge.
     client_.right += screen_rect.Width() - rect_.Width();
     client_.bottom += screen_rect.Height() - rect_.Height();
@@ -401,11 +397,7 @@ void WaylandTopLevel::Configured(View& view, int logical_width, int logical_heig
     // The program showed the desktop: this output shows its own, frozen.
     const pixels::Surface* desktop = session_->Frozen(*view.output);
     if (desktop != nullptr) {
-      view.content = pixels::Surface::Create(desktop->width(), desktop->height());
-      if (view.content != nullptr) {
-        for (int y = 0; y < desktop->height(); ++y)
-          std::memcpy(view.content->Row(y), desktop->Row(y), size_t(desktop->width()) * 4);
-      }
+      view.content = pixels::ResizedCopy(*desktop, desktop->width(), desktop->height());
     }
   }
   view.configured = true;
