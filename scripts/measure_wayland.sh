@@ -117,7 +117,11 @@ traced_run() {
       bytes += box[3] * box[4] * 4
     }
     t0 && /-> wl_surface@[0-9]+\.commit\(/ && (at = since($1, t0)) >= 1000 { commits++; last = at }
-    END { printf "%.1f %d %.1f\n", shown, commits ? bytes / commits : 0, last > 1000 ? commits / ((last - 1000) / 1000) : 0 }' "$trace"
+    END {
+      per_commit = commits ? bytes / commits : 0
+      rate = (last > 1000) ? commits / ((last - 1000) / 1000) : 0
+      printf "%.1f %d %.1f\n", shown, per_commit, rate
+    }' "$trace"
 }
 
 x11_run() {
