@@ -162,6 +162,9 @@ void WaylandTopLevel::Redrawn(const pixels::IntRect& window_area) {
 }
 
 void WaylandTopLevel::CopyScreenUnder() {
+  // Only a full-screen window knows what lies beneath it: the compositor
+  // puts any other where it likes.
+  if (kind_ != TopLevelKind::kFullScreen) return;
   screen_pending_ = true;
   drawn_.clear();
 }
