@@ -334,4 +334,38 @@ TEST_F(WaylandProgramTest, SwayidleStartsTheSaverAndInputEndsIt) {
   EXPECT_TRUE(WaitForOutputs(kRedDesktop, kGreenDesktop, 5)) << "the key ended the saver";
 }
 
+// A drop-down list is a popup of its dialog, where the layer puts it:
+// under its combo box.
+TEST_F(WaylandProgramTest, ADropDownListOpensUnderItsComboBox) {
+  Start("/c");
+  ASSERT_NE(WaitForWindow("Pelorin Setup"), "");
+  usleep(300000);
+  testsupport::VncClient& vnc = sway_->vnc();
+  vnc.Key(kAlt, true);
+  vnc.Tap(0x62);  // Alt+B: Browse...
+  vnc.Key(kAlt, false);
+  std::string tree = WaitForWindow("Browse Directories");
+  int x = 0, y = 0;
+  ASSERT_TRUE(SurfaceOrigin(tree, "Browse Directories", &x, &y));
+  usleep(300000);
+  // The drives box's arrow, and a point of the list that drops from it,
+  // below the dialog's bottom edge.
+  constexpr int kArrowX = 181, kArrowY = 195, kListX = 78, kListY = 224;
+  ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_));
+  EXPECT_NE(first_.At(x + kListX, y + kListY), 0xFFFFFFu);
+  vnc.Pointer(x + kArrowX - 10, y + kArrowY);
+  usleep(50000);
+  vnc.Click(x + kArrowX, y + kArrowY);
+  bool dropped = false;
+  for (double end = testsupport::MonotonicSeconds() + 5;
+       !dropped && testsupport::MonotonicSeconds() < end; usleep(50000)) {
+    dropped = sway_->Screenshot("HEADLESS-1", &first_) &&
+              first_.At(x + kListX, y + kListY) == 0xFFFFFFu;
+  }
+  EXPECT_TRUE(dropped) << "the list is under the combo box";
+  sway_->KeepScreenshot("HEADLESS-1", "wayland-drop-down");
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitForExit(2), 0) << Errors();
+}
+
 }  // namespace
