@@ -284,8 +284,9 @@ TEST_F(WaylandProgramTest, TheSessionsCompositorIsChosen) {
 }
 
 // Keys drive the setup dialog: Alt+T opens the text dialog, a window of
-// its own kept above the setup dialog (floating on sway), Escape closes it,
-// Return is OK, which writes control.ini and ends the setup mode.
+// its own kept above the setup dialog (floating on sway), Escape closes it;
+// Alt+D selects the directory's text, which typing replaces; Return is OK,
+// which writes control.ini and ends the setup mode.
 TEST_F(WaylandProgramTest, KeysDriveTheSetupDialogToOk) {
   Start("/c");
   ASSERT_NE(WaitForWindow("Pelorin Setup"), "");
@@ -311,9 +312,15 @@ TEST_F(WaylandProgramTest, KeysDriveTheSetupDialogToOk) {
        usleep(100000)) {
   }
   usleep(300000);
+  vnc.Key(kAlt, true);
+  vnc.Tap(0x64);  // Alt+D
+  vnc.Key(kAlt, false);
+  for (char c : std::string("/tmp")) vnc.Tap(static_cast<uint8_t>(c));
+  usleep(100000);
   vnc.Tap(kReturn);
   EXPECT_EQ(WaitForExit(5), 0) << Errors();
   std::string ini = sway_->dir().Read("windows/control.ini");
+  EXPECT_NE(ini.find("\r\nQuoteDirectory=/tmp\r\n"), std::string::npos) << "the typed directory: " << ini;
   EXPECT_NE(ini.find("WrapLines=Yes"), std::string::npos) << "OK wrote every setting: " << ini;
 }
 
