@@ -20,8 +20,8 @@ constexpr uint32_t kRedDesktop = 0xC83232, kGreenDesktop = 0x32C832;
 constexpr uint32_t kBackground = 0x000080, kYellow = 0xFFFF00;
 constexpr int kStillRunning = 1000;
 // X keysyms.
-constexpr uint32_t kKeyA = 0x61, kKeyT = 0x74, kEscape = 0xFF1B, kReturn = 0xFF0D,
-                   kAlt = 0xFFE9;
+constexpr uint32_t kKeyA = 0x61, kKeyB = 0x62, kKeyD = 0x64, kKeyT = 0x74;
+constexpr uint32_t kEscape = 0xFF1B, kReturn = 0xFF0D, kAlt = 0xFFE9;
 
 class WaylandProgramTest : public ::testing::Test {
  protected:
@@ -85,6 +85,17 @@ class WaylandProgramTest : public ::testing::Test {
     *x = field(rect, "x") + field(window, "x");
     *y = field(rect, "y") + field(window, "y");
     return true;
+  }
+  // Starts the setup mode and waits until its dialog is shown.
+  void StartSetup() {
+    Start("/c");
+    ASSERT_NE(WaitForWindow("Pelorin Setup"), "");
+    usleep(300000);
+  }
+  void PressAlt(uint32_t keysym) {
+    sway_->vnc().Key(kAlt, true);
+    sway_->vnc().Tap(keysym);
+    sway_->vnc().Key(kAlt, false);
   }
   std::string Errors() const { return testsupport::TempDir::ReadFile(sway_->dir() / "errors"); }
 
@@ -288,13 +299,9 @@ TEST_F(WaylandProgramTest, TheSessionsCompositorIsChosen) {
 // Alt+D selects the directory's text, which typing replaces; Return is OK,
 // which writes control.ini and ends the setup mode.
 TEST_F(WaylandProgramTest, KeysDriveTheSetupDialogToOk) {
-  Start("/c");
-  ASSERT_NE(WaitForWindow("Pelorin Setup"), "");
-  usleep(300000);
+  ASSERT_NO_FATAL_FAILURE(StartSetup());
   testsupport::VncClient& vnc = sway_->vnc();
-  vnc.Key(kAlt, true);
-  vnc.Tap(kKeyT);
-  vnc.Key(kAlt, false);
+  PressAlt(kKeyT);
   std::string tree = WaitForWindow("Pelorin Text Setup");
   ASSERT_NE(tree, "");
   size_t floating = tree.find("\"floating_nodes\": [\n            {");
@@ -312,9 +319,7 @@ TEST_F(WaylandProgramTest, KeysDriveTheSetupDialogToOk) {
        usleep(100000)) {
   }
   usleep(300000);
-  vnc.Key(kAlt, true);
-  vnc.Tap(0x64);  // Alt+D
-  vnc.Key(kAlt, false);
+  PressAlt(kKeyD);
   for (char c : std::string("/tmp")) vnc.Tap(static_cast<uint8_t>(c));
   usleep(100000);
   vnc.Tap(kReturn);
@@ -344,13 +349,9 @@ TEST_F(WaylandProgramTest, SwayidleStartsTheSaverAndInputEndsIt) {
 // A drop-down list is a popup of its dialog, where the layer puts it:
 // under its combo box.
 TEST_F(WaylandProgramTest, ADropDownListOpensUnderItsComboBox) {
-  Start("/c");
-  ASSERT_NE(WaitForWindow("Pelorin Setup"), "");
-  usleep(300000);
+  ASSERT_NO_FATAL_FAILURE(StartSetup());
   testsupport::VncClient& vnc = sway_->vnc();
-  vnc.Key(kAlt, true);
-  vnc.Tap(0x62);  // Alt+B: Browse...
-  vnc.Key(kAlt, false);
+  PressAlt(kKeyB);  // Browse...
   std::string tree = WaitForWindow("Browse Directories");
   int x = 0, y = 0;
   ASSERT_TRUE(SurfaceOrigin(tree, "Browse Directories", &x, &y));
