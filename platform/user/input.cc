@@ -107,8 +107,13 @@ void ConvertMouse(const display::Event& event) {
     target = WindowAtPoint(event.window_id, event.x, event.y);
     WindowPtr w = Find(target);
     if (w == nullptr) return;
-    if (w->style & WS_DISABLED) {
-      // A window a modal box disabled: the click goes nowhere.
+    bool disabled = false;
+    for (Window* at = w.get(); at != nullptr && !disabled; at = Raw(at->parent)) {
+      disabled = (at->style & WS_DISABLED) != 0;
+    }
+    if (disabled) {
+      // A window a modal box disabled, or a child of one (disabled with
+      // it): the click goes nowhere.
       if (down) MessageBeep(0);
       return;
     }

@@ -97,6 +97,10 @@ class WaylandProgramTest : public ::testing::Test {
     sway_->vnc().Tap(keysym);
     sway_->vnc().Key(kAlt, false);
   }
+  // Types `text` (ASCII) with the virtual keyboard.
+  void Type(const std::string& text) {
+    for (char c : text) sway_->vnc().Tap(static_cast<uint8_t>(c));
+  }
   std::string Errors() const { return testsupport::TempDir::ReadFile(sway_->dir() / "errors"); }
 
   static int WaitForExitOf(pid_t pid, double seconds) {
@@ -374,6 +378,63 @@ TEST_F(WaylandProgramTest, ADropDownListOpensUnderItsComboBox) {
   sway_->KeepScreenshot("HEADLESS-1", "wayland-drop-down");
   kill(pid_, SIGTERM);
   EXPECT_EQ(WaitForExit(2), 0) << Errors();
+}
+
+// A key held down repeats as the compositor says; the typed directory
+// reaches control.ini (the setup keeps paths in lower case).
+TEST_F(WaylandProgramTest, AKeyHeldDownRepeats) {
+  const testsupport::TempDir& dir = sway_->dir();
+  // A directory for each count of repeats, so that OK accepts any.
+  for (int n = 1; n <= 80; ++n) dir.MakeDir("held/" + std::string(static_cast<size_t>(n), 'r'));
+  ASSERT_NO_FATAL_FAILURE(StartSetup());
+  PressAlt(kKeyD);
+  Type(dir / "held/");
+  sway_->vnc().Key(0x72, true);  // r, held for the delay and some repeats
+  usleep(1300000);
+  sway_->vnc().Key(0x72, false);
+  usleep(100000);
+  sway_->vnc().Tap(kReturn);
+  ASSERT_EQ(WaitForExit(5), 0) << Errors();
+  std::string ini = dir.Read("windows/control.ini");
+  std::string held = dir / "held/";
+  for (char& c : held) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  size_t at = ini.find("QuoteDirectory=" + held);
+  ASSERT_NE(at, std::string::npos) << ini;
+  size_t count = ini.find('\r', at) - (at + 15 + held.size());
+  EXPECT_GE(count, 5u) << "held 1.3 s: repeats after the 600 ms delay, 25 a second";
+  EXPECT_LE(count, 40u);
+}
+
+// A message box is modal over its owner: floating above it, and a click on
+// the owner's Cancel does nothing until the box is answered.
+TEST_F(WaylandProgramTest, AMessageBoxIsModalOverItsOwner) {
+  ASSERT_NO_FATAL_FAILURE(StartSetup());
+  int x = 0, y = 0;
+  ASSERT_TRUE(SurfaceOrigin(sway_->Output({"swaymsg", "-t", "get_tree", "-r"}), "Pelorin Setup",
+                            &x, &y));
+  PressAlt(kKeyD);
+  Type("/nowhere");
+  sway_->vnc().Tap(kReturn);  // OK: the directory does not exist
+  std::string tree = WaitForWindow("Pelorin");
+  ASSERT_NE(tree, "");
+  usleep(300000);
+  ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_));
+  sway_->KeepScreenshot("HEADLESS-1", "wayland-message-box");
+  constexpr int kCancelX = 241, kCancelY = 236;
+  sway_->vnc().Pointer(x + kCancelX - 20, y + kCancelY);
+  usleep(50000);
+  sway_->vnc().Click(x + kCancelX, y + kCancelY);
+  EXPECT_EQ(WaitForExit(1), kStillRunning) << "the box is modal";
+  sway_->vnc().Tap(kReturn);  // the box's OK
+  for (double end = testsupport::MonotonicSeconds() + 5;
+       testsupport::MonotonicSeconds() < end &&
+       sway_->Output({"swaymsg", "-t", "get_tree", "-r"}).find("\"name\": \"Pelorin\"") !=
+           std::string::npos;
+       usleep(100000)) {
+  }
+  usleep(200000);
+  sway_->vnc().Click(x + kCancelX, y + kCancelY);
+  EXPECT_EQ(WaitForExit(5), 0) << "Cancel works again once the box is answered";
 }
 
 }  // namespace
