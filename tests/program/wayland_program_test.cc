@@ -148,24 +148,19 @@ TEST_F(WaylandProgramTest, TheSaverCoversBothOutputsAndInputEndsIt) {
     void (*input)(testsupport::VncClient&);
   };
   const Case cases[] = {
-      // The pointer's first entry (with the first move, on sway) only
-      // says where it is.
-      {"a pointer move",
-       [](testsupport::VncClient& vnc) {
-         vnc.Pointer(400, 300);
-         usleep(50000);
-         vnc.Pointer(410, 305);
-       }},
+      {"a pointer move", [](testsupport::VncClient& vnc) { vnc.Pointer(110, 105); }},
       {"a key", [](testsupport::VncClient& vnc) { vnc.Tap(kKeyA); }},
       {"a button", [](testsupport::VncClient& vnc) { vnc.Click(100, 100); }},
   };
   bool first = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    sway_->vnc().Pointer(100, 100);
+    usleep(50000);
     Start("/s");
     ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << Errors();
-    // A second for the line to come and for a pointer entry to be taken
-    // wrongly for a move.
+    // A second for the line to come and for the pointer's entry to be
+    // taken wrongly for a move.
     usleep(1000000);
     ASSERT_EQ(WaitForExit(0), kStillRunning) << "ended without input: " << Errors();
     ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_) && sway_->Screenshot("HEADLESS-2", &second_));
@@ -176,6 +171,13 @@ TEST_F(WaylandProgramTest, TheSaverCoversBothOutputsAndInputEndsIt) {
       sway_->KeepScreenshot("HEADLESS-2", "wayland-saver-second-output");
       first = false;
     }
+    // The pointer entered the saver where it rested, which was no move,
+    // and is hidden there.
+    int drawn = 0;
+    for (int y = 95; y < 130; ++y) {
+      for (int x = 95; x < 130; ++x) drawn += first_.At(x, y) != kBackground;
+    }
+    EXPECT_EQ(drawn, 0) << "no pointer is drawn over the saver";
     c.input(sway_->vnc());
     EXPECT_EQ(WaitForExit(5), 0) << Errors().substr(Errors().size() > 6000 ? Errors().size() - 6000 : 0);
     ASSERT_TRUE(WaitForOutputs(kRedDesktop, kGreenDesktop)) << "the desktop is back";
