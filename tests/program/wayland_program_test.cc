@@ -439,4 +439,20 @@ TEST_F(WaylandProgramTest, AMessageBoxIsModalOverItsOwner) {
   EXPECT_EQ(WaitForExit(5), 0) << "Cancel works again once the box is answered";
 }
 
+// Losing the keyboard ends the saver: here, full-screen without the
+// overlay layer, when the compositor gives the focus to another window.
+TEST_F(WaylandProgramTest, LosingTheKeyboardEndsTheSaver) {
+  Start("/s", {"WIN16_WAYLAND_LAYER_SHELL=0"});
+  pid_t saver = pid_;
+  ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << Errors();
+  pid_t setup = Start("/c");
+  ASSERT_NE(WaitForWindow("Pelorin Setup"), "");
+  pid_ = saver;
+  ASSERT_EQ(WaitForExit(0), kStillRunning) << "a window shown is not yet the keyboard lost";
+  sway_->Output({"swaymsg", "[app_id=\"PelorinSetup\"] focus"});
+  EXPECT_EQ(WaitForExit(5), 0) << "the saver ended on losing the keyboard";
+  kill(setup, SIGTERM);
+  EXPECT_EQ(WaitForExitOf(setup, 2), 0);
+}
+
 }  // namespace

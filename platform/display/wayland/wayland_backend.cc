@@ -391,7 +391,7 @@ void WaylandBackend::ReadScreen(const pixels::IntRect& screen_area, pixels::Surf
 void WaylandBackend::Publish() {
   std::vector<wayland::ListedWindow> list;
   for (const auto& [id, window] : session_.windows) {
-    if (window->surface() == nullptr || window->kind() == TopLevelKind::kFullScreen) continue;
+    if (window->surface() == nullptr) continue;
     list.push_back({id, host::Utf8FromAnsi(window->class_name()),
                     host::Utf8FromAnsi(window->title())});
   }
