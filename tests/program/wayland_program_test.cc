@@ -1,6 +1,7 @@
 // The whole program on a headless Wayland desktop (sway, two outputs): the
 // saver covers both outputs from the overlay layer and ends on input or a
 // signal; the setup dialog is a window of the compositor's.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -100,6 +101,16 @@ class WaylandProgramTest : public ::testing::Test {
   // Types `text` (ASCII) with the virtual keyboard.
   void Type(const std::string& text) {
     for (char c : text) sway_->vnc().Tap(static_cast<uint8_t>(c));
+  }
+  // The files of the programs' rendezvous.
+  size_t Listed() const {
+    size_t count = 0;
+    std::string rendezvous = sway_->runtime_dir() + "/win16-windows";
+    if (DIR* dir = opendir(rendezvous.c_str())) {
+      while (dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
+      closedir(dir);
+    }
+    return count;
   }
   std::string Errors() const { return testsupport::TempDir::ReadFile(sway_->dir() / "errors"); }
 
@@ -251,6 +262,7 @@ TEST_F(WaylandProgramTest, TheSetupDialogIsAWindowThatASecondCopyFinds) {
   }
   pid_ = first;
   EXPECT_EQ(WaitForExit(0), kStillRunning) << "the first copy's dialog is still open";
+  EXPECT_EQ(Listed(), 2u) << "the first copy's list and socket, no more";
   // Cancel's middle, in the dialog's client area (the compositor draws
   // the frame).
   constexpr int kCancelX = 241, kCancelY = 236;
@@ -261,6 +273,7 @@ TEST_F(WaylandProgramTest, TheSetupDialogIsAWindowThatASecondCopyFinds) {
   usleep(100000);
   sway_->vnc().Click(x + kCancelX, y + kCancelY);
   EXPECT_EQ(WaitForExit(5), 0) << "Cancel ends the setup mode";
+  EXPECT_EQ(Listed(), 0u) << "an ending program takes its files away";
 }
 
 // A compositor that goes away ends the saver with a line and status 69.

@@ -89,8 +89,9 @@ class WaylandBackend final : public Backend {
   }
   void ActivateForeign(const ForeignWindow& window) override;
 
+  // The backend outlives main(): its rendezvous files go now.
   void ProgramEnding(int /*status*/) override {
-    rendezvous_.Publish({});
+    rendezvous_.Close();
     if (!connection_->dead()) connection_->Flush();
   }
 

@@ -76,13 +76,17 @@ Rendezvous::Rendezvous() {
   listener_ = fd;
 }
 
-Rendezvous::~Rendezvous() {
+Rendezvous::~Rendezvous() { Close(); }
+
+void Rendezvous::Close() {
   if (dir_.empty()) return;
   if (listener_ >= 0) {
     close(listener_);
+    listener_ = -1;
     unlink(SocketPath(getpid()).c_str());
   }
   if (published_) unlink(ListPath(getpid()).c_str());
+  published_ = false;
 }
 
 std::string Rendezvous::ListPath(pid_t pid) const { return dir_ + "/" + std::to_string(pid); }

@@ -37,6 +37,9 @@ class Rendezvous {
 
   // Replaces this program's list.
   void Publish(const std::vector<ListedWindow>& windows);
+  // Lists nothing and stops listening, for a program that ends (its files
+  // go; the destructor does the same).
+  void Close();
   // A window of another live program whose class and title match exactly
   // (empty: any); its id is the program's pid in the high 32 bits.
   std::optional<uint64_t> Find(const std::string& class_name, const std::string& title) const;
