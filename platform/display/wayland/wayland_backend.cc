@@ -2,7 +2,6 @@
 
 #include <linux/input-event-codes.h>
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 #include <wayland-cursor.h>
 
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "display/monotonic_clock.h"
 #include "display/program_end.h"
 #include "display/wayland/wayland_connection.h"
 #include "display/wayland/wayland_keyboard.h"
@@ -34,7 +34,6 @@ class WaylandBackend final : public Backend {
  public:
   WaylandBackend(std::unique_ptr<Connection> connection, std::string name)
       : connection_(std::move(connection)), name_(std::move(name)) {
-    clock_gettime(CLOCK_MONOTONIC, &start_);
     session_.connection = connection_.get();
     static const wl_seat_listener kSeatListener = {Capabilities, SeatName};
     if (connection_->BindSeat(&kSeatListener, this) != nullptr) {
@@ -63,7 +62,7 @@ class WaylandBackend final : public Backend {
 
   void ReadScreen(const pixels::IntRect& screen_area, pixels::Surface& into, int x, int y) override;
   void Flush() override;
-  uint32_t NowMs() override;
+  uint32_t NowMs() override { return clock_.NowMs(); }
   bool WaitEvent(std::optional<uint32_t> deadline_ms, Event* event) override;
 
   void SetCursorVisible(bool visible) override {
@@ -150,7 +149,7 @@ class WaylandBackend final : public Backend {
   Session session_;
   wayland::Keyboard keyboard_;
   wayland::Rendezvous rendezvous_;
-  timespec start_{};
+  MonotonicClock clock_;
   wl_pointer* pointer_ = nullptr;
   wl_keyboard* keyboard_proxy_ = nullptr;
   wl_surface* pointer_surface_ = nullptr;
@@ -357,14 +356,6 @@ void WaylandBackend::ApplyCursor() {
   wl_pointer_set_cursor(pointer_, pointer_serial_, cursor_surface_,
                         static_cast<int32_t>(image->hotspot_x),
                         static_cast<int32_t>(image->hotspot_y));
-}
-
-uint32_t WaylandBackend::NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  int64_t ms = (static_cast<int64_t>(now.tv_sec) - start_.tv_sec) * 1000 +
-               (now.tv_nsec - start_.tv_nsec) / 1'000'000;
-  return static_cast<uint32_t>(ms);
 }
 
 void WaylandBackend::ReadScreen(const pixels::IntRect& screen_area, pixels::Surface& into, int x,
