@@ -468,4 +468,45 @@ TEST_F(WaylandProgramTest, LosingTheKeyboardEndsTheSaver) {
   EXPECT_EQ(WaitForExitOf(setup, 2), 0);
 }
 
+// With the layer's own frame (WIN16_WAYLAND_DECORATIONS=client) the
+// compositor adds none; a drag of the caption is the compositor's move, and
+// a double click on the system-menu box closes the window.
+TEST_F(WaylandProgramTest, TheLayersOwnFrameMovesAndCloses) {
+  Start("/c", {"WIN16_WAYLAND_DECORATIONS=client"});
+  std::string tree = WaitForWindow("Pelorin Setup");
+  ASSERT_NE(tree, "");
+  EXPECT_NE(tree.find("\"border\": \"csd\""), std::string::npos) << tree;
+  int x = 0, y = 0;
+  ASSERT_TRUE(SurfaceOrigin(tree, "Pelorin Setup", &x, &y));
+  usleep(300000);
+  ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_));
+  sway_->KeepScreenshot("HEADLESS-1", "wayland-own-frame");
+  // The caption's middle, and the system-menu box at its left end.
+  constexpr int kCaptionX = 240, kCaptionY = 12, kBoxX = 12, kBoxY = 12;
+  EXPECT_EQ(first_.At(x + kCaptionX - 100, y + kCaptionY), 0x000080u) << "the active caption";
+  testsupport::VncClient& vnc = sway_->vnc();
+  vnc.Pointer(x + kCaptionX - 10, y + kCaptionY);
+  usleep(50000);
+  vnc.Pointer(x + kCaptionX, y + kCaptionY, 1);
+  usleep(200000);
+  vnc.Pointer(x + kCaptionX + 50, y + kCaptionY + 25, 1);
+  usleep(50000);
+  vnc.Pointer(x + kCaptionX + 100, y + kCaptionY + 50, 1);
+  usleep(200000);
+  vnc.Pointer(x + kCaptionX + 100, y + kCaptionY + 50, 0);
+  usleep(300000);
+  int moved_x = 0, moved_y = 0;
+  ASSERT_TRUE(SurfaceOrigin(sway_->Output({"swaymsg", "-t", "get_tree", "-r"}), "Pelorin Setup",
+                            &moved_x, &moved_y));
+  EXPECT_EQ(moved_x - x, 100);
+  EXPECT_EQ(moved_y - y, 50);
+  for (int click = 0; click < 2; ++click) {
+    vnc.Pointer(moved_x + kBoxX, moved_y + kBoxY, 1);
+    usleep(40000);
+    vnc.Pointer(moved_x + kBoxX, moved_y + kBoxY, 0);
+    usleep(40000);
+  }
+  EXPECT_EQ(WaitForExit(5), 0) << "the double click closed the setup";
+}
+
 }  // namespace

@@ -96,6 +96,8 @@ void Connection::GlobalRemove(void*, wl_registry*, uint32_t) {
 
 std::unique_ptr<Connection> Connection::Open(const char* name) {
   std::unique_ptr<Connection> connection(new Connection);
+  const char* decorations = std::getenv("WIN16_WAYLAND_DECORATIONS");
+  connection->own_frames_ = decorations != nullptr && std::strcmp(decorations, "client") == 0;
   connection->display_ = wl_display_connect(name);
   if (connection->display_ == nullptr) return nullptr;
   static const wl_registry_listener kRegistryListener = {Global, GlobalRemove};

@@ -59,6 +59,9 @@ class Connection {
   zwlr_screencopy_manager_v1* screencopy() const { return screencopy_; }
   zxdg_decoration_manager_v1* decorations() const { return decorations_; }
   xdg_activation_v1* activation() const { return activation_; }
+  // WIN16_WAYLAND_DECORATIONS=client: framed windows keep the layer's own
+  // frame even where the compositor offers one.
+  bool own_frames() const { return own_frames_; }
 
   // Every output, in the order the compositor announced them (one
   // without a current mode has a zero size).
@@ -97,6 +100,7 @@ class Connection {
   std::deque<Output> outputs_;  // a deque: listeners hold their element
   Output stand_in_;
   bool dead_ = false;
+  bool own_frames_ = false;
 };
 
 }  // namespace win16::display::wayland

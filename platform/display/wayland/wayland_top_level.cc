@@ -320,16 +320,19 @@ void WaylandTopLevel::MakeToplevel(View& view, bool decorated) {
   if (owner != session_->windows.end() && owner->second->toplevel() != nullptr) {
     xdg_toplevel_set_parent(view.toplevel, owner->second->toplevel());
   }
+  // The compositor's frame where it offers one (until it answers, that
+  // is what it gives); a popup or a window that asked for its own frame
+  // says it draws its own, so that the compositor adds none.
+  bool server_side = decorated && connection.decorations() != nullptr && !connection.own_frames();
   if (connection.decorations() != nullptr) {
     view.decoration =
         zxdg_decoration_manager_v1_get_toplevel_decoration(connection.decorations(), view.toplevel);
     zxdg_toplevel_decoration_v1_add_listener(view.decoration, &kDecorationListener, &view);
     zxdg_toplevel_decoration_v1_set_mode(
-        view.decoration, decorated ? ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE
-                                   : ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
+        view.decoration, server_side ? ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE
+                                     : ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
   }
-  // Until the compositor answers: its frame where it offers one.
-  server_side_ = decorated && connection.decorations() != nullptr;
+  server_side_ = server_side;
   shown_ = server_side_ ? client_ : pixels::IntRect{0, 0, rect_.Width(), rect_.Height()};
   view.width = shown_.Width();
   view.height = shown_.Height();
