@@ -509,4 +509,29 @@ TEST_F(WaylandProgramTest, TheLayersOwnFrameMovesAndCloses) {
   EXPECT_EQ(WaitForExit(5), 0) << "the double click closed the setup";
 }
 
+// On an output of scale 2 the saver draws at the output's own pixels: the
+// screen is 1280x720 and the message is centred on it.
+TEST_F(WaylandProgramTest, TheSaverDrawsAtTheOutputsOwnPixels) {
+  sway_->Output({"swaymsg", "output HEADLESS-1 scale 2"});
+  Start("/s");
+  ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << Errors();
+  usleep(500000);
+  ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_));
+  sway_->KeepScreenshot("HEADLESS-1", "wayland-scale-2");
+  ASSERT_EQ(first_.width, 1280);
+  long sum_x = 0, sum_y = 0, count = 0;
+  for (int y = 0; y < first_.height; ++y) {
+    for (int x = 0; x < first_.width; ++x) {
+      if (first_.At(x, y) != kYellow) continue;
+      sum_x += x, sum_y += y, ++count;
+    }
+  }
+  ASSERT_GT(count, 200);
+  EXPECT_NEAR(sum_x / count, 640, 40) << "the message is centred across";
+  EXPECT_NEAR(sum_y / count, 360, 20) << "and down";
+  EXPECT_EQ(first_.At(1279, 719), kBackground) << "the whole output is covered";
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitForExit(2), 0);
+}
+
 }  // namespace
