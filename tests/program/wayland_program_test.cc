@@ -87,6 +87,15 @@ class WaylandProgramTest : public ::testing::Test {
     *y = field(rect, "y") + field(window, "y");
     return true;
   }
+  // Waits up to 5 s until no window is titled `title`; false when one still is.
+  bool WaitUntilGone(const std::string& title) {
+    for (double end = testsupport::MonotonicSeconds() + 5; testsupport::MonotonicSeconds() < end;
+         usleep(100000)) {
+      std::string tree = sway_->Output({"swaymsg", "-t", "get_tree", "-r"});
+      if (tree.find("\"name\": \"" + title + "\"") == std::string::npos) return true;
+    }
+    return false;
+  }
   // Starts the setup mode and waits until its dialog is shown.
   void StartSetup() {
     Start("/c");
@@ -331,15 +340,10 @@ TEST_F(WaylandProgramTest, KeysDriveTheSetupDialogToOk) {
   ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_));
   sway_->KeepScreenshot("HEADLESS-1", "wayland-text-dialog");
   vnc.Tap(kEscape);
-  for (double end = testsupport::MonotonicSeconds() + 5;
-       testsupport::MonotonicSeconds() < end &&
-       sway_->Output({"swaymsg", "-t", "get_tree", "-r"}).find("Pelorin Text Setup") !=
-           std::string::npos;
-       usleep(100000)) {
-  }
+  EXPECT_TRUE(WaitUntilGone("Pelorin Text Setup"));
   usleep(300000);
   PressAlt(kKeyD);
-  for (char c : std::string("/tmp")) vnc.Tap(static_cast<uint8_t>(c));
+  Type("/tmp");
   usleep(100000);
   vnc.Tap(kReturn);
   EXPECT_EQ(WaitForExit(5), 0) << Errors();
@@ -441,12 +445,7 @@ TEST_F(WaylandProgramTest, AMessageBoxIsModalOverItsOwner) {
   sway_->vnc().Click(x + kCancelX, y + kCancelY);
   EXPECT_EQ(WaitForExit(1), kStillRunning) << "the box is modal";
   sway_->vnc().Tap(kReturn);  // the box's OK
-  for (double end = testsupport::MonotonicSeconds() + 5;
-       testsupport::MonotonicSeconds() < end &&
-       sway_->Output({"swaymsg", "-t", "get_tree", "-r"}).find("\"name\": \"Pelorin\"") !=
-           std::string::npos;
-       usleep(100000)) {
-  }
+  EXPECT_TRUE(WaitUntilGone("Pelorin"));
   usleep(200000);
   sway_->vnc().Click(x + kCancelX, y + kCancelY);
   EXPECT_EQ(WaitForExit(5), 0) << "Cancel works again once the box is answered";
