@@ -13,11 +13,14 @@ set -euo pipefail
 # compact face for Chinese, Japanese and Korean text; HarfBuzz (shaping),
 # FriBidi (bidi order) and libthai (Thai word breaks); PNG for snapshots;
 # Xlib, and XCB with MIT-SHM for the pixels, RandR for several monitors;
-# xdpyinfo, by which the run command tells whether there is a screen.
+# xdpyinfo, by which the run command tells whether there is a screen;
+# libwayland (with wayland-cursor), wayland-protocols (with
+# wayland-scanner) and libxkbcommon for the Wayland backend.
 packages=(build-essential cmake pkg-config
   libfontconfig-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei libpng-dev
   libharfbuzz-dev libfribidi-dev libthai-dev
-  libx11-dev libxcb-shm0-dev libxrandr-dev x11-utils)
+  libx11-dev libxcb-shm0-dev libxrandr-dev x11-utils
+  libwayland-dev wayland-protocols libxkbcommon-dev)
 
 # Testing: googletest; clang with its libFuzzer runtime for the fuzz
 # targets; XTest, XFixes and Xvfb for the X11 tests; openbox, the window
@@ -27,11 +30,13 @@ packages=(build-essential cmake pkg-config
 # under; readelf (binutils), desktop-file-validate and mandoc for what is
 # installed; python3 for the include check; shellcheck for the scripts;
 # Noto faces for other scripts and colour emoji, and hb-shape, which the
-# text tests compare with.
+# text tests compare with; sway (with swaybg for its desktop colour),
+# grim, wayvnc and swayidle for the tests on a headless Wayland desktop.
 test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev
   libxtst-dev libxfixes-dev xvfb openbox xdotool x11-apps x11-xserver-utils xscreensaver
   binutils desktop-file-utils mandoc python3 shellcheck
-  fonts-noto-core fonts-noto-color-emoji libharfbuzz-bin)
+  fonts-noto-core fonts-noto-color-emoji libharfbuzz-bin
+  sway swaybg grim wayvnc swayidle)
 
 if [ "${1:-}" = --test ]; then
   shift

@@ -61,6 +61,16 @@ RandomTextColor=No
 INI
 }
 
+# A Wayland session first, as the saver itself chooses.
+wayland_socket=${WAYLAND_DISPLAY:-}
+case $wayland_socket in /*) ;; ?*) wayland_socket=${XDG_RUNTIME_DIR:-}/$wayland_socket ;; esac
+if [ "${WIN16_DISPLAY:-}" != headless ] && [ -n "$wayland_socket" ] && [ -S "$wayland_socket" ]; then
+  write_settings 1 centred
+  echo "Running the saver on the Wayland display $WAYLAND_DISPLAY; move the mouse or press a key to end it."
+  WIN16_DISPLAY=wayland "$saver" /s
+  exit 0
+fi
+
 if [ "${WIN16_DISPLAY:-}" != headless ] && [ -n "${DISPLAY:-}" ] && command -v xdpyinfo >/dev/null && xdpyinfo >/dev/null 2>&1; then
   write_settings 1 centred
   echo "Running the saver on $DISPLAY; move the mouse or press a key to end it."
@@ -68,7 +78,7 @@ if [ "${WIN16_DISPLAY:-}" != headless ] && [ -n "${DISPLAY:-}" ] && command -v x
   exit 0
 fi
 
-echo "No X display: running the saver three times on the headless screen."
+echo "No display: running the saver three times on the headless screen."
 mkdir -p out
 export WIN16_DISPLAY=headless WIN16_CLOCK=virtual WIN16_SCREEN=1024x768
 for option in 1:centred 2:stretched 3:tiled; do

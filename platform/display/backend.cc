@@ -1,6 +1,8 @@
 // The choice of display backend for this process.
 #include "display/backend.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,6 +31,61 @@ std::unique_ptr<Backend> TryX11() {
 #endif
 }
 
+std::unique_ptr<Backend> TryWayland(const char* name) {
+#ifdef WIN16_HAVE_WAYLAND
+  return CreateWaylandBackend(name);
+#else
+  (void)name;
+  return nullptr;
+#endif
+}
+
+// Set and not empty.
+const char* Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+// Why X11 is not there, for the lines below.
+std::string WhyNoX11() {
+#ifdef WIN16_HAVE_X11
+  const char* display = Env("DISPLAY");
+  return display != nullptr ? "DISPLAY=" + std::string(display) + " does not answer"
+                            : "DISPLAY is not set";
+#else
+  return "this build has no X11 support";
+#endif
+}
+
+std::string WhyNoWayland() {
+#ifdef WIN16_HAVE_WAYLAND
+  const char* display = Env("WAYLAND_DISPLAY");
+  return display != nullptr ? "WAYLAND_DISPLAY=" + std::string(display) + " does not answer"
+                            : "WAYLAND_DISPLAY is not set";
+#else
+  return "this build has no Wayland support";
+#endif
+}
+
+// Asked for a screen: falling back to one nobody sees would hide it.
+[[noreturn]] void EndUnavailable(const std::string& asked, const char* what,
+                                 const std::string& why) {
+  std::fprintf(stderr, "%s: no %s can be opened (%s); ending with status %d\n", asked.c_str(),
+               what, why.c_str(), kNoDisplayStatus);
+  std::fflush(nullptr);
+  std::_Exit(kNoDisplayStatus);
+}
+
+// A compositor on $XDG_RUNTIME_DIR/wayland-0, the socket a session without
+// WAYLAND_DISPLAY would have.
+std::unique_ptr<Backend> TryDefaultWayland() {
+  const char* runtime = Env("XDG_RUNTIME_DIR");
+  if (runtime == nullptr) return nullptr;
+  std::string socket = std::string(runtime) + "/wayland-0";
+  if (access(socket.c_str(), F_OK) != 0) return nullptr;
+  return TryWayland(socket.c_str());
+}
+
 std::unique_ptr<Backend> Choose() {
   const char* forced = std::getenv("WIN16_DISPLAY");
   std::string choice = forced != nullptr ? forced : "";
@@ -41,30 +98,38 @@ std::unique_ptr<Backend> Choose() {
     return CreateHeadlessBackend();
   }
   // A host's window is on X11: a screen nobody sees would hide the program.
-  if (host.kind != HostRequest::Kind::kNone) choice = "x11";
-  if (choice != "" && choice != "x11") {
-    std::fprintf(stderr, "WIN16_DISPLAY: \"%s\" is neither x11 nor headless; choosing by the "
-                 "display\n", forced);
+  if (host.kind != HostRequest::Kind::kNone) {
+    if (choice == "wayland") {
+      std::fprintf(stderr, "WIN16_DISPLAY=wayland: %s names an X11 window; using X11\n",
+                   host.named_by.c_str());
+    }
+    choice = "x11";
   }
-  if (std::unique_ptr<Backend> x11 = TryX11()) return x11;
-#ifdef WIN16_HAVE_X11
-  const char* display = std::getenv("DISPLAY");
-  std::string where = display != nullptr && *display != '\0'
-                          ? "DISPLAY=" + std::string(display) + " does not answer"
-                          : "DISPLAY is not set";
-#else
-  std::string where = "this build has no X11 support";
-#endif
+  if (choice != "" && choice != "x11" && choice != "wayland") {
+    std::fprintf(stderr, "WIN16_DISPLAY: \"%s\" is neither x11, wayland nor headless; choosing "
+                 "by the display\n", forced);
+    choice = "";
+  }
+  if (choice == "wayland") {
+    if (std::unique_ptr<Backend> wayland = TryWayland(nullptr)) return wayland;
+    EndUnavailable("WIN16_DISPLAY=wayland", "Wayland compositor", WhyNoWayland());
+  }
   if (choice == "x11") {
-    // Asked for a screen: falling back to one nobody sees would hide it.
+    if (std::unique_ptr<Backend> x11 = TryX11()) return x11;
     std::string asked = host.kind != HostRequest::Kind::kNone ? host.named_by : "WIN16_DISPLAY=x11";
-    std::fprintf(stderr, "%s: no X display can be opened (%s); ending with status %d\n",
-                 asked.c_str(), where.c_str(), kNoDisplayStatus);
-    std::fflush(nullptr);
-    std::_Exit(kNoDisplayStatus);
+    EndUnavailable(asked, "X display", WhyNoX11());
   }
-  std::fprintf(stderr, "No X display (%s): running on the headless screen, which nobody sees; "
-               "WIN16_DISPLAY=headless chooses it without this notice\n", where.c_str());
+  // A Wayland session that also offers XWayland is a Wayland session.
+  if (Env("WAYLAND_DISPLAY") != nullptr) {
+    if (std::unique_ptr<Backend> wayland = TryWayland(nullptr)) return wayland;
+  }
+  if (Env("DISPLAY") != nullptr) {
+    if (std::unique_ptr<Backend> x11 = TryX11()) return x11;
+  }
+  if (std::unique_ptr<Backend> wayland = TryDefaultWayland()) return wayland;
+  std::fprintf(stderr, "No display (%s; %s): running on the headless screen, which nobody sees; "
+               "WIN16_DISPLAY=headless chooses it without this notice\n", WhyNoWayland().c_str(),
+               WhyNoX11().c_str());
   return CreateHeadlessBackend();
 }
 

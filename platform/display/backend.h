@@ -117,6 +117,10 @@ class TopLevel {
   // True when a window manager draws the frame (and so has the window's
   // menu); false where the pixels' own frame is what is seen.
   virtual bool FramedByManager() const { return false; }
+  // Called when the user starts dragging the caption: true when the
+  // display moves the window with the pointer itself (a Wayland compositor
+  // does; its clients cannot place windows), false when USER moves it.
+  virtual bool MoveByPointer() { return false; }
 };
 
 // A top-level window of another program of the layer, found by FindForeign.
@@ -128,7 +132,7 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
-  virtual const char* Name() const = 0;  // "x11" or "headless"
+  virtual const char* Name() const = 0;  // "x11", "wayland" or "headless"
   virtual pixels::IntRect ScreenRect() const = 0;
 
   // Returns a new top-level (hidden until SetVisible), or null.
@@ -228,6 +232,11 @@ void ProgramEnding(int status);
 // The X11 backend on the display of $DISPLAY, or null when no display can
 // be opened (platform/display/x11/).  Only built where Xlib is found.
 std::unique_ptr<Backend> CreateX11Backend();
+
+// The Wayland backend on the compositor of $WAYLAND_DISPLAY (or `name`:
+// a socket name or path), or null when none answers
+// (platform/display/wayland/).  Only built where libwayland-client is found.
+std::unique_ptr<Backend> CreateWaylandBackend(const char* name = nullptr);
 
 // The headless backend set up from the WIN16_ environment variables
 // (platform/display/headless/).

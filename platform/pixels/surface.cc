@@ -27,4 +27,13 @@ Surface::~Surface() {
   if (release_) release_();
 }
 
+std::unique_ptr<Surface> ResizedCopy(const Surface& from, int width, int height) {
+  auto copy = Surface::Create(std::max(1, width), std::max(1, height));
+  if (copy == nullptr) return nullptr;
+  int w = std::min(copy->width(), from.width());
+  int h = std::min(copy->height(), from.height());
+  for (int y = 0; y < h; ++y) std::copy(from.Row(y), from.Row(y) + w, copy->Row(y));
+  return copy;
+}
+
 }  // namespace win16::pixels

@@ -110,6 +110,11 @@ class Surface {
   MirrorNote mirror_;
 };
 
+// A new surface of `width` x `height` (each at least 1) holding what fits
+// of `from` at its top left, black elsewhere; null when the memory cannot
+// be had.
+std::unique_ptr<Surface> ResizedCopy(const Surface& from, int width, int height);
+
 }  // namespace win16::pixels
 
 #endif  // WIN16_PIXELS_SURFACE_H_

@@ -213,16 +213,24 @@ TEST_F(InputTest, DeactivationAndActivationByClick) {
   EXPECT_EQ(Of(WM_LBUTTONDOWN).size(), 1u);
 }
 
+// A disabled window's children are disabled with it (the owner of a modal
+// box, its buttons included).
 TEST_F(InputTest, ADisabledWindowTakesNoClicks) {
+  HWND child = CreateWindow("Test", "", WS_CHILD | WS_VISIBLE, 60, 60, 40, 40, window_, 0, 0,
+                            nullptr);
+  ASSERT_NE(child, 0);
   EnableWindow(window_, FALSE);
   int beeps = win16::testing::Beeps();
-  InjectMouseMove(150, 150);
-  InjectButton(MouseButton::kLeft, Press::kDown);
+  for (int x : {150, 170}) {  // the window, then its child
+    InjectMouseMove(x, 170);
+    InjectButton(MouseButton::kLeft, Press::kDown);
+    InjectButton(MouseButton::kLeft, Press::kUp);
+  }
   InjectKey('Z', Press::kDown);
   PumpUntilIdle();
   EXPECT_TRUE(Of(WM_LBUTTONDOWN).empty());
   EXPECT_TRUE(Of(WM_KEYDOWN).empty());
-  EXPECT_EQ(win16::testing::Beeps(), beeps + 1);
+  EXPECT_EQ(win16::testing::Beeps(), beeps + 2);
 }
 
 // Nested modal boxes: the owner and the first box disabled, the second

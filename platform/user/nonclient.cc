@@ -67,6 +67,9 @@ void DrawTitle(Window& w, const IntRect& title, bool active) {
 // outline, which needs drawing over other programs' windows).
 void MoveWithPointer(HWND window, std::optional<POINT> start) {
   constexpr int kKeyStep = 8;
+  // A compositor moves a window with the pointer itself, where it likes.
+  Window* w = Raw(window);
+  if (start && w != nullptr && w->top_level != nullptr && w->top_level->MoveByPointer()) return;
   RECT origin;
   GetWindowRect(window, &origin);
   POINT at{origin.left, origin.top};

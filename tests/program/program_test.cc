@@ -140,8 +140,19 @@ TEST_F(ProgramTest, TheDisplayChoiceIsForcedOrSaid) {
       {{"WIN16_DISPLAY=x11"}, 69,
        "WIN16_DISPLAY=x11: no X display can be opened (DISPLAY is not set); ending with status 69"},
       {{"WIN16_DISPLAY=x11", "DISPLAY=:65000"}, 69, "(DISPLAY=:65000 does not answer)"},
-      {{"WIN16_DISPLAY="}, 124, "No X display (DISPLAY is not set): running on the headless screen"},
+      {{"WIN16_DISPLAY="}, 124,
+       "No display (WAYLAND_DISPLAY is not set; DISPLAY is not set): running on the headless "
+       "screen"},
       {{"WIN16_DISPLAY=headless"}, 124, nullptr},
+      {{"WIN16_DISPLAY=wayland"}, 69,
+       "WIN16_DISPLAY=wayland: no Wayland compositor can be opened (WAYLAND_DISPLAY is not set); "
+       "ending with status 69"},
+      {{"WIN16_DISPLAY=wayland", "XDG_RUNTIME_DIR=" + dir_.path(), "WAYLAND_DISPLAY=nothing-here"},
+       69, "(WAYLAND_DISPLAY=nothing-here does not answer)"},
+      // Neither a compositor nor an X server: the headless screen, said.
+      {{"WIN16_DISPLAY=", "XDG_RUNTIME_DIR=" + dir_.path(), "WAYLAND_DISPLAY=nothing-here",
+        "DISPLAY=:65000"},
+       124, "(WAYLAND_DISPLAY=nothing-here does not answer; DISPLAY=:65000 does not answer)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env.back());

@@ -1048,7 +1048,8 @@ TEST_P(X11MonitorsTest, TheMessageAndThePictureAreOnThePrimaryMonitor) {
   EXPECT_EQ(At(1599, 599), kFill);
   EXPECT_EQ(At(1200 - 90, 300 - 90), 0xC00000u) << "the picture, centred on the primary";
   EXPECT_EQ(At(1200 - 105, 300 - 95), kFill);
-  EXPECT_EQ(At(400, 300), kLeftDesktop) << "the other monitor keeps the desktop as it was";
+  EXPECT_EQ(At(400, 300), 0x000000u) << "the screen is cleared: the other monitor is black";
+  EXPECT_EQ(At(1, 1), 0x000000u);
   std::pair<int, int> text = Span(screen_, 0, 1600, 300, kYellow);
   EXPECT_GE(text.first, 800) << "across the seam";
   EXPECT_LE(std::abs((text.first + text.second) / 2 - 1200), 4) << text.first << ".." << text.second;

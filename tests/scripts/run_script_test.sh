@@ -34,7 +34,7 @@ failures=0
 check() {
   local name=$1 output status=0
   rm -f "$work/counter"
-  output=$(env -u DISPLAY -u WIN16_DISPLAY PATH="$work/bin:$PATH" COUNTER="$work/counter" \
+  output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u WIN16_DISPLAY PATH="$work/bin:$PATH" COUNTER="$work/counter" \
              STATUSES="$2" BUILD_OUTPUT="$3" BUILD_STATUS="$4" "$work/scripts/run.sh" 2>&1) ||
     status=$?
   local why=""

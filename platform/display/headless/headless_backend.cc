@@ -123,14 +123,8 @@ class HeadlessTopLevel final : public TopLevel {
   pixels::Surface* Pixels() override { return pixels_.get(); }
   void SetRect(const pixels::IntRect& screen_rect) override {
     if (screen_rect.Width() != rect_.Width() || screen_rect.Height() != rect_.Height()) {
-      auto resized = pixels::Surface::Create(std::max(1, screen_rect.Width()),
-                                          std::max(1, screen_rect.Height()));
+      auto resized = pixels::ResizedCopy(*pixels_, screen_rect.Width(), screen_rect.Height());
       if (resized == nullptr) return;  // keeps the old size: drawing stays in bounds
-      int w = std::min(resized->width(), pixels_->width());
-      int h = std::min(resized->height(), pixels_->height());
-      for (int y = 0; y < h; ++y) {
-        std::memcpy(resized->Row(y), pixels_->Row(y), static_cast<size_t>(w) * 4);
-      }
       pixels_ = std::move(resized);
     }
     rect_ = screen_rect;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "display/host_window.h"
+#include "display/monotonic_clock.h"
 #include "display/program_end.h"
 #include "display/x11/ansi_text.h"
 #include "display/x11/keymap.h"
@@ -82,7 +83,6 @@ class X11Backend final : public Backend {
       : connection_(std::move(connection)),
         input_method_(connection_->dead() ? nullptr : connection_->display(),
                       [this](Window window) { return connection_->Find(window) != nullptr; }) {
-    clock_gettime(CLOCK_MONOTONIC, &start_);
     if (host.kind != HostRequest::Kind::kNone) {
       host_ = x11::HostSession::Open(connection_, host);
     } else {
@@ -112,7 +112,7 @@ class X11Backend final : public Backend {
 
   void ReadScreen(const pixels::IntRect& screen_area, pixels::Surface& into, int x, int y) override;
   void Flush() override;
-  uint32_t NowMs() override;
+  uint32_t NowMs() override { return clock_.NowMs(); }
   bool WaitEvent(std::optional<uint32_t> deadline_ms, Event* event) override;
 
   void SetCursorVisible(bool visible) override {
@@ -186,7 +186,7 @@ class X11Backend final : public Backend {
   std::shared_ptr<Connection> connection_;
   x11::InputMethod input_method_;
   std::unique_ptr<x11::HostSession> host_;  // in host mode
-  timespec start_{};
+  MonotonicClock clock_;
   std::deque<Event> events_;
   // Whether the program had the activation last; unknown at first, so
   // that a refusal before any activation is still reported.
@@ -204,14 +204,6 @@ class X11Backend final : public Backend {
   // When the socket was last polled (NowMs).
   std::optional<uint32_t> looked_at_;
 };
-
-uint32_t X11Backend::NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  int64_t ms = (static_cast<int64_t>(now.tv_sec) - start_.tv_sec) * 1000 +
-               (now.tv_nsec - start_.tv_nsec) / 1'000'000;
-  return static_cast<uint32_t>(ms);
-}
 
 void X11Backend::FindNumLock() {
   num_lock_mask_ = 0;

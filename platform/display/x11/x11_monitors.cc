@@ -48,7 +48,7 @@ pixels::IntRect PrimaryArea(const std::vector<Monitor>& monitors, const pixels::
   return first != nullptr ? first->rect : root;
 }
 
-std::unique_ptr<MonitorCovers> MonitorCovers::Show(Connection& connection) {
+std::unique_ptr<MonitorCovers> MonitorCovers::Show(Connection& connection, CoverWith with) {
   pixels::IntRect root{0, 0, connection.screen_width(), connection.screen_height()};
   if (connection.dead() || connection.screen_area() == root) return nullptr;
   std::vector<pixels::IntRect> parts = Subtract(root, {connection.screen_area()});
@@ -63,18 +63,26 @@ std::unique_ptr<MonitorCovers> MonitorCovers::Show(Connection& connection) {
   for (const pixels::IntRect& part : parts) {
     auto width = static_cast<unsigned>(part.Width());
     auto height = static_cast<unsigned>(part.Height());
-    Pixmap frozen = XCreatePixmap(display, connection.root(), width, height,
-                                  static_cast<unsigned>(connection.depth()));
-    XCopyArea(display, connection.root(), frozen, copy, part.left, part.top, width, height, 0, 0);
     XSetWindowAttributes attributes{};
-    // The server paints it from the pixmap; no input is selected, so the
-    // pointer over it reports to the program's grab.
-    attributes.background_pixmap = frozen;
+    // The server paints it from the pixmap or the pixel; no input is
+    // selected, so the pointer over it reports to the program's grab.
     attributes.override_redirect = True;
+    unsigned long mask = CWOverrideRedirect;
+    Pixmap frozen = None;
+    if (with == CoverWith::kFrozenDesktop) {
+      frozen = XCreatePixmap(display, connection.root(), width, height,
+                             static_cast<unsigned>(connection.depth()));
+      XCopyArea(display, connection.root(), frozen, copy, part.left, part.top, width, height, 0, 0);
+      attributes.background_pixmap = frozen;
+      mask |= CWBackPixmap;
+    } else {
+      attributes.background_pixel = 0;  // black in a 24-bit TrueColor visual
+      mask |= CWBackPixel;
+    }
     Window window = XCreateWindow(display, connection.root(), part.left, part.top, width, height,
-                                  0, connection.depth(), InputOutput, connection.visual(),
-                                  CWBackPixmap | CWOverrideRedirect, &attributes);
-    XFreePixmap(display, frozen);
+                                  0, connection.depth(), InputOutput, connection.visual(), mask,
+                                  &attributes);
+    if (frozen != None) XFreePixmap(display, frozen);
     XMapRaised(display, window);
     covers->windows_.push_back(window);
   }

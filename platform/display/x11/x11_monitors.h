@@ -38,13 +38,19 @@ std::vector<Monitor> ReadMonitors(Display* display, Window root);
 // left out (a whole-screen monitor beside the real ones, as Xvfb keeps).
 pixels::IntRect PrimaryArea(const std::vector<Monitor>& monitors, const pixels::IntRect& root);
 
+// What the monitors outside the screen show under a full-screen window.
+enum class CoverWith {
+  kFrozenDesktop,  // the program showed the desktop: theirs, as it was
+  kBlack,          // it cleared its screen
+};
+
 // Windows over the root outside the connection's screen area, each
-// showing what the screen showed there when they were made; gone with the
-// object.  Made only when the screen area is not the whole root.
+// showing what the screen showed there when they were made, or black; gone
+// with the object.  Made only when the screen area is not the whole root.
 class MonitorCovers {
  public:
   // Null when there is nothing to cover or the connection is dead.
-  static std::unique_ptr<MonitorCovers> Show(Connection& connection);
+  static std::unique_ptr<MonitorCovers> Show(Connection& connection, CoverWith with);
   ~MonitorCovers();
   MonitorCovers(const MonitorCovers&) = delete;
   MonitorCovers& operator=(const MonitorCovers&) = delete;

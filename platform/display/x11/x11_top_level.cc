@@ -318,7 +318,13 @@ void X11TopLevel::MapNow() {
   Display* display = connection_->display();
   XMapRaised(display, window_);
   if (kind_ == TopLevelKind::kFullScreen) {
-    if (covers_ == nullptr) covers_ = MonitorCovers::Show(*connection_);
+    // The other monitors show their desktop when the program showed it
+    // (it read the screen), else black.
+    if (covers_ == nullptr) {
+      covers_ = MonitorCovers::Show(*connection_, connection_->screen_reads() > 0
+                                                      ? CoverWith::kFrozenDesktop
+                                                      : CoverWith::kBlack);
+    }
     TakeKeyboardAndPointer();
   } else {
     XSync(display, False);

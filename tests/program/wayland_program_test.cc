@@ -1,0 +1,536 @@
+// The whole program on a headless Wayland desktop (sway, two outputs): the
+// saver covers both outputs from the overlay layer and ends on input or a
+// signal; the setup dialog is a window of the compositor's.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "png_reader.h"
+#include "started_programs.h"
+#include "sway.h"
+
+namespace {
+
+constexpr uint32_t kRedDesktop = 0xC83232, kGreenDesktop = 0x32C832;
+constexpr uint32_t kBackground = 0x000080, kYellow = 0xFFFF00;
+constexpr int kStillRunning = 1000;
+// X keysyms.
+constexpr uint32_t kKeyA = 0x61, kKeyB = 0x62, kKeyD = 0x64, kKeyT = 0x74;
+constexpr uint32_t kEscape = 0xFF1B, kReturn = 0xFF0D, kAlt = 0xFFE9;
+
+class WaylandProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    bool missing = false;
+    sway_ = testsupport::Sway::Start(PELORIN_SCR, kRedDesktop, kGreenDesktop, &why, &missing);
+    if (sway_ == nullptr && missing) GTEST_SKIP() << why;
+    ASSERT_NE(sway_, nullptr) << why;
+    const testsupport::TempDir& dir = sway_->dir();
+    sway_->Own(dir.MakeDir("quotes"));
+    sway_->Own(dir.Write("quotes/hello.txt", "Hello on Wayland\n"));
+    sway_->Own(dir.MakeDir("windows"));
+    WriteSettings("ClearScreen=Yes\r\n");
+    // The pointer rests on the first output before anything is shown.
+    sway_->vnc().Pointer(100, 100);
+  }
+
+  void WriteSettings(const std::string& extra) {
+    const testsupport::TempDir& dir = sway_->dir();
+    sway_->Own(dir.Write("windows/control.ini",
+                         "[Screen Saver.Pelorin]\r\nDelay=50\r\nQuoteDirectory=" + dir / "quotes" +
+                             "\r\nBackgroundColor=0,0,128\r\nTextColor=255,255,0\r\n"
+                             "Font=Arial,-40,0,0,0,700,0,0,0,0,3,2,1,34\r\n" + extra));
+  }
+
+  pid_t Start(const std::string& mode, std::vector<std::string> extra = {}) {
+    const testsupport::TempDir& dir = sway_->dir();
+    extra.push_back("WIN16_DISPLAY=wayland");
+    extra.push_back("WIN16_WINDIR=" + dir / "windows");
+    // WAYLAND_DEBUG traces the program's protocol into "errors".
+    for (const char* name : {"FONTCONFIG_FILE", "LC_ALL", "TZ", "WAYLAND_DEBUG"}) {
+      if (const char* value = getenv(name)) extra.push_back(std::string(name) + "=" + value);
+    }
+    pid_ = sway_->Spawn({PELORIN_SCR, mode}, extra, dir / "errors");
+    return pid_;
+  }
+  // Waits for a window titled `title` in sway's tree; the tree.
+  std::string WaitForWindow(const std::string& title, double seconds = 10) {
+    std::string tree;
+    for (double end = testsupport::MonotonicSeconds() + seconds;
+         testsupport::MonotonicSeconds() < end; usleep(100000)) {
+      tree = sway_->Output({"swaymsg", "-t", "get_tree", "-r"});
+      if (tree.find("\"name\": \"" + title + "\"") != std::string::npos) return tree;
+    }
+    ADD_FAILURE() << "no window \"" << title << "\": " << tree << Errors();
+    return "";
+  }
+  // Where sway shows the surface of the window titled `title` (on the
+  // first output): its container's rectangle plus the window's within it.
+  static bool SurfaceOrigin(const std::string& tree, const std::string& title, int* x, int* y) {
+    size_t name = tree.find("\"name\": \"" + title + "\"");
+    size_t rect = tree.rfind("\"rect\": {", name);
+    size_t window = tree.rfind("\"window_rect\": {", name);
+    if (name == std::string::npos || rect == std::string::npos || window == std::string::npos)
+      return false;
+    auto field = [&](size_t from, const char* key) {
+      size_t at = tree.find(std::string("\"") + key + "\": ", from);
+      return at == std::string::npos ? 0 : std::atoi(tree.c_str() + at + std::strlen(key) + 4);
+    };
+    *x = field(rect, "x") + field(window, "x");
+    *y = field(rect, "y") + field(window, "y");
+    return true;
+  }
+  // Waits up to 5 s until no window is titled `title`; false when one still is.
+  bool WaitUntilGone(const std::string& title) {
+    for (double end = testsupport::MonotonicSeconds() + 5; testsupport::MonotonicSeconds() < end;
+         usleep(100000)) {
+      std::string tree = sway_->Output({"swaymsg", "-t", "get_tree", "-r"});
+      if (tree.find("\"name\": \"" + title + "\"") == std::string::npos) return true;
+    }
+    return false;
+  }
+  // Starts the setup mode and waits until its dialog is shown.
+  void StartSetup() {
+    Start("/c");
+    ASSERT_NE(WaitForWindow("Pelorin Setup"), "");
+    usleep(300000);
+  }
+  void PressAlt(uint32_t keysym) {
+    sway_->vnc().Key(kAlt, true);
+    sway_->vnc().Tap(keysym);
+    sway_->vnc().Key(kAlt, false);
+  }
+  // Types `text` (ASCII) with the virtual keyboard.
+  void Type(const std::string& text) {
+    for (char c : text) sway_->vnc().Tap(static_cast<uint8_t>(c));
+  }
+  // The files of the programs' rendezvous.
+  size_t Listed() const {
+    size_t count = 0;
+    std::string rendezvous = sway_->runtime_dir() + "/win16-windows";
+    if (DIR* dir = opendir(rendezvous.c_str())) {
+      while (dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
+      closedir(dir);
+    }
+    return count;
+  }
+  std::string Errors() const { return testsupport::TempDir::ReadFile(sway_->dir() / "errors"); }
+
+  static int WaitForExitOf(pid_t pid, double seconds) {
+    for (double end = testsupport::MonotonicSeconds() + seconds;
+         testsupport::MonotonicSeconds() < end; usleep(5000)) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+      }
+    }
+    return kStillRunning;
+  }
+  int WaitForExit(double seconds) { return WaitForExitOf(pid_, seconds); }
+
+  // Waits until the first output's top left shows `first` and the
+  // second's shows `second`; the two screenshots in first_ and second_.
+  bool WaitForOutputs(uint32_t first, uint32_t second, double seconds = 10) {
+    for (double end = testsupport::MonotonicSeconds() + seconds;
+         testsupport::MonotonicSeconds() < end; usleep(50000)) {
+      if (sway_->Screenshot("HEADLESS-1", &first_) && sway_->Screenshot("HEADLESS-2", &second_) &&
+          first_.At(2, 2) == first && second_.At(2, 2) == second)
+        return true;
+    }
+    return false;
+  }
+  static int Count(const testsupport::PngImage& image, uint32_t rgb) {
+    int count = 0;
+    for (uint32_t pixel : image.rgb) count += pixel == rgb;
+    return count;
+  }
+  static bool AllOf(const testsupport::PngImage& image, uint32_t rgb) {
+    return Count(image, rgb) == image.width * image.height;
+  }
+
+  std::unique_ptr<testsupport::Sway> sway_;
+  pid_t pid_ = -1;
+  testsupport::PngImage first_, second_;
+};
+
+// The message on the first output, the second black, and each kind of
+// input ends the saver; the pointer's entry into the new surface does not.
+TEST_F(WaylandProgramTest, TheSaverCoversBothOutputsAndInputEndsIt) {
+  struct Case {
+    const char* name;
+    void (*input)(testsupport::VncClient&);
+  };
+  const Case cases[] = {
+      {"a pointer move", [](testsupport::VncClient& vnc) { vnc.Pointer(110, 105); }},
+      {"a key", [](testsupport::VncClient& vnc) { vnc.Tap(kKeyA); }},
+      {"a button", [](testsupport::VncClient& vnc) { vnc.Click(100, 100); }},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sway_->vnc().Pointer(100, 100);
+    usleep(50000);
+    Start("/s");
+    ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << Errors();
+    // A second for the line to come and for the pointer's entry to be
+    // taken wrongly for a move.
+    usleep(1000000);
+    ASSERT_EQ(WaitForExit(0), kStillRunning) << "ended without input: " << Errors();
+    ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_) && sway_->Screenshot("HEADLESS-2", &second_));
+    EXPECT_GT(Count(first_, kYellow), 200) << "the message is on the first output";
+    EXPECT_TRUE(AllOf(second_, 0x000000)) << "the second output is black";
+    if (first) {
+      sway_->KeepScreenshot("HEADLESS-1", "wayland-saver-first-output");
+      sway_->KeepScreenshot("HEADLESS-2", "wayland-saver-second-output");
+      first = false;
+    }
+    // The pointer entered the saver where it rested, which was no move,
+    // and is hidden there.
+    int drawn = 0;
+    for (int y = 95; y < 130; ++y) {
+      for (int x = 95; x < 130; ++x) drawn += first_.At(x, y) != kBackground;
+    }
+    EXPECT_EQ(drawn, 0) << "no pointer is drawn over the saver";
+    c.input(sway_->vnc());
+    EXPECT_EQ(WaitForExit(5), 0) << Errors().substr(Errors().size() > 6000 ? Errors().size() - 6000 : 0);
+    ASSERT_TRUE(WaitForOutputs(kRedDesktop, kGreenDesktop)) << "the desktop is back";
+  }
+}
+
+TEST_F(WaylandProgramTest, TerminationSignalsEndTheSaverWithStatusZero) {
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    Start("/s");
+    ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << Errors();
+    kill(pid_, signal_number);
+    EXPECT_EQ(WaitForExit(2), 0) << Errors();
+  }
+}
+
+// ClearScreen=No: each output keeps its own desktop, frozen, the message
+// over the first.
+TEST_F(WaylandProgramTest, TheFrozenDesktopShowsOnEachOutput) {
+  WriteSettings("ClearScreen=No\r\n");
+  Start("/s");
+  // Wait for the message: only then is the saver surely shown.
+  bool shown = false;
+  for (double end = testsupport::MonotonicSeconds() + 10;
+       !shown && testsupport::MonotonicSeconds() < end; usleep(50000)) {
+    shown = sway_->Screenshot("HEADLESS-1", &first_) && Count(first_, kYellow) > 200;
+  }
+  ASSERT_TRUE(shown) << Errors();
+  ASSERT_TRUE(sway_->Screenshot("HEADLESS-2", &second_));
+  sway_->KeepScreenshot("HEADLESS-1", "wayland-frozen-first-output");
+  EXPECT_EQ(first_.At(2, 2), kRedDesktop);
+  EXPECT_TRUE(AllOf(second_, kGreenDesktop)) << "the second output shows its own desktop";
+  EXPECT_EQ(WaitForExit(0), kStillRunning);
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitForExit(2), 0) << Errors();
+}
+
+// Without the overlay layer each output gets a full-screen window, and
+// standard error says why.
+TEST_F(WaylandProgramTest, WithoutTheOverlayLayerFullScreenWindowsCoverTheOutputs) {
+  Start("/s", {"WIN16_WAYLAND_LAYER_SHELL=0"});
+  ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << Errors();
+  EXPECT_NE(Errors().find("offers no overlay layer"), std::string::npos) << Errors();
+  usleep(500000);
+  sway_->vnc().Tap(kKeyA);
+  EXPECT_EQ(WaitForExit(5), 0) << Errors();
+}
+
+// The setup dialog is a compositor's window with the title and app id a
+// window manager gets on X11; a second copy finds it and ends; a click on
+// Cancel ends it.
+TEST_F(WaylandProgramTest, TheSetupDialogIsAWindowThatASecondCopyFinds) {
+  Start("/c");
+  pid_t first = pid_;
+  std::string tree;
+  for (double end = testsupport::MonotonicSeconds() + 10;
+       testsupport::MonotonicSeconds() < end && tree.find("\"Pelorin Setup\"") == std::string::npos;
+       usleep(100000)) {
+    tree = sway_->Output({"swaymsg", "-t", "get_tree", "-r"});
+  }
+  ASSERT_NE(tree.find("\"name\": \"Pelorin Setup\""), std::string::npos) << tree << Errors();
+  EXPECT_NE(tree.find("\"app_id\": \"PelorinSetup\""), std::string::npos) << tree;
+  usleep(300000);
+  ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_));
+  sway_->KeepScreenshot("HEADLESS-1", "wayland-setup-dialog");
+  EXPECT_GT(Count(first_, 0xC0C0C0) + Count(first_, 0xFFFFFF), 20000) << "the dialog is drawn";
+  for (const char* mode : {"/s", "/c"}) {
+    SCOPED_TRACE(mode);
+    Start(mode);
+    EXPECT_EQ(WaitForExit(5), 0) << Errors();
+  }
+  pid_ = first;
+  EXPECT_EQ(WaitForExit(0), kStillRunning) << "the first copy's dialog is still open";
+  EXPECT_EQ(Listed(), 2u) << "the first copy's list and socket, no more";
+  // Cancel's middle, in the dialog's client area (the compositor draws
+  // the frame).
+  constexpr int kCancelX = 241, kCancelY = 236;
+  int x = 0, y = 0;
+  ASSERT_TRUE(SurfaceOrigin(sway_->Output({"swaymsg", "-t", "get_tree", "-r"}), "Pelorin Setup",
+                            &x, &y));
+  sway_->vnc().Pointer(x + kCancelX - 20, y + kCancelY);
+  usleep(100000);
+  sway_->vnc().Click(x + kCancelX, y + kCancelY);
+  EXPECT_EQ(WaitForExit(5), 0) << "Cancel ends the setup mode";
+  EXPECT_EQ(Listed(), 0u) << "an ending program takes its files away";
+}
+
+// A compositor that goes away ends the saver with a line and status 69.
+TEST_F(WaylandProgramTest, ALostCompositorEndsTheSaverWithStatus69) {
+  Start("/s");
+  ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << Errors();
+  sway_->KillCompositor();
+  EXPECT_EQ(WaitForExit(5), 69) << Errors();
+  EXPECT_NE(Errors().find("the connection to the compositor (WAYLAND_DISPLAY=" +
+                          sway_->display_name() + ") was lost; ending with status 69"),
+            std::string::npos)
+      << Errors();
+}
+
+// Wayland is chosen over a DISPLAY, and found on the session's default
+// socket without WAYLAND_DISPLAY.
+TEST_F(WaylandProgramTest, TheSessionsCompositorIsChosen) {
+  std::string default_socket = sway_->runtime_dir() + "/wayland-0";
+  if (sway_->display_name() != "wayland-0") {
+    ASSERT_EQ(symlink((sway_->runtime_dir() + "/" + sway_->display_name()).c_str(),
+                      default_socket.c_str()), 0);
+  }
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+  };
+  const Case cases[] = {
+      {"WAYLAND_DISPLAY beside DISPLAY", {"WIN16_DISPLAY", "DISPLAY=:65000"}},
+      {"the default socket", {"WIN16_DISPLAY", "WAYLAND_DISPLAY"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start("/s", c.env);
+    ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << Errors();
+    kill(pid_, SIGTERM);
+    EXPECT_EQ(WaitForExit(2), 0) << Errors();
+  }
+}
+
+// Keys drive the setup dialog: Alt+T opens the text dialog, a window of
+// its own kept above the setup dialog (floating on sway), Escape closes it;
+// Alt+D selects the directory's text, which typing replaces; Return is OK,
+// which writes control.ini and ends the setup mode.
+TEST_F(WaylandProgramTest, KeysDriveTheSetupDialogToOk) {
+  ASSERT_NO_FATAL_FAILURE(StartSetup());
+  testsupport::VncClient& vnc = sway_->vnc();
+  PressAlt(kKeyT);
+  std::string tree = WaitForWindow("Pelorin Text Setup");
+  ASSERT_NE(tree, "");
+  size_t floating = tree.find("\"floating_nodes\": [\n            {");
+  EXPECT_NE(tree.find("Pelorin Text Setup", floating == std::string::npos ? tree.size() : floating),
+            std::string::npos)
+      << "the owned dialog floats above its owner: " << tree;
+  usleep(300000);
+  ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_));
+  sway_->KeepScreenshot("HEADLESS-1", "wayland-text-dialog");
+  vnc.Tap(kEscape);
+  EXPECT_TRUE(WaitUntilGone("Pelorin Text Setup"));
+  usleep(300000);
+  PressAlt(kKeyD);
+  Type("/tmp");
+  usleep(100000);
+  vnc.Tap(kReturn);
+  EXPECT_EQ(WaitForExit(5), 0) << Errors();
+  std::string ini = sway_->dir().Read("windows/control.ini");
+  EXPECT_NE(ini.find("\r\nQuoteDirectory=/tmp\r\n"), std::string::npos) << "the typed directory: " << ini;
+  EXPECT_NE(ini.find("WrapLines=Yes"), std::string::npos) << "OK wrote every setting: " << ini;
+}
+
+// swayidle starts the saver once the seat is idle; input ends it.
+TEST_F(WaylandProgramTest, SwayidleStartsTheSaverAndInputEndsIt) {
+  std::optional<std::string> swayidle = testsupport::FindProgram("swayidle");
+  if (!swayidle) GTEST_SKIP() << "swayidle is not installed";
+  const testsupport::TempDir& dir = sway_->dir();
+  std::vector<std::string> env = {"WIN16_WINDIR=" + dir / "windows"};
+  for (const char* name : {"FONTCONFIG_FILE", "LC_ALL", "TZ"}) {
+    if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
+  }
+  sway_->Spawn({*swayidle, "-w", "timeout", "1", std::string(PELORIN_SCR) + " /s"}, env,
+               dir / "swayidle.log");
+  ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << testsupport::TempDir::ReadFile(dir / "swayidle.log");
+  usleep(300000);
+  sway_->vnc().Tap(kKeyA);
+  EXPECT_TRUE(WaitForOutputs(kRedDesktop, kGreenDesktop, 5)) << "the key ended the saver";
+}
+
+// A drop-down list is a popup of its dialog, where the layer puts it:
+// under its combo box.
+TEST_F(WaylandProgramTest, ADropDownListOpensUnderItsComboBox) {
+  ASSERT_NO_FATAL_FAILURE(StartSetup());
+  testsupport::VncClient& vnc = sway_->vnc();
+  PressAlt(kKeyB);  // Browse...
+  std::string tree = WaitForWindow("Browse Directories");
+  int x = 0, y = 0;
+  ASSERT_TRUE(SurfaceOrigin(tree, "Browse Directories", &x, &y));
+  usleep(300000);
+  // The drives box's arrow, and a point of the list that drops from it,
+  // below the dialog's bottom edge.
+  constexpr int kArrowX = 181, kArrowY = 195, kListX = 78, kListY = 224;
+  ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_));
+  EXPECT_NE(first_.At(x + kListX, y + kListY), 0xFFFFFFu);
+  vnc.Pointer(x + kArrowX - 10, y + kArrowY);
+  usleep(50000);
+  vnc.Click(x + kArrowX, y + kArrowY);
+  bool dropped = false;
+  for (double end = testsupport::MonotonicSeconds() + 5;
+       !dropped && testsupport::MonotonicSeconds() < end; usleep(50000)) {
+    dropped = sway_->Screenshot("HEADLESS-1", &first_) &&
+              first_.At(x + kListX, y + kListY) == 0xFFFFFFu;
+  }
+  EXPECT_TRUE(dropped) << "the list is under the combo box";
+  sway_->KeepScreenshot("HEADLESS-1", "wayland-drop-down");
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitForExit(2), 0) << Errors();
+}
+
+// A key held down repeats as the compositor says; the typed directory
+// reaches control.ini (the setup keeps paths in lower case).
+TEST_F(WaylandProgramTest, AKeyHeldDownRepeats) {
+  const testsupport::TempDir& dir = sway_->dir();
+  // A directory for each count of repeats, so that OK accepts any.
+  for (int n = 1; n <= 80; ++n) dir.MakeDir("held/" + std::string(static_cast<size_t>(n), 'r'));
+  ASSERT_NO_FATAL_FAILURE(StartSetup());
+  PressAlt(kKeyD);
+  Type(dir / "held/");
+  sway_->vnc().Key(0x72, true);  // r, held for the delay and some repeats
+  usleep(1300000);
+  sway_->vnc().Key(0x72, false);
+  usleep(100000);
+  sway_->vnc().Tap(kReturn);
+  ASSERT_EQ(WaitForExit(5), 0) << Errors();
+  std::string ini = dir.Read("windows/control.ini");
+  std::string held = dir / "held/";
+  for (char& c : held) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  size_t at = ini.find("QuoteDirectory=" + held);
+  ASSERT_NE(at, std::string::npos) << ini;
+  size_t count = ini.find('\r', at) - (at + 15 + held.size());
+  EXPECT_GE(count, 5u) << "held 1.3 s: repeats after the 600 ms delay, 25 a second";
+  EXPECT_LE(count, 40u);
+}
+
+// A message box is modal over its owner: floating above it, and a click on
+// the owner's Cancel does nothing until the box is answered.
+TEST_F(WaylandProgramTest, AMessageBoxIsModalOverItsOwner) {
+  ASSERT_NO_FATAL_FAILURE(StartSetup());
+  int x = 0, y = 0;
+  ASSERT_TRUE(SurfaceOrigin(sway_->Output({"swaymsg", "-t", "get_tree", "-r"}), "Pelorin Setup",
+                            &x, &y));
+  PressAlt(kKeyD);
+  Type("/nowhere");
+  sway_->vnc().Tap(kReturn);  // OK: the directory does not exist
+  std::string tree = WaitForWindow("Pelorin");
+  ASSERT_NE(tree, "");
+  usleep(300000);
+  ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_));
+  sway_->KeepScreenshot("HEADLESS-1", "wayland-message-box");
+  constexpr int kCancelX = 241, kCancelY = 236;
+  sway_->vnc().Pointer(x + kCancelX - 20, y + kCancelY);
+  usleep(50000);
+  sway_->vnc().Click(x + kCancelX, y + kCancelY);
+  EXPECT_EQ(WaitForExit(1), kStillRunning) << "the box is modal";
+  sway_->vnc().Tap(kReturn);  // the box's OK
+  EXPECT_TRUE(WaitUntilGone("Pelorin"));
+  usleep(200000);
+  sway_->vnc().Click(x + kCancelX, y + kCancelY);
+  EXPECT_EQ(WaitForExit(5), 0) << "Cancel works again once the box is answered";
+}
+
+// Losing the keyboard ends the saver: here, full-screen without the
+// overlay layer, when the compositor gives the focus to another window.
+TEST_F(WaylandProgramTest, LosingTheKeyboardEndsTheSaver) {
+  Start("/s", {"WIN16_WAYLAND_LAYER_SHELL=0"});
+  pid_t saver = pid_;
+  ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << Errors();
+  pid_t setup = Start("/c");
+  ASSERT_NE(WaitForWindow("Pelorin Setup"), "");
+  pid_ = saver;
+  ASSERT_EQ(WaitForExit(0), kStillRunning) << "a window shown is not yet the keyboard lost";
+  sway_->Output({"swaymsg", "[app_id=\"PelorinSetup\"] focus"});
+  EXPECT_EQ(WaitForExit(5), 0) << "the saver ended on losing the keyboard";
+  kill(setup, SIGTERM);
+  EXPECT_EQ(WaitForExitOf(setup, 2), 0);
+}
+
+// With the layer's own frame (WIN16_WAYLAND_DECORATIONS=client) the
+// compositor adds none; a drag of the caption is the compositor's move, and
+// a double click on the system-menu box closes the window.
+TEST_F(WaylandProgramTest, TheLayersOwnFrameMovesAndCloses) {
+  Start("/c", {"WIN16_WAYLAND_DECORATIONS=client"});
+  std::string tree = WaitForWindow("Pelorin Setup");
+  ASSERT_NE(tree, "");
+  EXPECT_NE(tree.find("\"border\": \"csd\""), std::string::npos) << tree;
+  int x = 0, y = 0;
+  ASSERT_TRUE(SurfaceOrigin(tree, "Pelorin Setup", &x, &y));
+  usleep(300000);
+  ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_));
+  sway_->KeepScreenshot("HEADLESS-1", "wayland-own-frame");
+  // The caption's middle, and the system-menu box at its left end.
+  constexpr int kCaptionX = 240, kCaptionY = 12, kBoxX = 12, kBoxY = 12;
+  EXPECT_EQ(first_.At(x + kCaptionX - 100, y + kCaptionY), 0x000080u) << "the active caption";
+  testsupport::VncClient& vnc = sway_->vnc();
+  vnc.Pointer(x + kCaptionX - 10, y + kCaptionY);
+  usleep(50000);
+  vnc.Pointer(x + kCaptionX, y + kCaptionY, 1);
+  usleep(200000);
+  vnc.Pointer(x + kCaptionX + 50, y + kCaptionY + 25, 1);
+  usleep(50000);
+  vnc.Pointer(x + kCaptionX + 100, y + kCaptionY + 50, 1);
+  usleep(200000);
+  vnc.Pointer(x + kCaptionX + 100, y + kCaptionY + 50, 0);
+  usleep(300000);
+  int moved_x = 0, moved_y = 0;
+  ASSERT_TRUE(SurfaceOrigin(sway_->Output({"swaymsg", "-t", "get_tree", "-r"}), "Pelorin Setup",
+                            &moved_x, &moved_y));
+  EXPECT_EQ(moved_x - x, 100);
+  EXPECT_EQ(moved_y - y, 50);
+  for (int click = 0; click < 2; ++click) {
+    vnc.Pointer(moved_x + kBoxX, moved_y + kBoxY, 1);
+    usleep(40000);
+    vnc.Pointer(moved_x + kBoxX, moved_y + kBoxY, 0);
+    usleep(40000);
+  }
+  EXPECT_EQ(WaitForExit(5), 0) << "the double click closed the setup";
+}
+
+// On an output of scale 2 the saver draws at the output's own pixels: the
+// screen is 1280x720 and the message is centred on it.
+TEST_F(WaylandProgramTest, TheSaverDrawsAtTheOutputsOwnPixels) {
+  sway_->Output({"swaymsg", "output HEADLESS-1 scale 2"});
+  Start("/s");
+  ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << Errors();
+  usleep(500000);
+  ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_));
+  sway_->KeepScreenshot("HEADLESS-1", "wayland-scale-2");
+  ASSERT_EQ(first_.width, 1280);
+  long sum_x = 0, sum_y = 0, count = 0;
+  for (int y = 0; y < first_.height; ++y) {
+    for (int x = 0; x < first_.width; ++x) {
+      if (first_.At(x, y) != kYellow) continue;
+      sum_x += x, sum_y += y, ++count;
+    }
+  }
+  ASSERT_GT(count, 200);
+  EXPECT_NEAR(sum_x / count, 640, 40) << "the message is centred across";
+  EXPECT_NEAR(sum_y / count, 360, 20) << "and down";
+  EXPECT_EQ(first_.At(1279, 719), kBackground) << "the whole output is covered";
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitForExit(2), 0);
+}
+
+}  // namespace
