@@ -1,6 +1,7 @@
 // Painting: update rectangles, WM_PAINT, and the DCs of windows and of
 // the screen.
 #include <algorithm>
+#include <utility>
 
 #include "gdi/dc.h"
 #include "gdi/objects.h"
@@ -77,10 +78,11 @@ class WindowTarget final : public gdi::DrawTarget {
       view_.reset();
       return;
     }
-    uint32_t* base = pixels->Row(visible.top) + visible.left;
-    if (view_ == nullptr || base != view_base_ || pixels->stride() != view_->stride() ||
-        visible.Width() != view_->width() || visible.Height() != view_->height()) {
-      view_ = pixels::Surface::Wrap(visible.Width(), visible.Height(), pixels->stride(), base, {});
+    const uint32_t* base = std::as_const(*pixels).Row(visible.top) + visible.left;
+    if (view_ == nullptr || !view_->SharesPixelsWith(*pixels) || base != view_base_ ||
+        pixels->stride() != view_->stride() || visible.Width() != view_->width() ||
+        visible.Height() != view_->height()) {
+      view_ = pixels::Surface::View(*pixels, visible);
       view_base_ = base;
     }
     view_rect_ = visible;
@@ -92,7 +94,7 @@ class WindowTarget final : public gdi::DrawTarget {
   bool own_;
   std::optional<IntRect> paint_;  // client coordinates
   std::unique_ptr<pixels::Surface> view_;
-  uint32_t* view_base_ = nullptr;
+  const uint32_t* view_base_ = nullptr;
   IntRect view_rect_;
   IntRect area_;
 };

@@ -1,0 +1,232 @@
+// Every drawing routine of the layer, run on a window DC that mirrors a
+// bitmap, must report what it changed: the screen is sent only what is
+// reported, and the window's note of what it mirrors is kept from the
+// reports (or forgotten), so that a restore from the bitmap afterwards
+// still shows the bitmap exactly.  A drawing routine added to the layer
+// joins the table below.
+#include <windows.h>
+#include <win16/testing.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "gdi/dc.h"
+#include "pixels/surface.h"
+
+namespace {
+
+using win16::pixels::IntRect;
+using win16::pixels::Surface;
+
+// A window's client area on part of a surface, reached through a view of
+// it, as USER's window DCs are; it records what drawing reports.
+class ViewTarget : public win16::gdi::DrawTarget {
+ public:
+  ViewTarget(Surface& screen, IntRect client, std::vector<IntRect>* damage)
+      : view_(Surface::View(screen, client)), damage_(damage) {}
+  Surface* Pixels() override { return view_.get(); }
+  IntRect Area() override { return view_->Bounds(); }
+  void Damaged(const IntRect& area) override { damage_->push_back(area); }
+  HWND Window() const override { return 0; }
+
+ private:
+  std::unique_ptr<Surface> view_;
+  std::vector<IntRect>* damage_;
+};
+
+constexpr int kWidth = 48, kHeight = 24;
+constexpr IntRect kClient{4, 2, 4 + kWidth, 2 + kHeight};  // on the screen
+constexpr RECT kLine{2, 3, 44, 21};  // restored as a line of text is wiped
+
+// A memory DC with its own bitmap, every pixel distinct.
+class Bitmap {
+ public:
+  explicit Bitmap(int seed) : dc_(CreateCompatibleDC(0)) {
+    bitmap_ = CreateCompatibleBitmap(dc_, kWidth, kHeight);
+    old_ = SelectObject(dc_, bitmap_);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) SetPixel(dc_, x, y, RGB(x * 5, y * 10, seed * 60 + 1));
+    }
+  }
+  Bitmap(const Bitmap&) = delete;
+  Bitmap& operator=(const Bitmap&) = delete;
+  ~Bitmap() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  HDC dc() const { return dc_; }
+
+ private:
+  HDC dc_;
+  HBITMAP bitmap_ = 0;
+  HGDIOBJ old_ = 0;
+};
+
+void SetClip(HDC dc, const RECT* clip) {
+  HRGN region = clip != nullptr ? CreateRectRgnIndirect(clip) : 0;
+  SelectClipRgn(dc, region);
+  if (region != 0) DeleteObject(region);
+}
+
+std::vector<uint32_t> Snapshot(const Surface& screen) {
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < screen.height(); ++y) {
+    for (int x = 0; x < screen.width(); ++x) pixels.push_back(screen.At(x, y));
+  }
+  return pixels;
+}
+
+struct Fixture {
+  HDC window, other_dc;  // two DCs of one window
+  Bitmap& background;
+  Bitmap& picture;
+};
+
+struct Routine {
+  const char* name;
+  std::function<void(const Fixture&)> draw;
+};
+
+const RECT kAcross{6, 5, 30, 19}, kOutside{30, 0, 48, 2};
+
+const Routine kRoutines[] = {
+    {"FillRect", [](const Fixture& f) { FillRect(f.window, &kAcross, GetStockObject(WHITE_BRUSH)); }},
+    {"FillRect outside the line",
+     [](const Fixture& f) { FillRect(f.window, &kOutside, GetStockObject(WHITE_BRUSH)); }},
+    {"FillRect through another DC of the window",
+     [](const Fixture& f) { FillRect(f.other_dc, &kAcross, GetStockObject(GRAY_BRUSH)); }},
+    {"BitBlt PATCOPY",
+     [](const Fixture& f) {
+       HGDIOBJ old = SelectObject(f.window, GetStockObject(GRAY_BRUSH));
+       BitBlt(f.window, 6, 5, 20, 9, 0, 0, 0, PATCOPY);
+       SelectObject(f.window, old);
+     }},
+    {"BitBlt WHITENESS", [](const Fixture& f) { BitBlt(f.window, 6, 5, 20, 9, 0, 0, 0, WHITENESS); }},
+    {"BitBlt DSTINVERT", [](const Fixture& f) { BitBlt(f.window, 6, 5, 20, 9, 0, 0, 0, DSTINVERT); }},
+    {"BitBlt from another bitmap",
+     [](const Fixture& f) { BitBlt(f.window, 6, 5, 20, 9, f.picture.dc(), 1, 2, SRCCOPY); }},
+    {"BitBlt from the same bitmap, shifted",
+     [](const Fixture& f) { BitBlt(f.window, 6, 5, 20, 9, f.background.dc(), 3, 1, SRCCOPY); }},
+    {"BitBlt within the window (a scroll)",
+     [](const Fixture& f) { BitBlt(f.window, 0, 4, kWidth, 12, f.window, 0, 7, SRCCOPY); }},
+    {"BitBlt from the window's other DC",
+     [](const Fixture& f) { BitBlt(f.window, 5, 6, 20, 9, f.other_dc, 9, 2, SRCCOPY); }},
+    {"StretchBlt from a bitmap",
+     [](const Fixture& f) { StretchBlt(f.window, 4, 4, 30, 14, f.picture.dc(), 0, 0, 9, 5, SRCCOPY); }},
+    {"StretchBlt within the window",
+     [](const Fixture& f) { StretchBlt(f.window, 4, 4, 30, 14, f.window, 2, 2, 12, 6, SRCCOPY); }},
+    {"StretchBlt BLACKNESS",
+     [](const Fixture& f) { StretchBlt(f.window, 4, 4, 30, 14, 0, 0, 0, 1, 1, BLACKNESS); }},
+    {"SetPixel", [](const Fixture& f) { SetPixel(f.window, 7, 8, RGB(1, 2, 3)); }},
+    {"DrawText",
+     [](const Fixture& f) {
+       RECT rect{0, 2, kWidth, 22};
+       DrawText(f.window, "Ag", -1, &rect, DT_CENTER | DT_NOCLIP | DT_NOPREFIX);
+     }},
+    {"DrawText opaque",
+     [](const Fixture& f) {
+       SetBkMode(f.window, OPAQUE);
+       RECT rect{0, 2, kWidth, 22};
+       DrawText(f.window, "&Wx", -1, &rect, DT_LEFT);
+       SetBkMode(f.window, TRANSPARENT);
+     }},
+    {"TextOut", [](const Fixture& f) { TextOut(f.window, 3, 4, "Hi", 2); }},
+    {"DrawIcon", [](const Fixture& f) { DrawIcon(f.window, 10, 2, LoadIcon(0, IDI_HAND)); }},
+};
+
+void PrintTo(const Routine& routine, std::ostream* out) { *out << routine.name; }
+
+class GdiMirrorTest : public ::testing::TestWithParam<Routine> {};
+
+TEST_P(GdiMirrorTest, ADrawingReportsWhatItChangedAndTheRestoreStaysExact) {
+  const Routine& routine = GetParam();
+  auto screen = Surface::Create(kWidth + 8, kHeight + 4);
+  ASSERT_NE(screen, nullptr);
+  std::vector<IntRect> damage, other_damage;
+  HDC window =
+      win16::gdi::CreateTargetDc(std::make_unique<ViewTarget>(*screen, kClient, &damage));
+  HDC other =
+      win16::gdi::CreateTargetDc(std::make_unique<ViewTarget>(*screen, kClient, &other_damage));
+  Bitmap background(0), picture(1);
+  LOGFONT log_font{};
+  log_font.lfHeight = -16;
+  std::strcpy(log_font.lfFaceName, "Arial");
+  HFONT font = CreateFontIndirect(&log_font);
+  HGDIOBJ old_font = SelectObject(window, font);
+  SetBkMode(window, TRANSPARENT);
+  SetTextColor(window, RGB(255, 255, 0));
+
+  // The background shown, then a first restore under the line's clip, as
+  // the ticks of moving text do.
+  ASSERT_TRUE(BitBlt(window, 0, 0, kWidth, kHeight, background.dc(), 0, 0, SRCCOPY));
+  SetClip(window, &kLine);
+  ASSERT_TRUE(BitBlt(window, 0, 0, kWidth, kHeight, background.dc(), 0, 0, SRCCOPY));
+  SetClip(window, nullptr);
+
+  const std::vector<uint32_t> before = Snapshot(*screen);
+  damage.clear();
+  other_damage.clear();
+  const uint64_t unreported = win16::gdi::UnreportedTargetWrites();
+  routine.draw({window, other, background, picture});
+  const std::vector<uint32_t> after = Snapshot(*screen);
+  EXPECT_EQ(win16::gdi::UnreportedTargetWrites(), unreported) << "pixels written without a report";
+  int changed = 0;
+  for (int y = 0; y < screen->height(); ++y) {
+    for (int x = 0; x < screen->width(); ++x) {
+      const size_t i = static_cast<size_t>(y * screen->width() + x);
+      if (before[i] == after[i]) continue;
+      ++changed;
+      bool reported = false;
+      for (const auto* list : {&damage, &other_damage}) {
+        for (const IntRect& area : *list) {
+          IntRect on_screen = area.Offset(kClient.left, kClient.top);
+          reported |= x >= on_screen.left && x < on_screen.right && y >= on_screen.top &&
+                      y < on_screen.bottom;
+        }
+      }
+      ASSERT_TRUE(reported) << "pixel " << x - kClient.left << "," << y - kClient.top
+                            << " changed without a damage report";
+    }
+  }
+  EXPECT_GT(changed, 0) << "the routine must change the window for this test to mean anything";
+
+  // Under the line's clip the restore must show the background exactly,
+  // and a whole copy must show it everywhere.
+  for (const RECT* clip : {&kLine, static_cast<const RECT*>(nullptr)}) {
+    SetClip(window, clip);
+    ASSERT_TRUE(BitBlt(window, 0, 0, kWidth, kHeight, background.dc(), 0, 0, SRCCOPY));
+    SetClip(window, nullptr);
+    const RECT all{0, 0, kWidth, kHeight};
+    const RECT& area = clip != nullptr ? *clip : all;
+    for (int y = area.top; y < area.bottom; ++y) {
+      for (int x = area.left; x < area.right; ++x) {
+        ASSERT_EQ(GetPixel(window, x, y), GetPixel(background.dc(), x, y))
+            << x << "," << y << (clip != nullptr ? " after the clipped restore" : "");
+      }
+    }
+  }
+
+  SelectObject(window, old_font);
+  DeleteObject(font);
+  EXPECT_TRUE(win16::gdi::DestroyDc(window));
+  EXPECT_TRUE(win16::gdi::DestroyDc(other));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDrawingRoutine, GdiMirrorTest, ::testing::ValuesIn(kRoutines),
+                         [](const ::testing::TestParamInfo<Routine>& param) {
+                           std::string name;
+                           for (const char* c = param.param.name; *c != '\0'; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           }
+                           return name;
+                         });
+
+}  // namespace
