@@ -117,16 +117,18 @@ WIN16_VECTOR_CLONES IntRect CopyChanged(Surface& dest, const IntRect& to, const 
 
 // A copy from a bitmap onto a window (`target` in the window's surface,
 // the bitmap's pixels `dx`, `dy` away), which compares and writes only
-// where the window's MirrorNote says it may differ from the bitmap.
+// the boxes where the window's MirrorNote says it may differ from the
+// bitmap.
 void RestoreFromBitmap(const ResolvedDc& to, const IntRect& target, const ResolvedDc& from,
                        int dx, int dy) {
   Surface& window = *to.surface;
   const Surface& bitmap = *from.surface;
-  const IntRect work = MirrorNote::MayDiffer(window, bitmap, dx, dy, target);
-  const IntRect changed =
-      work.IsEmpty() ? IntRect{} : CopyChanged(window, work, bitmap, work.Offset(dx, dy));
-  if (changed != target) NoteRedrawn(to, target);
-  NoteDamage(to, changed);
+  Boxes changed;
+  for (const IntRect& work : MirrorNote::MayDiffer(window, bitmap, dx, dy, target)) {
+    changed.Add(CopyChanged(window, work, bitmap, work.Offset(dx, dy)));
+  }
+  if (changed.begin() == changed.end() || *changed.begin() != target) NoteRedrawn(to, target);
+  for (const IntRect& box : changed) NoteDamage(to, box);
   MirrorNote::Copied(window, bitmap, dx, dy, target);
 }
 

@@ -1,18 +1,21 @@
 // What a window's pixels are known to copy of a bitmap, so that a copy
 // from that bitmap onto the window compares only where the window may
 // differ from it (a background restored under moving text compares only
-// where the text was).
+// the boxes where the text was), and so that what lies under a drawing
+// can be named without reading it.
 //
 // The note lives with the window's pixels (shared by every view of them)
-// and holds: which bitmap, at which offset, over which box, the box drawn
-// on since, and the generations of both surfaces when it was last told.
-// It is kept from the reports of the drawing routines (Wrote, Redrawn);
-// any write it was not told of changes the window's generation and makes
-// the note forget itself, so a missed report costs comparing, never a
-// stale pixel.
+// and holds: which bitmap, at which offset, over which box, the few boxes
+// drawn on since, and the generations of both surfaces when it was last
+// told.  It is kept from the reports of the drawing routines (Wrote,
+// Redrawn); any write it was not told of changes the window's generation
+// and makes the note forget itself, so a missed report costs comparing,
+// never a stale pixel.
 #ifndef WIN16_GDI_MIRROR_NOTE_H_
 #define WIN16_GDI_MIRROR_NOTE_H_
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "pixels/surface.h"
@@ -21,6 +24,34 @@ namespace win16::gdi {
 
 using pixels::IntRect;
 using pixels::Surface;
+
+// A few boxes; more are merged into the last.
+class Boxes {
+ public:
+  static constexpr size_t kMost = 8;
+  void Add(const IntRect& box);
+  const IntRect* begin() const { return boxes_.data(); }
+  const IntRect* end() const { return boxes_.data() + count_; }
+  bool IsEmpty() const { return count_ == 0; }
+  bool Touches(const IntRect& area) const;
+  // Drops the boxes that lie wholly inside `area`.
+  void RemoveWithin(const IntRect& area);
+  // Each box cut to `area`, the empty ones left out.
+  Boxes Within(const IntRect& area) const;
+
+ private:
+  std::array<IntRect, kMost> boxes_{};
+  size_t count_ = 0;
+};
+
+// Names the pixels of a bitmap exactly: its address (never followed), its
+// generation (no two contents share one) and where it lies.
+struct MirroredBitmap {
+  const Surface* bitmap = nullptr;
+  uint64_t generation = 0;
+  int dx = 0, dy = 0;
+  bool operator==(const MirroredBitmap&) const = default;
+};
 
 class MirrorNote final : public pixels::SurfaceNote {
  public:
@@ -40,28 +71,28 @@ class MirrorNote final : public pixels::SurfaceNote {
   // Pixels of `window` were drawn with what they already held.
   static void Redrawn(const Surface& window);
 
-  // The part of `target` that a copy onto `window` of `bitmap`'s pixels
+  // The boxes of `target` that a copy onto `window` of `bitmap`'s pixels
   // (window pixel (x, y) from bitmap pixel (x + dx, y + dy)) must compare:
-  // empty when the window already shows the bitmap all over `target`.
-  static IntRect MayDiffer(const Surface& window, const Surface& bitmap, int dx, int dy,
-                           const IntRect& target);
+  // none when the window already shows the bitmap all over `target`.
+  static Boxes MayDiffer(const Surface& window, const Surface& bitmap, int dx, int dy,
+                         const IntRect& target);
   // After such a copy over `target`: the window shows the bitmap there.
   static void Copied(Surface& window, const Surface& bitmap, int dx, int dy,
                      const IntRect& target);
 
+  // Whether `window` is known to show a bitmap unchanged all over `area`,
+  // and which (window pixel (x, y) is its pixel (x + dx, y + dy)).
+  static bool ShownUnder(const Surface& window, const IntRect& area, MirroredBitmap* shown);
+
  private:
   static MirrorNote* Find(const Surface& window);
-  bool Mirrors(const Surface& bitmap, int dx, int dy) const;
+  bool Fresh(const Surface& window) const;
   void ForgetIfStale(const Surface& window);
 
-  // Only compared, never followed: a bitmap made at the same address
-  // later has a generation of its own.
-  const Surface* source_ = nullptr;
-  uint64_t source_generation_ = 0;
+  MirroredBitmap source_;  // no bitmap: nothing noted
   uint64_t generation_ = 0;  // the window's, at the last report
-  int dx_ = 0, dy_ = 0;
-  IntRect box_;    // where the window shows the bitmap...
-  IntRect dirty_;  // ...except where it has been drawn on since
+  IntRect box_;  // where the window shows the bitmap...
+  Boxes dirty_;  // ...except where it has been drawn on since
 };
 
 }  // namespace win16::gdi

@@ -46,8 +46,9 @@ struct IntRect {
   bool operator==(const IntRect&) const = default;
 };
 
-// What a layer above keeps about a surface's pixels (GDI notes what a
-// window is known to mirror); a surface and its views share one.
+// What GDI, the one layer above that sets it, keeps about a surface's
+// pixels (what a window is known to mirror); a surface and its views
+// share one.
 class SurfaceNote {
  public:
   virtual ~SurfaceNote() = default;

@@ -1,9 +1,13 @@
-// Every drawing routine of the layer, run on a window DC that mirrors a
-// bitmap, must report what it changed: the screen is sent only what is
-// reported, and the window's note of what it mirrors is kept from the
-// reports (or forgotten), so that a restore from the bitmap afterwards
-// still shows the bitmap exactly.  A drawing routine added to the layer
-// joins the table below.
+// Drawing on a window DC that mirrors a bitmap, as moving text over a
+// restored background does.
+// - Every drawing routine of the layer must report what it changed: the
+//   screen is sent only what is reported, and the window's note of what
+//   it mirrors is kept from the reports (or forgotten), so that a restore
+//   from the bitmap afterwards still shows the bitmap exactly.  A drawing
+//   routine added to the layer joins the table below.
+// - DrawText's results, copied when the same text is drawn again over the
+//   same pixels, must never be stale: a change to anything they depend on
+//   draws anew.
 #include <windows.h>
 #include <win16/testing.h>
 
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "gdi/dc.h"
+#include "gdi/text/text_caches.h"
 #include "pixels/surface.h"
 
 namespace {
@@ -228,5 +233,141 @@ INSTANTIATE_TEST_SUITE_P(EveryDrawingRoutine, GdiMirrorTest, ::testing::ValuesIn
                            }
                            return name;
                          });
+
+// One tick of moving text, on the window and on a memory DC of the same
+// size that no cache serves: the last line's box restored from the
+// background under the clip it left, then the text drawn under its own.
+struct Text {
+  const char* text = "Cached, again and again";
+  int height = -16;
+  COLORREF color = RGB(255, 255, 0);
+  int mode = TRANSPARENT;
+  RECT rect{0, 2, kWidth, 22};
+  RECT clip = kLine;
+  UINT format = DT_CENTER | DT_NOCLIP | DT_NOPREFIX;
+};
+
+class TextTicks {
+ public:
+  TextTicks()
+      : screen_(Surface::Create(kWidth + 8, kHeight + 4)),
+        window_(win16::gdi::CreateTargetDc(std::make_unique<ViewTarget>(*screen_, kClient, &damage_))),
+        reference_(CreateCompatibleDC(0)),
+        reference_bitmap_(CreateCompatibleBitmap(reference_, kWidth, kHeight)) {
+    old_bitmap_ = SelectObject(reference_, reference_bitmap_);
+    for (HDC dc : {window_, reference_}) {
+      BitBlt(dc, 0, 0, kWidth, kHeight, background_.dc(), 0, 0, SRCCOPY);
+    }
+  }
+  TextTicks(const TextTicks&) = delete;
+  TextTicks& operator=(const TextTicks&) = delete;
+  ~TextTicks() {
+    SelectObject(reference_, old_bitmap_);
+    DeleteObject(reference_bitmap_);
+    DeleteDC(reference_);
+    win16::gdi::DestroyDc(window_);
+  }
+
+  Bitmap& background() { return background_; }
+
+  // `before_text` runs on each DC between the restore and the text.
+  void Tick(const Text& text, HDC background, const std::function<void(HDC)>& before_text) {
+    for (HDC dc : {window_, reference_}) {
+      SetClip(dc, &last_clip_);
+      BitBlt(dc, 0, 0, kWidth, kHeight, background, 0, 0, SRCCOPY);
+      SetClip(dc, &text.clip);
+      before_text(dc);
+      LOGFONT log_font{};
+      log_font.lfHeight = text.height;
+      std::strcpy(log_font.lfFaceName, "Arial");
+      HFONT font = CreateFontIndirect(&log_font);
+      HGDIOBJ old_font = SelectObject(dc, font);
+      SetTextColor(dc, text.color);
+      SetBkColor(dc, RGB(0, 0, 255));
+      SetBkMode(dc, text.mode);
+      RECT rect = text.rect;
+      DrawText(dc, text.text, -1, &rect, text.format);
+      SelectObject(dc, old_font);
+      DeleteObject(font);
+    }
+    last_clip_ = text.clip;
+  }
+
+  // The window must show exactly what the reference does.
+  void ExpectSame() const {
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        ASSERT_EQ(GetPixel(window_, x, y), GetPixel(reference_, x, y)) << x << "," << y;
+      }
+    }
+  }
+
+ private:
+  Bitmap background_{0};
+  std::vector<IntRect> damage_;
+  std::unique_ptr<Surface> screen_;
+  HDC window_;
+  HDC reference_;
+  HBITMAP reference_bitmap_;
+  HGDIOBJ old_bitmap_ = 0;
+  RECT last_clip_{0, 0, kWidth, kHeight};
+};
+
+TEST(DrawTextCacheTest, TheSameTextOverTheSamePixelsIsCopiedAndAnyChangeDrawsAnew) {
+  using win16::testing::CodePage;
+  struct Case {
+    const char* name;
+    Text base;
+    std::function<void(Text&)> change;
+    // Before the changed tick, on the background bitmap and the other.
+    std::function<void(Bitmap& background)> meanwhile = [](Bitmap&) {};
+    bool other_bitmap = false;  // the changed tick restores from the other
+    std::function<void(HDC)> before_text = [](HDC) {};
+    CodePage code_page = CodePage::kUtf8;  // for the changed tick
+  };
+  Text tabs;
+  tabs.text = "Tab\tstop";
+  tabs.format = DT_EXPANDTABS | DT_TABSTOP | 0x0200;
+  Text accented;
+  accented.text = "Caf\xC3\xA9 cr\xC3\xA8me";
+  const Case cases[] = {
+      {"the text", {}, [](Text& t) { t.text = "Cached, again and agaim"; }},
+      {"the font", {}, [](Text& t) { t.height = -17; }},
+      {"the colour", {}, [](Text& t) { t.color = RGB(255, 254, 0); }},
+      {"the background mode", {}, [](Text& t) { t.mode = OPAQUE; }},
+      {"the rectangle", {}, [](Text& t) { t.rect.left += 1; }},
+      {"the clip", {}, [](Text& t) { t.clip.right -= 9; }},
+      {"the format", {}, [](Text& t) { t.format = DT_LEFT | DT_NOCLIP | DT_NOPREFIX; }},
+      {"the tab distance", tabs, [](Text& t) { t.format = DT_EXPANDTABS | DT_TABSTOP | 0x0300; }},
+      {"the character set", accented, [](Text&) {}, [](Bitmap&) {}, false, [](HDC) {},
+       CodePage::kWindows1252},
+      {"a pixel of the background under the text", {}, [](Text&) {},
+       [](Bitmap& background) { SetPixel(background.dc(), 20, 10, RGB(0, 0, 0)); }},
+      {"another bitmap of the same pixels", {}, [](Text&) {}, [](Bitmap&) {}, true},
+      {"the window drawn on under the text", {}, [](Text&) {}, [](Bitmap&) {}, false,
+       [](HDC dc) {
+         RECT under{10, 8, 30, 12};
+         FillRect(dc, &under, GetStockObject(GRAY_BRUSH));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextTicks ticks;
+    Bitmap other(0);
+    const uint64_t hits = win16::gdi::text::DrawnTextHits();
+    for (int i = 0; i < 3; ++i) ticks.Tick(c.base, ticks.background().dc(), [](HDC) {});
+    ASSERT_EQ(win16::gdi::text::DrawnTextHits(), hits + 1) << "the third tick is copied";
+    ASSERT_NO_FATAL_FAILURE(ticks.ExpectSame());
+    Text changed = c.base;
+    c.change(changed);
+    c.meanwhile(ticks.background());
+    {
+      win16::testing::ScopedCodePage code_page(c.code_page);
+      ticks.Tick(changed, c.other_bitmap ? other.dc() : ticks.background().dc(), c.before_text);
+    }
+    EXPECT_EQ(win16::gdi::text::DrawnTextHits(), hits + 1) << "a changed key is no hit";
+    ASSERT_NO_FATAL_FAILURE(ticks.ExpectSame());
+  }
+}
 
 }  // namespace
