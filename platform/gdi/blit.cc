@@ -225,6 +225,11 @@ BOOL Blit(HDC dest, int x, int y, int width, int height, HDC source, int source_
   IntRect read = target.Offset(dx, dy).Intersect(from.readable);
   if (read.IsEmpty()) return TRUE;
   target = read.Offset(-dx, -dy);
+  if (from.dc->kind == DcKind::kTarget && !from.surface->SharesPixelsWith(*to.surface) &&
+      from.dc->target->ReadInto(read, *to.surface, target.left, target.top)) {
+    NoteDamage(to, target);
+    return TRUE;
+  }
   NoteRead(from, read);
   if (to.dc->kind == DcKind::kTarget && from.dc->kind != DcKind::kTarget) {
     RestoreFromBitmap(to, target, from, dx, dy);

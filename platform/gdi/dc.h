@@ -36,6 +36,13 @@ class DrawTarget {
   virtual IntRect Area() = 0;
   // Before pixels are read (the screen DC reads what the screen shows).
   virtual void BeforeRead(const IntRect& /*surface_area*/) {}
+  // Reads what `surface_area` shows straight into `into` at (x, y),
+  // leaving Pixels() untouched, where the target can (the screen DC reads
+  // the screen without a copy of its own); false when it cannot.
+  virtual bool ReadInto(const IntRect& /*surface_area*/, Surface& /*into*/, int /*x*/,
+                        int /*y*/) {
+    return false;
+  }
   // After pixels in `surface_area` changed, so they can be shown.
   virtual void Damaged(const IntRect& surface_area) = 0;
   // After pixels in `surface_area` were drawn with what they already held:

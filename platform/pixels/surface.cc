@@ -8,9 +8,20 @@
 namespace win16::pixels {
 
 std::unique_ptr<Surface> Surface::Create(int width, int height) {
+  return CreateWith(width, height, Pages::kPopulated);
+}
+
+std::unique_ptr<Surface> Surface::CreateSparse(int width, int height) {
+  return CreateWith(width, height, Pages::kOnFirstUse);
+}
+
+std::unique_ptr<Surface> Surface::CreateWith(int width, int height, Pages pages) {
   if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return nullptr;
   size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-  auto memory = std::make_shared<host::ZeroedMemory>(count * sizeof(uint32_t));
+  auto memory = std::make_shared<host::ZeroedMemory>(
+      count * sizeof(uint32_t), pages == Pages::kPopulated
+                                    ? host::ZeroedMemory::Pages::kPopulated
+                                    : host::ZeroedMemory::Pages::kOnFirstUse);
   if (!*memory) return nullptr;
   auto* pixels = static_cast<uint32_t*>(memory->get());
   auto shared = std::shared_ptr<Shared>(new (std::nothrow) Shared);

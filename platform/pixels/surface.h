@@ -63,6 +63,9 @@ class Surface {
   // above 32767 or the memory cannot be had.  Never throws.  (The memory
   // comes zeroed from the system, so black costs no extra pass.)
   static std::unique_ptr<Surface> Create(int width, int height);
+  // The same, with pages that come only where it is first written: for a
+  // surface that may never be used whole.
+  static std::unique_ptr<Surface> CreateSparse(int width, int height);
   // Wraps storage owned elsewhere; `release` runs when the surface dies.
   static std::unique_ptr<Surface> Wrap(int width, int height, int stride, uint32_t* pixels,
                                        std::function<void()> release);
@@ -100,6 +103,9 @@ class Surface {
   void set_note(std::unique_ptr<SurfaceNote> note) { shared_->note = std::move(note); }
 
  private:
+  enum class Pages { kPopulated, kOnFirstUse };
+  static std::unique_ptr<Surface> CreateWith(int width, int height, Pages pages);
+
   struct Shared {
     uint64_t generation = ++last_generation_;
     std::unique_ptr<SurfaceNote> note;

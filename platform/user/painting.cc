@@ -106,7 +106,9 @@ pixels::Surface* ScreenCopy() {
   IntRect screen = Display().ScreenRect();
   if (s.screen_copy == nullptr || s.screen_copy->width() != screen.Width() ||
       s.screen_copy->height() != screen.Height()) {
-    s.screen_copy = pixels::Surface::Create(screen.Width(), screen.Height());
+    // Its pages come only where it is used: a copy of the screen into a
+    // bitmap reads straight into the bitmap.
+    s.screen_copy = pixels::Surface::CreateSparse(screen.Width(), screen.Height());
   }
   return s.screen_copy.get();
 }
@@ -132,6 +134,12 @@ class ScreenTarget final : public gdi::DrawTarget {
     IntRect area = surface_area.Intersect(copy->Bounds());
     if (area.IsEmpty()) return;
     Display().ReadScreen(area.Offset(screen.left, screen.top), *copy, area.left, area.top);
+  }
+  bool ReadInto(const pixels::IntRect& surface_area, pixels::Surface& into, int x,
+                int y) override {
+    IntRect screen = Display().ScreenRect();
+    Display().ReadScreen(surface_area.Offset(screen.left, screen.top), into, x, y);
+    return true;
   }
   void Damaged(const pixels::IntRect& /*surface_area*/) override {}
   HWND Window() const override { return 0; }
