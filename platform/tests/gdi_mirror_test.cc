@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "gdi/dc.h"
+#include "gdi_test_fixture.h"
 #include "gdi/text/text_caches.h"
 #include "pixels/surface.h"
 
@@ -50,37 +51,6 @@ constexpr int kWidth = 48, kHeight = 24;
 constexpr IntRect kClient{4, 2, 4 + kWidth, 2 + kHeight};  // on the screen
 constexpr RECT kLine{2, 3, 44, 21};  // restored as a line of text is wiped
 
-// A memory DC with its own bitmap, every pixel distinct.
-class Bitmap {
- public:
-  explicit Bitmap(int seed) : dc_(CreateCompatibleDC(0)) {
-    bitmap_ = CreateCompatibleBitmap(dc_, kWidth, kHeight);
-    old_ = SelectObject(dc_, bitmap_);
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) SetPixel(dc_, x, y, RGB(x * 5, y * 10, seed * 60 + 1));
-    }
-  }
-  Bitmap(const Bitmap&) = delete;
-  Bitmap& operator=(const Bitmap&) = delete;
-  ~Bitmap() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  HDC dc() const { return dc_; }
-
- private:
-  HDC dc_;
-  HBITMAP bitmap_ = 0;
-  HGDIOBJ old_ = 0;
-};
-
-void SetClip(HDC dc, const RECT* clip) {
-  HRGN region = clip != nullptr ? CreateRectRgnIndirect(clip) : 0;
-  SelectClipRgn(dc, region);
-  if (region != 0) DeleteObject(region);
-}
-
 std::vector<uint32_t> Snapshot(const Surface& screen) {
   std::vector<uint32_t> pixels;
   for (int y = 0; y < screen.height(); ++y) {
@@ -91,8 +61,8 @@ std::vector<uint32_t> Snapshot(const Surface& screen) {
 
 struct Fixture {
   HDC window, other_dc;  // two DCs of one window
-  Bitmap& background;
-  Bitmap& picture;
+  BitmapDc& background;
+  BitmapDc& picture;
 };
 
 struct Routine {
@@ -160,7 +130,7 @@ TEST_P(GdiMirrorTest, ADrawingReportsWhatItChangedAndTheRestoreStaysExact) {
       win16::gdi::CreateTargetDc(std::make_unique<ViewTarget>(*screen, kClient, &damage));
   HDC other =
       win16::gdi::CreateTargetDc(std::make_unique<ViewTarget>(*screen, kClient, &other_damage));
-  Bitmap background(0), picture(1);
+  BitmapDc background(kWidth, kHeight, 0), picture(kWidth, kHeight, 1);
   LOGFONT log_font{};
   log_font.lfHeight = -16;
   std::strcpy(log_font.lfFaceName, "Arial");
@@ -251,28 +221,20 @@ class TextTicks {
  public:
   TextTicks()
       : screen_(Surface::Create(kWidth + 8, kHeight + 4)),
-        window_(win16::gdi::CreateTargetDc(std::make_unique<ViewTarget>(*screen_, kClient, &damage_))),
-        reference_(CreateCompatibleDC(0)),
-        reference_bitmap_(CreateCompatibleBitmap(reference_, kWidth, kHeight)) {
-    old_bitmap_ = SelectObject(reference_, reference_bitmap_);
-    for (HDC dc : {window_, reference_}) {
+        window_(win16::gdi::CreateTargetDc(std::make_unique<ViewTarget>(*screen_, kClient, &damage_))) {
+    for (HDC dc : {window_, reference_.dc()}) {
       BitBlt(dc, 0, 0, kWidth, kHeight, background_.dc(), 0, 0, SRCCOPY);
     }
   }
   TextTicks(const TextTicks&) = delete;
   TextTicks& operator=(const TextTicks&) = delete;
-  ~TextTicks() {
-    SelectObject(reference_, old_bitmap_);
-    DeleteObject(reference_bitmap_);
-    DeleteDC(reference_);
-    win16::gdi::DestroyDc(window_);
-  }
+  ~TextTicks() { win16::gdi::DestroyDc(window_); }
 
-  Bitmap& background() { return background_; }
+  BitmapDc& background() { return background_; }
 
   // `before_text` runs on each DC between the restore and the text.
   void Tick(const Text& text, HDC background, const std::function<void(HDC)>& before_text) {
-    for (HDC dc : {window_, reference_}) {
+    for (HDC dc : {window_, reference_.dc()}) {
       SetClip(dc, &last_clip_);
       BitBlt(dc, 0, 0, kWidth, kHeight, background, 0, 0, SRCCOPY);
       SetClip(dc, &text.clip);
@@ -297,19 +259,17 @@ class TextTicks {
   void ExpectSame() const {
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
-        ASSERT_EQ(GetPixel(window_, x, y), GetPixel(reference_, x, y)) << x << "," << y;
+        ASSERT_EQ(GetPixel(window_, x, y), GetPixel(reference_.dc(), x, y)) << x << "," << y;
       }
     }
   }
 
  private:
-  Bitmap background_{0};
+  BitmapDc background_{kWidth, kHeight, 0};
+  BitmapDc reference_{kWidth, kHeight, 2};
   std::vector<IntRect> damage_;
   std::unique_ptr<Surface> screen_;
   HDC window_;
-  HDC reference_;
-  HBITMAP reference_bitmap_;
-  HGDIOBJ old_bitmap_ = 0;
   RECT last_clip_{0, 0, kWidth, kHeight};
 };
 
@@ -320,7 +280,7 @@ TEST(DrawTextCacheTest, TheSameTextOverTheSamePixelsIsCopiedAndAnyChangeDrawsAne
     Text base;
     std::function<void(Text&)> change;
     // Before the changed tick, on the background bitmap and the other.
-    std::function<void(Bitmap& background)> meanwhile = [](Bitmap&) {};
+    std::function<void(BitmapDc& background)> meanwhile = [](BitmapDc&) {};
     bool other_bitmap = false;  // the changed tick restores from the other
     std::function<void(HDC)> before_text = [](HDC) {};
     CodePage code_page = CodePage::kUtf8;  // for the changed tick
@@ -339,12 +299,12 @@ TEST(DrawTextCacheTest, TheSameTextOverTheSamePixelsIsCopiedAndAnyChangeDrawsAne
       {"the clip", {}, [](Text& t) { t.clip.right -= 9; }},
       {"the format", {}, [](Text& t) { t.format = DT_LEFT | DT_NOCLIP | DT_NOPREFIX; }},
       {"the tab distance", tabs, [](Text& t) { t.format = DT_EXPANDTABS | DT_TABSTOP | 0x0300; }},
-      {"the character set", accented, [](Text&) {}, [](Bitmap&) {}, false, [](HDC) {},
+      {"the character set", accented, [](Text&) {}, [](BitmapDc&) {}, false, [](HDC) {},
        CodePage::kWindows1252},
       {"a pixel of the background under the text", {}, [](Text&) {},
-       [](Bitmap& background) { SetPixel(background.dc(), 20, 10, RGB(0, 0, 0)); }},
-      {"another bitmap of the same pixels", {}, [](Text&) {}, [](Bitmap&) {}, true},
-      {"the window drawn on under the text", {}, [](Text&) {}, [](Bitmap&) {}, false,
+       [](BitmapDc& background) { SetPixel(background.dc(), 20, 10, RGB(0, 0, 0)); }},
+      {"another bitmap of the same pixels", {}, [](Text&) {}, [](BitmapDc&) {}, true},
+      {"the window drawn on under the text", {}, [](Text&) {}, [](BitmapDc&) {}, false,
        [](HDC dc) {
          RECT under{10, 8, 30, 12};
          FillRect(dc, &under, GetStockObject(GRAY_BRUSH));
@@ -353,7 +313,7 @@ TEST(DrawTextCacheTest, TheSameTextOverTheSamePixelsIsCopiedAndAnyChangeDrawsAne
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TextTicks ticks;
-    Bitmap other(0);
+    BitmapDc other(kWidth, kHeight, 0);
     const uint64_t hits = win16::gdi::text::DrawnTextHits();
     for (int i = 0; i < 3; ++i) ticks.Tick(c.base, ticks.background().dc(), [](HDC) {});
     ASSERT_EQ(win16::gdi::text::DrawnTextHits(), hits + 1) << "the third tick is copied";
