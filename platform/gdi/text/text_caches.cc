@@ -74,8 +74,9 @@ struct DrawnCache {
   size_t bytes = 0;
   uint64_t clock = 0;
   uint64_t hits = 0;
-  // The hashes of the last keys drawn without a kept result.
-  std::array<size_t, 64> seen{};
+  // The hashes of the last keys drawn without a kept result: enough for
+  // every line of a long message to be seen again a round later.
+  std::array<size_t, 1024> seen{};
   size_t next_seen = 0;
 };
 
