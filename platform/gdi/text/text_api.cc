@@ -40,10 +40,6 @@ TextPaint PaintOf(const DeviceContext& dc) {
 
 std::shared_ptr<RealizedFont> FontOf(const DeviceContext& dc) { return RealizeFont(LogFontOf(dc.font)); }
 
-}  // namespace
-
-namespace {
-
 // The lines of `layout` drawn in `clip` with the text's box at `box`, as
 // DrawText places them; returns each line's changed box.
 std::vector<IntRect> DrawLines(Surface& surface, const IntRect& box, const IntRect& clip,
