@@ -17,7 +17,8 @@ Xvfb -displayfd 4 -screen 0 1920x1080x24 -nolisten tcp -noreset 4>"$work/display
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; wait $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(cat "$work/display") WIN16_WINDIR=$work/windows WIN16_DISPLAY=x11
+DISPLAY=:$(cat "$work/display")
+export DISPLAY WIN16_WINDIR=$work/windows WIN16_DISPLAY=x11
 mkdir -p "$work/windows" "$work/quotes"
 printf '%s\n' "The quick brown fox jumps over the lazy dog." "A second line." > "$work/quotes/m.txt"
 cat >"$work/windows/control.ini" <<INI
