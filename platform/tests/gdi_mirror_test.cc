@@ -204,6 +204,32 @@ INSTANTIATE_TEST_SUITE_P(EveryDrawingRoutine, GdiMirrorTest, ::testing::ValuesIn
                            return name;
                          });
 
+// Two DCs of one window are views of the same pixels: a copy from one to
+// the other that overlaps itself must read each row before it is
+// overwritten, downward and upward.
+TEST(GdiViewsTest, ACopyBetweenTwoDcsOfOneWindowOverlapsCorrectly) {
+  for (int shift : {3, -3}) {
+    SCOPED_TRACE(shift);
+    auto screen = Surface::Create(kWidth + 8, kHeight + 4);
+    ASSERT_NE(screen, nullptr);
+    std::vector<IntRect> damage;
+    HDC one = win16::gdi::CreateTargetDc(std::make_unique<ViewTarget>(*screen, kClient, &damage));
+    HDC two = win16::gdi::CreateTargetDc(std::make_unique<ViewTarget>(*screen, kClient, &damage));
+    BitmapDc pattern(kWidth, kHeight);
+    ASSERT_TRUE(BitBlt(one, 0, 0, kWidth, kHeight, pattern.dc(), 0, 0, SRCCOPY));
+    const int from = 6, rows = 10;
+    ASSERT_TRUE(BitBlt(one, 1, from + shift, kWidth - 2, rows, two, 2, from, SRCCOPY));
+    for (int y = 0; y < rows; ++y) {
+      for (int x = 0; x < kWidth - 2; ++x) {
+        ASSERT_EQ(GetPixel(one, 1 + x, from + shift + y), GetPixel(pattern.dc(), 2 + x, from + y))
+            << x << "," << y;
+      }
+    }
+    EXPECT_TRUE(win16::gdi::DestroyDc(one));
+    EXPECT_TRUE(win16::gdi::DestroyDc(two));
+  }
+}
+
 // One tick of moving text, on the window and on a memory DC of the same
 // size that no cache serves: the last line's box restored from the
 // background under the clip it left, then the text drawn under its own.
