@@ -108,9 +108,9 @@ interleave() {
   local -A start cpu server wake peak resident
   local loads=()
   for _ in $(seq "$runs"); do
-    for spec in "$@"; do
-      local label=${spec%%|*} args line s c x w p r
-      read -r -a args <<<"${spec#*|}"
+    for entry in "$@"; do
+      local label=${entry%%|*} args line s c x w p r
+      read -r -a args <<<"${entry#*|}"
       loads+=("$(quiet)")
       line=$("$probe" "${args[@]}" | awk '/^values /') || true
       read -r _ s c x w p r <<<"$line"
@@ -119,8 +119,8 @@ interleave() {
     done
   done
   echo "  (load average before the runs: $(median "${loads[@]}"))"
-  for spec in "$@"; do
-    local label=${spec%%|*} m_peak m_resident
+  for entry in "$@"; do
+    local label=${entry%%|*} m_peak m_resident
     # shellcheck disable=SC2086 # the lists split into their values
     m_peak=$(middle ${peak[$label]}); m_resident=$(middle ${resident[$label]})
     # shellcheck disable=SC2086
