@@ -2,13 +2,15 @@
 // background on the screen, the CPU time it and the X server use over a
 // run, how often it wakes, and its memory.
 //
-//   saver_probe [--colour RRGGBB] SECONDS XSERVER_PID PROGRAM [ARGUMENTS...]
+//   saver_probe [--colour RRGGBB | --mapped] SECONDS XSERVER_PID PROGRAM [ARGUMENTS...]
 //   saver_probe --peak PROGRAM ARGUMENTS...   (peak memory of a run, kB)
 //
 // DISPLAY names the X server.  With --colour the start counts as done when
-// both far corners of the root window show that colour (without it the
-// start is not timed); the steady stretch of SECONDS begins half a second
-// later.  The program is ended with SIGTERM.
+// both far corners of the root window show that colour; with --mapped,
+// when a window covering the whole screen is viewable (a saver that shows
+// the desktop as it was changes no pixel); without either the start is
+// not timed.  The steady stretch of SECONDS begins half a second later.
+// The program is ended with SIGTERM.
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <spawn.h>
@@ -65,19 +67,46 @@ bool CornersShow(Display* display, long wanted) {
   return PixelOf(display, root, 0, 0) == wanted && PixelOf(display, root, width - 1, height - 1) == wanted;
 }
 
+// A window may go between listing and asking about it.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+// Whether a viewable child of the root covers the whole screen.
+bool ScreenCovered(Display* display) {
+  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return false;
+  int width = DisplayWidth(display, DefaultScreen(display));
+  int height = DisplayHeight(display, DefaultScreen(display));
+  bool covered = false;
+  for (unsigned i = 0; i < count && !covered; ++i) {
+    XWindowAttributes attributes;
+    covered = XGetWindowAttributes(display, children[i], &attributes) &&
+              attributes.map_state == IsViewable && attributes.x <= 0 && attributes.y <= 0 &&
+              attributes.x + attributes.width >= width && attributes.y + attributes.height >= height;
+  }
+  if (children != nullptr) XFree(children);
+  return covered;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string(argv[1]) == "--peak") return PeakOfRun(argv + 2);
   int next = 1;
   long wanted = -1;
+  bool mapped = false;
   if (argc > 2 && std::string(argv[1]) == "--colour") {
     wanted = std::strtol(argv[2], nullptr, 16);
     next = 3;
+  } else if (argc > 1 && std::string(argv[1]) == "--mapped") {
+    mapped = true;
+    next = 2;
   }
+  const bool timed = wanted >= 0 || mapped;
   if (argc - next < 3) {
     std::fprintf(stderr,
-                 "usage: saver_probe [--colour RRGGBB] SECONDS XSERVER_PID PROGRAM [ARGS...]\n");
+                 "usage: saver_probe [--colour RRGGBB | --mapped] SECONDS XSERVER_PID PROGRAM "
+                 "[ARGS...]\n");
     return 2;
   }
   double seconds = std::atof(argv[next]);
@@ -88,6 +117,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "saver_probe: cannot open the display\n");
     return 2;
   }
+  XSetErrorHandler(IgnoreError);
   int width = DisplayWidth(display, DefaultScreen(display));
   int height = DisplayHeight(display, DefaultScreen(display));
 
@@ -98,8 +128,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   double shown = -1;
-  while (wanted >= 0 && Now() - start < 10) {
-    if (CornersShow(display, wanted)) {
+  while (timed && Now() - start < 10) {
+    if (mapped ? ScreenCovered(display) : CornersShow(display, wanted)) {
       shown = Now() - start;
       break;
     }
@@ -121,7 +151,7 @@ int main(int argc, char** argv) {
   XCloseDisplay(display);
 
   std::printf("screen %dx%d, %s\n", width, height, program[0]);
-  if (wanted >= 0) {
+  if (timed) {
     std::printf("start to background on screen: %.1f ms\n", shown < 0 ? -1.0 : shown * 1000);
   }
   std::printf("over %.1f s: program %.3f%% of a core, X server %.3f%% of a core, "
@@ -134,5 +164,5 @@ int main(int argc, char** argv) {
   std::printf("values %.1f %.4f %.4f %.2f %ld %ld\n", shown < 0 ? -1.0 : shown * 1000,
               100 * saver_used / elapsed, 100 * server_used / elapsed, woken / elapsed, peak,
               resident);
-  return wanted >= 0 && shown < 0 ? 1 : 0;
+  return timed && shown < 0 ? 1 : 0;
 }

@@ -51,13 +51,51 @@ Window Titled(Display* display, const char* title) {
   return found;
 }
 
-// Waits until the window titled `title` shows the dialog face (grey) near
-// its top left corner, where the black root showed before it was painted;
-// the seconds from `start`, or -1.
+// The window's pixels, or empty when it cannot be read.
+std::vector<uint32_t> Snapshot(Display* display, Window window) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(display, window, &a)) return {};
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(a.width),
+                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return {};
+  std::vector<uint32_t> pixels;
+  pixels.reserve(static_cast<size_t>(a.width) * static_cast<size_t>(a.height));
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+    }
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
+// Whether a quarter of the pixels show the dialog face (grey), which an
+// unpainted window (black) or one half painted does not.
+bool ShowsDialog(const std::vector<uint32_t>& pixels) {
+  size_t face = static_cast<size_t>(std::count(pixels.begin(), pixels.end(), 0xC0C0C0u));
+  return !pixels.empty() && face * 4 >= pixels.size();
+}
+
+// How long a painted dialog's pixels must stand still to count as done.
+constexpr double kStillSeconds = 0.03;
+
+// Waits until the window titled `title` shows the dialog and its pixels
+// stand still: wherever the frame and the client area lie, the finished
+// picture is the last that changes.  Returns the seconds from `start` to
+// the moment that picture first showed, or -1.
 double WaitPainted(Display* display, const char* title, double start) {
+  std::vector<uint32_t> last;
+  double since = -1;
   while (Now() - start < 10) {
     if (Window window = Titled(display, title)) {
-      if (PixelOf(display, window, 3, 3) == 0xC0C0C0) return Now() - start;
+      std::vector<uint32_t> now = Snapshot(display, window);
+      double at = Now();
+      if (now != last) {
+        last = std::move(now);
+        since = ShowsDialog(last) ? at : -1;
+      } else if (since >= 0 && at - since >= kStillSeconds) {
+        return since - start;
+      }
     }
     usleep(250);
   }

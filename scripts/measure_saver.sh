@@ -2,18 +2,24 @@
 # Whole-program measurements of the saver on Xvfb, with Delay 50 (20 ticks
 # a second), side by side with two screen savers of xscreensaver (phosphor
 # and fontglide, drawing on the root window) on the same server:
-# - 1920x1080: CPU of each program and of the X server for it, wakeups a
-#   second, peak and resident memory (medians of RUNS runs); beside them
-#   the floor of any client that changes the screen 20 times a second
-#   (bench/x11_floor: waking only, and one server fill or one MIT-SHM put
-#   of a line-sized block a tick);
-# - the saver's system calls over 10 s (strace -c) and its X requests that
+# - at 1920x1080 and 3840x2160: CPU of each program and of the X server
+#   for it (from /proc/PID/schedstat), wakeups a second, peak and
+#   resident memory; beside them the floor of any client that changes the
+#   screen 20 times a second (bench/x11_floor: waking only, and one server
+#   fill or one MIT-SHM put of a line-sized block a tick).  The programs
+#   run interleaved (one run of each, RUNS times over), each run after
+#   the load average has fallen below LOAD (or WAIT seconds have passed),
+#   and each figure is the median with the lowest and highest in brackets;
+#   PELORIN_BEFORE names a second saver to run in the same rounds;
+# - the saver's system calls over 10 s (strace -c), its X requests that
 #   wait for the server (QueryPointer, GetInputFocus as XSync sends it)
-#   over 5 s through xtrace;
+#   over 5 s, and its screen-sized puts at the start, through xtrace;
 # - 3840x2160 and 1920x1080: start to background on screen, peak against
-#   resident memory; a stretched 3840x2160 picture on 1920x1080;
+#   resident memory, cleared and with the desktop kept (ClearScreen=No); a
+#   stretched 3840x2160 picture on 1920x1080;
 # - memory over 100,000 ticks on the headless screen.
-#   [RUNS=3] [PELORIN_SAVER=path] scripts/measure_saver.sh [SECONDS]
+#   [RUNS=3] [LOAD=1.5] [WAIT=300] [PELORIN_SAVER=path] [PELORIN_BEFORE=path]
+#     scripts/measure_saver.sh [SECONDS]
 set -euo pipefail
 # shellcheck source=scripts/common.sh
 . "$(dirname "$0")/common.sh"
@@ -21,10 +27,13 @@ handle_help "$@"
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 runs=${RUNS:-3}
+load_limit=${LOAD:-1.5}
+wait_limit=${WAIT:-300}
 scripts/deps.sh --test libbenchmark-dev strace xtrace xscreensaver-data-extra
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPELORIN_BENCHMARKS=ON -DPELORIN_TESTS=OFF >/dev/null
 cmake --build build/bench -j "$(nproc)" --target pelorin_scr saver_probe x11_floor >/dev/null
 saver=${PELORIN_SAVER:-$(pwd)/build/bench/saver/pelorin.scr}
+before=${PELORIN_BEFORE:-}
 probe=$(pwd)/build/bench/bench/saver_probe
 floor=$(pwd)/build/bench/bench/x11_floor
 hacks=/usr/libexec/xscreensaver
@@ -39,7 +48,7 @@ printf '%s\n' "The quick brown fox jumps over the lazy dog, again and again." \
   "A second line of the message, a little shorter." "" "And a last one." > "$work/quotes/message.txt"
 export WIN16_WINDIR=$work/windows
 
-settings() {  # settings DISPLAY_PICTURE
+settings() {  # settings DISPLAY_PICTURE [CLEAR_SCREEN]
   cat >"$work/windows/control.ini" <<INI
 [Screen Saver.Pelorin]
 Delay=50
@@ -47,7 +56,7 @@ QuoteDirectory=$work/quotes
 DisplayPicture=$1
 PictureDirectory=$work/pictures
 PictureDisplayOptions=2
-ClearScreen=Yes
+ClearScreen=${2:-Yes}
 BackgroundColor=0,0,128
 Font=Times New Roman,-32,0,0,0,700,0,0,0,0,3,2,1,18
 TextColor=255,255,0
@@ -75,36 +84,74 @@ start_xvfb() {  # start_xvfb WxH
   export DISPLAY=:$number WIN16_DISPLAY=x11
 }
 
-# median N...: the middle value
-median() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+# median N...: the middle value, and the lowest and highest in brackets
+median() {
+  printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {printf "%s (%s-%s)", v[int((NR+1)/2)], v[1], v[NR]}'
+}
+middle() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
-# measure LABEL PROBE-ARGUMENTS...: RUNS runs of the probe, then medians.
-measure() {
-  local label=$1; shift
-  local start=() cpu=() server=() wake=() peak=() resident=()
-  for _ in $(seq "$runs"); do
-    local line
-    line=$("$probe" "$@" | awk '/^values /')
-    read -r _ s c x w p r <<<"$line"
-    start+=("$s"); cpu+=("$c"); server+=("$x"); wake+=("$w"); peak+=("$p"); resident+=("$r")
+# Waits until the 1-minute load average is below LOAD, for at most WAIT
+# seconds; prints the load it went on with.
+quiet() {
+  local waited=0 load
+  while :; do
+    read -r load _ </proc/loadavg
+    if awk -v l="$load" -v m="$load_limit" 'BEGIN {exit !(l < m)}' || [ "$waited" -ge "$wait_limit" ]; then
+      break
+    fi
+    sleep 5; waited=$((waited + 5))
   done
-  local m_peak m_resident
-  m_peak=$(median "${peak[@]}"); m_resident=$(median "${resident[@]}")
-  printf '%-34s start %7s ms | program %6s%% | X server %6s%% | %6s wakeups/s | peak %6s kB, resident %6s kB (%s)\n' \
-    "$label" "$(median "${start[@]}")" "$(median "${cpu[@]}")" "$(median "${server[@]}")" \
-    "$(median "${wake[@]}")" "$m_peak" "$m_resident" \
-    "$(awk -v p="$m_peak" -v r="$m_resident" 'BEGIN {printf "%.2fx", p / r}')"
+  echo "$load"
 }
 
-echo "== 1920x1080, Delay 50, medians of $runs runs of $seconds s (start -1: not timed)"
-start_xvfb 1920x1080
+# interleave CASE...: RUNS rounds, each running every CASE once
+# (after a quiet wait), then one line per case of medians (min-max).  A
+# case is "LABEL|PROBE ARGUMENTS" ($saver and $before expanded there).
+interleave() {
+  local -A start cpu server wake peak resident
+  local loads=()
+  for _ in $(seq "$runs"); do
+    for entry in "$@"; do
+      local label=${entry%%|*} args line s c x w p r
+      read -r -a args <<<"${entry#*|}"
+      loads+=("$(quiet)")
+      line=$("$probe" "${args[@]}" | awk '/^values /') || true
+      read -r _ s c x w p r <<<"$line"
+      start[$label]+="$s "; cpu[$label]+="$c "; server[$label]+="$x "; wake[$label]+="$w "
+      peak[$label]+="$p "; resident[$label]+="$r "
+    done
+  done
+  echo "  (load average before the runs: $(median "${loads[@]}"))"
+  for entry in "$@"; do
+    local label=${entry%%|*} m_peak m_resident
+    # shellcheck disable=SC2086 # the lists split into their values
+    m_peak=$(middle ${peak[$label]}); m_resident=$(middle ${resident[$label]})
+    # shellcheck disable=SC2086
+    printf '%-36s start %s ms | program %s%% | X server %s%% | %s wakeups/s | peak %s kB, resident %s kB (%s)\n' \
+      "$label" "$(median ${start[$label]})" "$(median ${cpu[$label]})" "$(median ${server[$label]})" \
+      "$(middle ${wake[$label]})" "$m_peak" "$m_resident" \
+      "$(awk -v p="$m_peak" -v r="$m_resident" 'BEGIN {printf "%.2fx", p / r}')"
+  done
+}
+
+cpu_cases() {  # the CPU cases of one screen size
+  local cases=("pelorin.scr /s (colour)|--colour 000080 $seconds $xvfb $saver /s")
+  [ -n "$before" ] && cases+=("before: pelorin.scr /s (colour)|--colour 000080 $seconds $xvfb $before /s")
+  cases+=("phosphor -root|$seconds $xvfb $hacks/phosphor -root"
+    "fontglide -root|$seconds $xvfb $hacks/fontglide -root"
+    "floor: waking only|$seconds $xvfb $floor 50"
+    "floor: a 1x1 fill a tick|$seconds $xvfb $floor 50 fill 1 1"
+    "floor: an 860x29 put a tick|$seconds $xvfb $floor 50 put 860 29")
+  interleave "${cases[@]}"
+}
+
 settings No
-measure "pelorin.scr /s (colour)" --colour 000080 "$seconds" "$xvfb" "$saver" /s
-measure "phosphor -root" "$seconds" "$xvfb" "$hacks/phosphor" -root
-measure "fontglide -root" "$seconds" "$xvfb" "$hacks/fontglide" -root
-measure "floor: waking only" "$seconds" "$xvfb" "$floor" 50
-measure "floor: a 1x1 fill a tick" "$seconds" "$xvfb" "$floor" 50 fill 1 1
-measure "floor: an 860x29 put a tick" "$seconds" "$xvfb" "$floor" 50 put 860 29
+for size in 1920x1080 3840x2160; do
+  echo "== $size, Delay 50, interleaved, medians (min-max) of $runs runs of $seconds s (start -1: not timed)"
+  start_xvfb "$size"
+  cpu_cases
+done
+start_xvfb 1920x1080
 
 echo "== system calls of pelorin.scr /s over 10 s (200 ticks), after a 1 s start"
 "$saver" /s & pid=$!
@@ -128,13 +175,29 @@ for child in $(pgrep -P "$tracer"); do kill "$child"; done
 kill "$tracer" 2>/dev/null || true; wait "$tracer" 2>/dev/null || true
 echo "  in 100 ticks: $((after_qp - before_qp)) QueryPointer, $((after_sync - before_sync)) GetInputFocus (XSync)"
 
-echo "== start and memory, ClearScreen=Yes, medians of $runs runs"
-measure "1920x1080 colour" --colour 000080 3 "$xvfb" "$saver" /s
-settings Yes
-measure "1920x1080 stretched 3840x2160 bmp" --colour 336699 3 "$xvfb" "$saver" /s
-settings No
+echo "== screen-sized puts of pelorin.scr /s in its first second"
+while [ -e "/tmp/.X11-unix/X$fake" ] || [ -e "/tmp/.X$fake-lock" ]; do fake=$((fake + 1)); done
+rm -f "$work/xtrace.txt"
+xtrace -n -d "$DISPLAY" -D ":$fake" -o "$work/xtrace.txt" -- timeout -s INT 1 "$saver" /s >/dev/null 2>&1 || true
+screen_size=$(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1] " " d[2]}')
+read -r sw sh <<<"$screen_size"
+echo "  $(grep -cE "PutImage .*src-width=$sw src-height=$sh dst" "$work/xtrace.txt" || true) full-screen ShmPutImage"
+
+start_cases() {  # the start cases of one screen, interleaved with the before build
+  local cases=("$1|$2 3 $xvfb $saver /s")
+  [ -n "$before" ] && cases+=("before: $1|$2 3 $xvfb $before /s")
+  interleave "${cases[@]}"
+}
+echo "== start and memory, medians (min-max) of $runs runs"
+settings No Yes
+start_cases "1920x1080 colour" "--colour 000080"
+settings Yes Yes
+start_cases "1920x1080 stretched 3840x2160 bmp" "--colour 336699"
 start_xvfb 3840x2160
-measure "3840x2160 colour" --colour 000080 3 "$xvfb" "$saver" /s
+settings No Yes
+start_cases "3840x2160 colour" "--colour 000080"
+settings No No
+start_cases "3840x2160 desktop kept" "--mapped"
 stop_xvfb
 
 echo "== 100,000 ticks on the headless screen (virtual clock)"

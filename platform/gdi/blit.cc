@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "gdi/dc.h"
+#include "gdi/mirror_note.h"
 #include "gdi/objects.h"
 #include "host/memory.h"
 #include "pixels/vector_clones.h"
@@ -64,11 +66,13 @@ void InvertArea(Surface& surface, const IntRect& area) {
 }
 
 // Copies `from` (on `source`) to `to` (on `dest`, the same size).  When
-// both are one surface the rows are taken in the order that reads each
-// before it is overwritten.
+// both share pixels (one surface, or views of one) the rows are taken in
+// the order that reads each before it is overwritten.
 void CopyArea(Surface& dest, const IntRect& to, const Surface& source, const IntRect& from) {
   size_t bytes = static_cast<size_t>(to.Width()) * sizeof(uint32_t);
-  bool upward = &dest == &source && to.top > from.top;
+  const Surface& reader = dest;
+  bool upward = dest.SharesPixelsWith(source) &&
+                std::less<const uint32_t*>()(source.Row(from.top), reader.Row(to.top));
   // Whole rows lie back to back: a copy a band at a time, which lets
   // memmove use its fastest (streaming) path for large areas.
   if (to.Width() == dest.stride() && from.Width() == source.stride()) {
@@ -130,42 +134,21 @@ WIN16_VECTOR_CLONES IntRect CopyChanged(Surface& dest, const IntRect& to, const 
   return changed.IsEmpty() ? IntRect{} : changed;
 }
 
-bool Holds(const IntRect& outer, const IntRect& inner) {
-  return inner.IsEmpty() || outer.Intersect(inner) == inner;
-}
-
 // A copy from a bitmap onto a window (`target` in the window's surface,
 // the bitmap's pixels `dx`, `dy` away), which compares and writes only
-// where the window may differ from the bitmap.  A window that shows a
-// bitmap and has text drawn over a part of it (a background restored
-// under moving text) then compares only where the text was.  The window
-// is noted to mirror the bitmap over what was copied.
+// the boxes where the window's MirrorNote says it may differ from the
+// bitmap.
 void RestoreFromBitmap(const ResolvedDc& to, const IntRect& target, const ResolvedDc& from,
                        int dx, int dy) {
   Surface& window = *to.surface;
   const Surface& bitmap = *from.surface;
-  pixels::MirrorNote& mirror = window.mirror();
-  // Resolving the window's DC has already forgotten a note that other
-  // writes made stale.
-  const bool mirrors = mirror.source == &bitmap &&
-                       mirror.source_generation == bitmap.generation() && mirror.dx == dx &&
-                       mirror.dy == dy;
-  const bool within = mirrors && Holds(mirror.box, target);
-  const IntRect work = within ? target.Intersect(mirror.dirty) : target;
-  const IntRect changed =
-      work.IsEmpty() ? IntRect{} : CopyChanged(window, work, bitmap, work.Offset(dx, dy));
-  if (changed != target) NoteRedrawn(to, target);
-  NoteDamage(to, changed);
-  if (within) {
-    // Only a copy that covers all the text drawn since clears it.
-    if (Holds(target, mirror.dirty)) mirror.dirty = {};
-  } else if (mirrors && Holds(target, mirror.box)) {
-    mirror.box = target;
-    mirror.dirty = {};
-  } else {
-    mirror = pixels::MirrorNote{&bitmap, bitmap.generation(), 0, dx, dy, target, {}};
+  Boxes changed;
+  for (const IntRect& work : MirrorNote::MayDiffer(window, bitmap, dx, dy, target)) {
+    changed.Add(CopyChanged(window, work, bitmap, work.Offset(dx, dy)));
   }
-  mirror.generation = window.generation();
+  if (changed.begin() == changed.end() || *changed.begin() != target) NoteRedrawn(to, target);
+  for (const IntRect& box : changed) NoteDamage(to, box);
+  MirrorNote::Copied(window, bitmap, dx, dy, target);
 }
 
 // Fills or inverts `rect` (DC coordinates) of a resolved DC.
@@ -261,10 +244,15 @@ BOOL Blit(HDC dest, int x, int y, int width, int height, HDC source, int source_
   IntRect read = target.Offset(dx, dy).Intersect(from.readable);
   if (read.IsEmpty()) return TRUE;
   target = read.Offset(-dx, -dy);
+  if (from.dc->kind == DcKind::kTarget && !from.surface->SharesPixelsWith(*to.surface) &&
+      from.dc->target->ReadInto(read, *to.surface, target.left, target.top)) {
+    NoteDamage(to, target);
+    return TRUE;
+  }
   NoteRead(from, read);
   if (to.dc->kind == DcKind::kTarget && from.dc->kind != DcKind::kTarget) {
     RestoreFromBitmap(to, target, from, dx, dy);
-  } else if (to.dc->kind == DcKind::kTarget && to.surface != from.surface) {
+  } else if (to.dc->kind == DcKind::kTarget && !to.surface->SharesPixelsWith(*from.surface)) {
     IntRect changed = CopyChanged(*to.surface, target, *from.surface, read);
     if (changed != target) NoteRedrawn(to, target);
     NoteDamage(to, changed);
@@ -327,10 +315,13 @@ BOOL Stretch(HDC dest, int x, int y, int width, int height, HDC source, int sour
   IntRect read{low_x, low_y, high_x + 1, high_y + 1};
   NoteRead(from, read);
 
-  // Reading and writing one surface: sample from a copy of what is read.
+  // Reading and writing the same pixels: sample from a copy of what is
+  // read (two views of them have coordinates of their own, so any overlap
+  // might be one).
   const Surface* pixels = from.surface;
   std::unique_ptr<Surface> copy;
-  if (from.surface == to.surface && !read.Intersect(target).IsEmpty()) {
+  if (from.surface->SharesPixelsWith(*to.surface) &&
+      (from.surface != to.surface || !read.Intersect(target).IsEmpty())) {
     copy = Surface::Create(read.Width(), read.Height());
     if (copy == nullptr) return FALSE;
     CopyArea(*copy, copy->Bounds(), *from.surface, read);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "gdi/mirror_note.h"
 #include "gdi/objects.h"
 #include "host/handles.h"
 #include "host/memory.h"
@@ -38,14 +39,7 @@ HDC InsertDc(std::unique_ptr<DeviceContext> dc) {
   return handle;
 }
 
-// A target written by other means than noted drawing since (a window
-// scrolled, the screen read into it) mirrors nothing known any more.
-void ForgetStaleMirror(Surface& surface) {
-  pixels::MirrorNote& mirror = surface.mirror();
-  if (mirror.source != nullptr && mirror.generation != surface.generation()) {
-    mirror.source = nullptr;
-  }
-}
+uint64_t unreported_target_writes = 0;
 
 // Constant-initialised, so a source installed before main() stays.
 constinit ScreenRectSource screen_source = nullptr;
@@ -74,7 +68,7 @@ bool ResolveDc(HDC handle, ResolvedDc* resolved) {
   if (dc->kind == DcKind::kTarget) {
     result.surface = dc->target->Pixels();
     if (result.surface == nullptr) return false;
-    ForgetStaleMirror(*result.surface);
+    MirrorNote::Track(*result.surface);
     IntRect area = dc->target->Area();
     result.origin_x = area.left;
     result.origin_y = area.top;
@@ -86,6 +80,7 @@ bool ResolveDc(HDC handle, ResolvedDc* resolved) {
     result.readable = result.surface->Bounds();
   }
   result.area = result.readable;
+  result.resolved_generation = result.surface->generation();
   if (dc->clip) {
     result.area = result.area.Intersect(dc->clip->Offset(result.origin_x, result.origin_y));
   }
@@ -93,22 +88,24 @@ bool ResolveDc(HDC handle, ResolvedDc* resolved) {
   return true;
 }
 
+ResolvedDc::~ResolvedDc() {
+  if (dc == nullptr || dc->kind != DcKind::kTarget || surface == nullptr) return;
+  if (MirrorNote::WrittenUnreported(*surface, resolved_generation)) ++unreported_target_writes;
+}
+
+uint64_t UnreportedTargetWrites() { return unreported_target_writes; }
+
 void NoteDamage(const ResolvedDc& resolved, const IntRect& surface_area) {
   if (resolved.dc == nullptr || resolved.dc->kind != DcKind::kTarget) return;
   if (surface_area.IsEmpty()) return;
-  pixels::MirrorNote& mirror = resolved.surface->mirror();
-  if (mirror.source != nullptr) {
-    mirror.dirty = mirror.dirty.Union(surface_area.Intersect(mirror.box));
-    mirror.generation = resolved.surface->generation();
-  }
+  MirrorNote::Wrote(*resolved.surface, surface_area);
   resolved.dc->target->Damaged(surface_area);
 }
 
 void NoteRedrawn(const ResolvedDc& resolved, const IntRect& surface_area) {
   if (resolved.dc == nullptr || resolved.dc->kind != DcKind::kTarget) return;
   if (surface_area.IsEmpty()) return;
-  pixels::MirrorNote& mirror = resolved.surface->mirror();
-  if (mirror.source != nullptr) mirror.generation = resolved.surface->generation();
+  MirrorNote::Redrawn(*resolved.surface);
   resolved.dc->target->Redrawn(surface_area);
 }
 
@@ -116,6 +113,9 @@ void NoteRead(const ResolvedDc& resolved, const IntRect& surface_area) {
   if (resolved.dc == nullptr || resolved.dc->kind != DcKind::kTarget) return;
   if (surface_area.IsEmpty()) return;
   resolved.dc->target->BeforeRead(surface_area);
+  // What the target fetched is a write no drawing reports: the note
+  // goes, and the drawing is not blamed for it.
+  MirrorNote::Fetched(*resolved.surface);
 }
 
 bool DestroyDc(HDC handle) {

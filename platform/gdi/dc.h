@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,13 @@ class DrawTarget {
   virtual IntRect Area() = 0;
   // Before pixels are read (the screen DC reads what the screen shows).
   virtual void BeforeRead(const IntRect& /*surface_area*/) {}
+  // Reads what `surface_area` shows straight into `into` at (x, y),
+  // leaving Pixels() untouched, where the target can (the screen DC reads
+  // the screen without a copy of its own); false when it cannot.
+  virtual bool ReadInto(const IntRect& /*surface_area*/, Surface& /*into*/, int /*x*/,
+                        int /*y*/) {
+    return false;
+  }
   // After pixels in `surface_area` changed, so they can be shown.
   virtual void Damaged(const IntRect& surface_area) = 0;
   // After pixels in `surface_area` were drawn with what they already held:
@@ -72,7 +80,17 @@ struct DeviceContext {
 // (x + origin_x, y + origin_y) of `surface`; only `area` may be touched
 // (already cut to the surface, the window and the clip region; may be
 // empty).
+//
+// A target DC's drawing must report all it writes (NoteDamage,
+// NoteRedrawn) before its ResolvedDc goes: a write left unreported by
+// then is counted (UnreportedTargetWrites), and the window's
+// MirrorNote forgets itself when the DC is next resolved.
 struct ResolvedDc {
+  ResolvedDc() = default;
+  ResolvedDc(const ResolvedDc&) = default;
+  ResolvedDc& operator=(const ResolvedDc&) = default;
+  ~ResolvedDc();
+
   DeviceContext* dc = nullptr;
   Surface* surface = nullptr;
   int origin_x = 0;
@@ -80,7 +98,14 @@ struct ResolvedDc {
   IntRect area;
   // What may be read: `area` without the clip (a source is not clipped).
   IntRect readable;
+  // The surface's generation when resolved.
+  uint64_t resolved_generation = 0;
 };
+
+// How many drawings on target DCs have written pixels they did not
+// report, since the program started: a fault of the layer, which tests
+// expect to stay 0.
+uint64_t UnreportedTargetWrites();
 
 // Makes a DC that draws on `target`; returns its handle or 0.  The DC owns
 // the target.  Used by USER for GetDC, BeginPaint and GetDC(NULL).
@@ -95,16 +120,16 @@ bool ResolveDc(HDC handle, ResolvedDc* resolved);
 
 // Reports that `surface_area` of the resolved DC's pixels changed; does
 // nothing for memory DCs and empty areas.  Every drawing on a target DC
-// reports all it wrote, with this or NoteRedrawn, before the next drawing
-// resolves the DC: what a window mirrors (pixels::MirrorNote) is kept
-// from these reports, and a write they miss forgets it.
+// reports all it wrote, with this or NoteRedrawn: what a window mirrors
+// (MirrorNote) and what the screen is sent are kept from these reports.
 void NoteDamage(const ResolvedDc& resolved, const IntRect& surface_area);
 // Tells a target DC that `surface_area` was drawn without a change (it
 // holds the same pixels as before).
 void NoteRedrawn(const ResolvedDc& resolved, const IntRect& surface_area);
 
 // Tells the DC's target that `surface_area` is about to be read (the
-// screen DC fetches what the screen shows); nothing for memory DCs.
+// screen DC fetches what the screen shows, which is a write of its
+// pixels that needs no report); nothing for memory DCs.
 void NoteRead(const ResolvedDc& resolved, const IntRect& surface_area);
 
 // Destroys a DC of any kind (USER calls it from ReleaseDC and EndPaint);

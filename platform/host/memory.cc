@@ -47,11 +47,11 @@ bool LargeWorkStopped() { return large_work_stopped.load(std::memory_order_relax
 // program that loads one picture and one that loads many.  A large block
 // is written whole soon after (a bitmap cleared, a picture read), so its
 // pages are faulted in at once: one call instead of a fault per page.
-ZeroedMemory::ZeroedMemory(size_t size) {
+ZeroedMemory::ZeroedMemory(size_t size, Pages pages) {
   if (AllocationRefused()) return;
   bytes_ = std::calloc(size == 0 ? 1 : size, 1);
   size_ = bytes_ != nullptr ? size : 0;
-  if (size_ >= kPopulateFrom) PopulatePages(bytes_, size_);
+  if (size_ >= kPopulateFrom && pages == Pages::kPopulated) PopulatePages(bytes_, size_);
 }
 
 namespace {

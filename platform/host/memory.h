@@ -48,8 +48,11 @@ constexpr size_t kPopulateFrom = size_t{2} << 20;
 class ZeroedMemory {
  public:
   ZeroedMemory() = default;
+  // When a large block's pages come: when it is made, or when first
+  // touched (a block that may never be used whole).
+  enum class Pages { kPopulated, kOnFirstUse };
   // Allocates; check with operator bool (a failure leaves it empty).
-  explicit ZeroedMemory(size_t size);
+  explicit ZeroedMemory(size_t size, Pages pages = Pages::kPopulated);
   ZeroedMemory(ZeroedMemory&& other) noexcept
       : bytes_(std::exchange(other.bytes_, nullptr)), size_(std::exchange(other.size_, 0)) {}
   ZeroedMemory& operator=(ZeroedMemory&& other) noexcept;

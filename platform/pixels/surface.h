@@ -46,19 +46,12 @@ struct IntRect {
   bool operator==(const IntRect&) const = default;
 };
 
-class Surface;
-
-// What a surface is known to copy: within `box` and outside `dirty`, its
-// pixel (x, y) equals `source`'s (x + dx, y + dy), as long as neither
-// surface has been written since the generations noted.  `source` is only
-// compared, never followed: a surface made at the same address later has
-// a generation of its own.
-struct MirrorNote {
-  const Surface* source = nullptr;
-  uint64_t source_generation = 0;
-  uint64_t generation = 0;
-  int dx = 0, dy = 0;
-  IntRect box, dirty;
+// What GDI, the one layer above that sets it, keeps about a surface's
+// pixels (what a window is known to mirror); a surface and its views
+// share one.
+class SurfaceNote {
+ public:
+  virtual ~SurfaceNote() = default;
 };
 
 // Width x height pixels, rows top first, `stride` pixels apart.  The
@@ -70,9 +63,17 @@ class Surface {
   // above 32767 or the memory cannot be had.  Never throws.  (The memory
   // comes zeroed from the system, so black costs no extra pass.)
   static std::unique_ptr<Surface> Create(int width, int height);
+  // The same, with pages that come only where it is first written: for a
+  // surface that may never be used whole.
+  static std::unique_ptr<Surface> CreateSparse(int width, int height);
   // Wraps storage owned elsewhere; `release` runs when the surface dies.
   static std::unique_ptr<Surface> Wrap(int width, int height, int stride, uint32_t* pixels,
                                        std::function<void()> release);
+  // A view of `part` of `of` (cut to it): the same pixels, generation and
+  // note, so a write through either is a write to both.  Making it writes
+  // nothing.  The view must not outlive `of`.  Null when `part` is empty
+  // or no memory.
+  static std::unique_ptr<Surface> View(Surface& of, const IntRect& part);
 
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
@@ -84,21 +85,35 @@ class Surface {
   IntRect Bounds() const { return {0, 0, width_, height_}; }
   // Writable rows: each call counts as a write (see generation).
   uint32_t* Row(int y) {
-    generation_ = ++last_generation_;
+    shared_->generation = ++last_generation_;
     return pixels_ + static_cast<ptrdiff_t>(y) * stride_;
   }
   const uint32_t* Row(int y) const { return pixels_ + static_cast<ptrdiff_t>(y) * stride_; }
   uint32_t At(int x, int y) const { return Row(y)[x]; }
 
   // Changes whenever the pixels may have been written, that is with every
-  // call of the writable Row; no two surfaces ever share a value.
-  uint64_t generation() const { return generation_; }
-  MirrorNote& mirror() { return mirror_; }
+  // call of the writable Row of the surface or of a view sharing them; no
+  // two storages ever share a value.
+  uint64_t generation() const { return shared_->generation; }
+  // Whether both are the same storage (one is a view of the other, or
+  // both of a third).
+  bool SharesPixelsWith(const Surface& other) const { return shared_ == other.shared_; }
+  // The note kept about these pixels; null until one is set.
+  SurfaceNote* note() const { return shared_->note.get(); }
+  void set_note(std::unique_ptr<SurfaceNote> note) { shared_->note = std::move(note); }
 
  private:
-  Surface(int width, int height, int stride, uint32_t* pixels, std::function<void()> release)
+  enum class Pages { kPopulated, kOnFirstUse };
+  static std::unique_ptr<Surface> CreateWith(int width, int height, Pages pages);
+
+  struct Shared {
+    uint64_t generation = ++last_generation_;
+    std::unique_ptr<SurfaceNote> note;
+  };
+  Surface(int width, int height, int stride, uint32_t* pixels, std::function<void()> release,
+          std::shared_ptr<Shared> shared)
       : width_(width), height_(height), stride_(stride), pixels_(pixels),
-        release_(std::move(release)), generation_(++last_generation_) {}
+        release_(std::move(release)), shared_(std::move(shared)) {}
 
   // Surfaces are made and drawn on one thread.
   inline static uint64_t last_generation_ = 0;
@@ -106,8 +121,7 @@ class Surface {
   int width_, height_, stride_;
   uint32_t* pixels_;
   std::function<void()> release_;
-  uint64_t generation_;
-  MirrorNote mirror_;
+  std::shared_ptr<Shared> shared_;
 };
 
 // A new surface of `width` x `height` (each at least 1) holding what fits

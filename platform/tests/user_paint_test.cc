@@ -228,6 +228,38 @@ TEST_F(PaintTest, TheScreenDcReadsWhatTheScreenShows) {
   FillRect(screen, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   EXPECT_EQ(ScreenPixel(100, 100), kRed);
   EXPECT_EQ(GetPixel(screen, 200, 200), kTeal);
+
+  // Copied into a bitmap, the screen comes as it shows, not as drawn on
+  // the DC, and only where the screen has pixels (the rest stays white).
+  HDC memory = CreateCompatibleDC(0);
+  HBITMAP bitmap = CreateCompatibleBitmap(memory, 30, 30);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  struct Copy {
+    const char* name;
+    int x, y;                // where in the bitmap
+    int source_x, source_y;  // from where on the screen
+  };
+  constexpr int kScreenWidth = 640, kScreenHeight = 480;
+  for (const Copy& c : {Copy{"at the origin", 0, 0, 0, 0}, Copy{"the window, shifted", 5, 7, 88, 93},
+                        Copy{"across the bottom right edge", 2, 3, 625, 470},
+                        Copy{"across the top left edge", 0, 0, -10, -4}}) {
+    SCOPED_TRACE(c.name);
+    RECT all{0, 0, 30, 30};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ASSERT_TRUE(BitBlt(memory, c.x, c.y, 30 - c.x, 30 - c.y, screen, c.source_x, c.source_y, SRCCOPY));
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 30; ++x) {
+        const int sx = x - c.x + c.source_x, sy = y - c.y + c.source_y;
+        const bool on_screen = x >= c.x && y >= c.y && sx >= 0 && sy >= 0 &&
+                               sx < kScreenWidth && sy < kScreenHeight;
+        ASSERT_EQ(GetPixel(memory, x, y), on_screen ? ScreenPixel(sx, sy) : RGB(255, 255, 255))
+            << x << "," << y;
+      }
+    }
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
   EXPECT_EQ(ReleaseDC(0, screen), 1);
   EXPECT_EQ(ReleaseDC(0, screen), 0) << "released once";
 }

@@ -222,9 +222,8 @@ void ConvertEvent(const display::Event& event) {
       DeactivateProgram();
       break;
     case display::Event::Type::kExpose:
-      if (Window* w = Raw(TopLevelById(event.window_id))) {
-        if (w->top_level != nullptr) w->top_level->Damage(event.area);
-      }
+      // The display has shown the area again from the window's pixels;
+      // damaging it here would send it twice.
       break;
     case display::Event::Type::kClose:
       if (HWND h = TopLevelById(event.window_id)) PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -1,6 +1,7 @@
 // Painting: update rectangles, WM_PAINT, and the DCs of windows and of
 // the screen.
 #include <algorithm>
+#include <utility>
 
 #include "gdi/dc.h"
 #include "gdi/objects.h"
@@ -77,10 +78,11 @@ class WindowTarget final : public gdi::DrawTarget {
       view_.reset();
       return;
     }
-    uint32_t* base = pixels->Row(visible.top) + visible.left;
-    if (view_ == nullptr || base != view_base_ || pixels->stride() != view_->stride() ||
-        visible.Width() != view_->width() || visible.Height() != view_->height()) {
-      view_ = pixels::Surface::Wrap(visible.Width(), visible.Height(), pixels->stride(), base, {});
+    const uint32_t* base = std::as_const(*pixels).Row(visible.top) + visible.left;
+    if (view_ == nullptr || !view_->SharesPixelsWith(*pixels) || base != view_base_ ||
+        pixels->stride() != view_->stride() || visible.Width() != view_->width() ||
+        visible.Height() != view_->height()) {
+      view_ = pixels::Surface::View(*pixels, visible);
       view_base_ = base;
     }
     view_rect_ = visible;
@@ -92,7 +94,7 @@ class WindowTarget final : public gdi::DrawTarget {
   bool own_;
   std::optional<IntRect> paint_;  // client coordinates
   std::unique_ptr<pixels::Surface> view_;
-  uint32_t* view_base_ = nullptr;
+  const uint32_t* view_base_ = nullptr;
   IntRect view_rect_;
   IntRect area_;
 };
@@ -109,7 +111,9 @@ pixels::Surface* ScreenCopy() {
   std::unique_ptr<pixels::Surface>& copy = TheScreenCopy();
   IntRect screen = Display().ScreenRect();
   if (copy == nullptr || copy->width() != screen.Width() || copy->height() != screen.Height()) {
-    copy = pixels::Surface::Create(screen.Width(), screen.Height());
+    // Its pages come only where it is used: a copy of the screen into a
+    // bitmap reads straight into the bitmap.
+    copy = pixels::Surface::CreateSparse(screen.Width(), screen.Height());
   }
   return copy.get();
 }
@@ -135,6 +139,12 @@ class ScreenTarget final : public gdi::DrawTarget {
     IntRect area = surface_area.Intersect(copy->Bounds());
     if (area.IsEmpty()) return;
     Display().ReadScreen(area.Offset(screen.left, screen.top), *copy, area.left, area.top);
+  }
+  bool ReadInto(const pixels::IntRect& surface_area, pixels::Surface& into, int x,
+                int y) override {
+    IntRect screen = Display().ScreenRect();
+    Display().ReadScreen(surface_area.Offset(screen.left, screen.top), into, x, y);
+    return true;
   }
   void Damaged(const pixels::IntRect& /*surface_area*/) override {}
   HWND Window() const override { return 0; }

@@ -206,6 +206,96 @@ void ReadRoot(Connection& connection, const pixels::IntRect& screen_area, pixels
   ReadScreenSource(connection, RootSource(connection), screen_area, into, x, y);
 }
 
+namespace {
+
+// A segment of shared memory attached on the drawing connection, for the
+// server to write bands of the screen into; empty when there is none.
+class ReadSegment {
+ public:
+  ReadSegment(Connection& connection, size_t bytes) : connection_(connection) {
+    xcb_connection_t* drawing = connection.drawing();
+    if (!connection.shared_memory() || drawing == nullptr || connection.dead()) return;
+    int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) return;
+    void* address = shmat(id, nullptr, 0);
+    shmctl(id, IPC_RMID, nullptr);
+    if (address == reinterpret_cast<void*>(-1)) return;
+    segment_ = xcb_generate_id(drawing);
+    xcb_generic_error_t* error = xcb_request_check(
+        drawing, xcb_shm_attach_checked(drawing, segment_, static_cast<uint32_t>(id), 0));
+    if (error != nullptr || xcb_connection_has_error(drawing)) {
+      free(error);
+      shmdt(address);
+      return;
+    }
+    pixels_ = static_cast<const uint32_t*>(address);
+  }
+  ReadSegment(const ReadSegment&) = delete;
+  ReadSegment& operator=(const ReadSegment&) = delete;
+  ~ReadSegment() {
+    if (pixels_ == nullptr) return;
+    if (!connection_.dead()) {
+      xcb_shm_detach(connection_.drawing(), segment_);
+      connection_.FlushDrawing();
+    }
+    shmdt(pixels_);
+  }
+
+  explicit operator bool() const { return pixels_ != nullptr; }
+  // Has the server write `area` of `drawable` into the segment, rows
+  // back to back; false when it did not.
+  bool Read(Drawable drawable, const pixels::IntRect& area) {
+    xcb_connection_t* drawing = connection_.drawing();
+    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(
+        drawing,
+        xcb_shm_get_image(drawing, static_cast<xcb_drawable_t>(drawable),
+                          static_cast<int16_t>(area.left), static_cast<int16_t>(area.top),
+                          static_cast<uint16_t>(area.Width()), static_cast<uint16_t>(area.Height()),
+                          ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0),
+        nullptr);
+    if (reply == nullptr) return false;
+    free(reply);
+    return true;
+  }
+  const uint32_t* pixels() const { return pixels_; }
+
+ private:
+  Connection& connection_;
+  xcb_shm_seg_t segment_ = 0;
+  const uint32_t* pixels_ = nullptr;
+};
+
+// Reads `source` of `from` through shared memory, a band at a time, into
+// `into` `dx`, `dy` away; false when shared memory is not to be had (then
+// nothing was read).  No pixel crosses the connection.
+bool ReadShared(Connection& connection, const ScreenSource& from, const pixels::IntRect& source,
+                pixels::Surface& into, int dx, int dy) {
+  if (connection.depth() != 24 ||
+      (ImageByteOrder(connection.display()) == LSBFirst) != NativeIsLsbFirst()) {
+    return false;
+  }
+  const int band = std::max(1, kReadBandBytes / (source.Width() * 4));
+  ReadSegment segment(connection, static_cast<size_t>(band) * source.Width() * 4);
+  if (!segment) return false;
+  // The other connection's requests (windows just unmapped) first.
+  XSync(connection.display(), False);
+  for (int top = source.top; top < source.bottom; top += band) {
+    const int rows = std::min(band, source.bottom - top);
+    if (!segment.Read(from.drawable, {source.left, top, source.right, top + rows})) {
+      return false;  // read again the plain way
+    }
+    for (int row = 0; row < rows; ++row) {
+      const uint32_t* in = segment.pixels() + static_cast<ptrdiff_t>(row) * source.Width();
+      uint32_t* out = into.Row(top + dy + row) + (source.left + dx);
+      // Depth 24 leaves the top byte to the server.
+      for (int column = 0; column < source.Width(); ++column) out[column] = in[column] & 0xFFFFFF;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void ReadScreenSource(Connection& connection, const ScreenSource& from,
                       const pixels::IntRect& screen_area, pixels::Surface& into, int x, int y) {
   if (connection.dead() || host::LargeWorkStopped()) return;
@@ -217,6 +307,7 @@ void ReadScreenSource(Connection& connection, const ScreenSource& from,
   // What this process put is on the screen first.
   connection.AwaitAllDrawn();
   connection.NoteScreenRead();
+  if (ReadShared(connection, from, source, into, dx, dy)) return;
   Display* display = connection.display();
   bool native = (ImageByteOrder(display) == LSBFirst) == NativeIsLsbFirst();
   int band = std::max(1, kReadBandBytes / (source.Width() * 4));

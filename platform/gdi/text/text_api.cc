@@ -5,9 +5,14 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "gdi/dc.h"
+#include "gdi/mirror_note.h"
 #include "gdi/text/font_cache.h"
+#include "gdi/text/text_caches.h"
 #include "gdi/text/text_layout.h"
 #include "gdi/text/text_render.h"
 
@@ -15,6 +20,7 @@ namespace {
 
 using win16::gdi::DeviceContext;
 using win16::pixels::IntRect;
+using win16::pixels::Surface;
 using win16::gdi::ResolvedDc;
 using namespace win16::gdi::text;
 
@@ -34,11 +40,77 @@ TextPaint PaintOf(const DeviceContext& dc) {
 
 std::shared_ptr<RealizedFont> FontOf(const DeviceContext& dc) { return RealizeFont(LogFontOf(dc.font)); }
 
+// The lines of `layout` drawn in `clip` with the text's box at `box`, as
+// DrawText places them; returns each line's changed box.
+std::vector<IntRect> DrawLines(Surface& surface, const IntRect& box, const IntRect& clip,
+                               RealizedFont& font, const TextLayout& layout, UINT format,
+                               const TextPaint& paint) {
+  const long height = layout.Height();
+  long top = box.top;
+  if ((format & DT_SINGLELINE) && (format & DT_VCENTER)) {
+    top = box.top + (box.Height() - height) / 2;
+  } else if ((format & DT_SINGLELINE) && (format & DT_BOTTOM)) {
+    top = box.bottom - height;
+  }
+  const int ascent = font.metrics().ascent;
+  std::vector<IntRect> boxes;
+  for (size_t i = 0; i < layout.lines.size(); ++i) {
+    const long y = top + static_cast<long>(i) * layout.line_height;
+    // A glyph reaches at most kMaxGlyphSide from its baseline.
+    if (y + ascent - kMaxGlyphSide >= clip.bottom) break;
+    if (y + ascent + kMaxGlyphSide <= clip.top) continue;
+    const int width = layout.lines[i].width;
+    long x = box.left;
+    if (format & DT_CENTER) {
+      x = box.left + (box.Width() - long{width}) / 2;
+    } else if (format & DT_RIGHT) {
+      x = box.right - long{width};
+    }
+    const IntRect line = DrawLayoutLine(surface, clip, font, layout, i, static_cast<int>(x),
+                                        static_cast<int>(y), paint);
+    if (!line.IsEmpty()) boxes.push_back(line);
+  }
+  return boxes;
+}
+
+size_t PixelCount(const std::vector<IntRect>& boxes) {
+  size_t count = 0;
+  for (const IntRect& box : boxes) count += static_cast<size_t>(box.Width()) * box.Height();
+  return count;
+}
+
+// The pixels of `boxes` of `surface`, row after row, box after box.
+DrawnText Capture(const Surface& surface, std::vector<IntRect> boxes, long height) {
+  DrawnText drawn;
+  drawn.pixels.reserve(PixelCount(boxes));
+  for (const IntRect& box : boxes) {
+    for (int y = box.top; y < box.bottom; ++y) {
+      const uint32_t* row = surface.Row(y) + box.left;
+      drawn.pixels.insert(drawn.pixels.end(), row, row + box.Width());
+    }
+  }
+  drawn.boxes = std::move(boxes);
+  drawn.height = height;
+  return drawn;
+}
+
+void PutBack(Surface& surface, const DrawnText& drawn) {
+  const uint32_t* from = drawn.pixels.data();
+  for (const IntRect& box : drawn.boxes) {
+    const size_t bytes = static_cast<size_t>(box.Width()) * sizeof(uint32_t);
+    for (int y = box.top; y < box.bottom; ++y) {
+      std::memcpy(surface.Row(y) + box.left, from, bytes);
+      from += box.Width();
+    }
+  }
+}
+
 }  // namespace
 
 INT DrawText(HDC hdc, LPCSTR text, INT count, RECT FAR* rect, UINT format) {
   DeviceContext* dc = win16::gdi::FindDc(hdc);
   if (dc == nullptr || text == nullptr || rect == nullptr) return 0;
+  const UINT given_format = format;
   LayoutOptions options;
   if (format & DT_TABSTOP) {
     // The high byte is the tab distance, so the flags that live there are off.
@@ -54,49 +126,50 @@ INT DrawText(HDC hdc, LPCSTR text, INT count, RECT FAR* rect, UINT format) {
   options.expand_tabs = (format & DT_EXPANDTABS) != 0;
   options.external_leading = (format & DT_EXTERNALLEADING) != 0;
   options.max_width = rect->right - rect->left;
-  const TextLayout layout = LayOutText(*font, text, TextLength(text, count), options);
-  const long height = layout.Height();
+  const std::string_view bytes(text, TextLength(text, count));
+  auto layout_of = [&] { return CachedLayout(font, bytes, options); };
 
   if (format & DT_CALCRECT) {
+    const auto layout = layout_of();
+    if (layout == nullptr) return 0;
+    const long height = layout->Height();
     rect->bottom = Saturate(rect->top + height);
-    if (!options.word_break) rect->right = Saturate(rect->left + long{layout.widest});
+    if (!options.word_break) rect->right = Saturate(rect->left + long{layout->widest});
     return Saturate(height);
   }
 
   ResolvedDc resolved;
-  if (!win16::gdi::ResolveDc(hdc, &resolved) || resolved.surface == nullptr) return Saturate(height);
+  const bool drawable = win16::gdi::ResolveDc(hdc, &resolved) && resolved.surface != nullptr;
   const IntRect box = IntRect{rect->left, rect->top, rect->right, rect->bottom}.Offset(
       resolved.origin_x, resolved.origin_y);
   IntRect clip = resolved.area;
   if ((format & DT_NOCLIP) == 0) clip = clip.Intersect(box);
-  if (clip.IsEmpty()) return Saturate(height);
+  if (!drawable || clip.IsEmpty()) {
+    const auto layout = layout_of();
+    return layout == nullptr ? 0 : Saturate(layout->Height());
+  }
 
-  long top = box.top;
-  if (options.single_line && (format & DT_VCENTER)) {
-    top = box.top + (box.Height() - height) / 2;
-  } else if (options.single_line && (format & DT_BOTTOM)) {
-    top = box.bottom - height;
-  }
+  // Drawn before over the same pixels: the result is copied.
   const TextPaint paint = PaintOf(*dc);
-  const int ascent = font->metrics().ascent;
-  IntRect damage;
-  for (size_t i = 0; i < layout.lines.size(); ++i) {
-    const long y = top + static_cast<long>(i) * layout.line_height;
-    // A glyph reaches at most kMaxGlyphSide from its baseline.
-    if (y + ascent - kMaxGlyphSide >= clip.bottom) break;
-    if (y + ascent + kMaxGlyphSide <= clip.top) continue;
-    const int width = layout.lines[i].width;
-    long x = box.left;
-    if (format & DT_CENTER) {
-      x = box.left + (box.Width() - long{width}) / 2;
-    } else if (format & DT_RIGHT) {
-      x = box.right - long{width};
-    }
-    damage = damage.Union(DrawLayoutLine(*resolved.surface, clip, *font, layout, i,
-                                         static_cast<int>(x), static_cast<int>(y), paint));
+  DrawnTextKey key{bytes, given_format, font.get(), paint, win16::host::CurrentAnsiCodePage(),
+                   box, clip, {}};
+  const bool nameable = win16::gdi::MirrorNote::ShownUnder(*resolved.surface, clip, &key.under);
+  if (const DrawnText* drawn = nameable ? FindDrawnText(key) : nullptr) {
+    PutBack(*resolved.surface, *drawn);
+    for (const IntRect& line : drawn->boxes) win16::gdi::NoteDamage(resolved, line);
+    return Saturate(drawn->height);
   }
-  if (!damage.IsEmpty()) win16::gdi::NoteDamage(resolved, damage);
-  return Saturate(height);
+
+  const auto layout = layout_of();
+  if (layout == nullptr) return 0;
+  std::vector<IntRect> lines =
+      DrawLines(*resolved.surface, box, clip, *font, *layout, format, paint);
+  for (const IntRect& line : lines) win16::gdi::NoteDamage(resolved, line);
+  if (nameable && PixelCount(lines) * sizeof(uint32_t) <= kLargestDrawnText &&
+      WorthKeeping(key)) {
+    KeepDrawnText(key, font, Capture(*resolved.surface, std::move(lines), layout->Height()));
+  }
+  return Saturate(layout->Height());
 }
 
 BOOL TextOut(HDC hdc, INT x, INT y, LPCSTR text, INT count) {

@@ -22,6 +22,8 @@ struct LayoutOptions {
   int tab_chars = 8;          // stop distance in average character widths
   bool external_leading = false;
   int max_width = 0;          // with word_break
+
+  bool operator==(const LayoutOptions&) const = default;
 };
 
 struct TextLayout {
