@@ -32,32 +32,30 @@ class WaylandProgramTest : public ::testing::Test {
     sway_ = testsupport::Sway::Start(PELORIN_SCR, kRedDesktop, kGreenDesktop, &why, &missing);
     if (sway_ == nullptr && missing) GTEST_SKIP() << why;
     ASSERT_NE(sway_, nullptr) << why;
-    const testsupport::TempDir& dir = sway_->dir();
-    sway_->Own(dir.MakeDir("quotes"));
-    sway_->Own(dir.Write("quotes/hello.txt", "Hello on Wayland\n"));
-    sway_->Own(dir.MakeDir("windows"));
+    const testsupport::UnprivilegedArea& dir = sway_->dir();
+    dir.Write("quotes/hello.txt", "Hello on Wayland\n");
+    dir.MakeDir("windows");
+    dir.HandOver("windows");
     WriteSettings("ClearScreen=Yes\r\n");
     // The pointer rests on the first output before anything is shown.
     sway_->vnc().Pointer(100, 100);
   }
 
   void WriteSettings(const std::string& extra) {
-    const testsupport::TempDir& dir = sway_->dir();
-    sway_->Own(dir.Write("windows/control.ini",
+    const testsupport::UnprivilegedArea& dir = sway_->dir();
+    dir.HandOver(dir.Write("windows/control.ini",
                          "[Screen Saver.Pelorin]\r\nDelay=50\r\nQuoteDirectory=" + dir / "quotes" +
                              "\r\nBackgroundColor=0,0,128\r\nTextColor=255,255,0\r\n"
                              "Font=Arial,-40,0,0,0,700,0,0,0,0,3,2,1,34\r\n" + extra));
   }
 
   pid_t Start(const std::string& mode, std::vector<std::string> extra = {}) {
-    const testsupport::TempDir& dir = sway_->dir();
+    const testsupport::UnprivilegedArea& dir = sway_->dir();
     extra.push_back("WIN16_DISPLAY=wayland");
     extra.push_back("WIN16_WINDIR=" + dir / "windows");
     // WAYLAND_DEBUG traces the program's protocol into "errors".
-    for (const char* name : {"FONTCONFIG_FILE", "LC_ALL", "TZ", "WAYLAND_DEBUG"}) {
-      if (const char* value = getenv(name)) extra.push_back(std::string(name) + "=" + value);
-    }
-    pid_ = sway_->Spawn({PELORIN_SCR, mode}, extra, dir / "errors");
+    if (const char* trace = getenv("WAYLAND_DEBUG")) extra.push_back(std::string("WAYLAND_DEBUG=") + trace);
+    pid_ = sway_->Spawn({sway_->program(), mode}, extra, dir / "errors");
     return pid_;
   }
   // Waits for a window titled `title` in sway's tree; the tree.
@@ -121,7 +119,7 @@ class WaylandProgramTest : public ::testing::Test {
     }
     return count;
   }
-  std::string Errors() const { return testsupport::TempDir::ReadFile(sway_->dir() / "errors"); }
+  std::string Errors() const { return sway_->dir().Read("errors"); }
 
   static int WaitForExitOf(pid_t pid, double seconds) {
     for (double end = testsupport::MonotonicSeconds() + seconds;
@@ -356,14 +354,10 @@ TEST_F(WaylandProgramTest, KeysDriveTheSetupDialogToOk) {
 TEST_F(WaylandProgramTest, SwayidleStartsTheSaverAndInputEndsIt) {
   std::optional<std::string> swayidle = testsupport::FindProgram("swayidle");
   if (!swayidle) GTEST_SKIP() << "swayidle is not installed";
-  const testsupport::TempDir& dir = sway_->dir();
-  std::vector<std::string> env = {"WIN16_WINDIR=" + dir / "windows"};
-  for (const char* name : {"FONTCONFIG_FILE", "LC_ALL", "TZ"}) {
-    if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
-  }
-  sway_->Spawn({*swayidle, "-w", "timeout", "1", std::string(PELORIN_SCR) + " /s"}, env,
-               dir / "swayidle.log");
-  ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << testsupport::TempDir::ReadFile(dir / "swayidle.log");
+  const testsupport::UnprivilegedArea& dir = sway_->dir();
+  sway_->Spawn({*swayidle, "-w", "timeout", "1", sway_->program() + " /s"},
+               {"WIN16_WINDIR=" + dir / "windows"}, dir / "swayidle.log");
+  ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << dir.Read("swayidle.log");
   usleep(300000);
   sway_->vnc().Tap(kKeyA);
   EXPECT_TRUE(WaitForOutputs(kRedDesktop, kGreenDesktop, 5)) << "the key ended the saver";
@@ -402,7 +396,7 @@ TEST_F(WaylandProgramTest, ADropDownListOpensUnderItsComboBox) {
 // A key held down repeats as the compositor says; the typed directory
 // reaches control.ini (the setup keeps paths in lower case).
 TEST_F(WaylandProgramTest, AKeyHeldDownRepeats) {
-  const testsupport::TempDir& dir = sway_->dir();
+  const testsupport::UnprivilegedArea& dir = sway_->dir();
   // A directory for each count of repeats, so that OK accepts any.
   for (int n = 1; n <= 80; ++n) dir.MakeDir("held/" + std::string(static_cast<size_t>(n), 'r'));
   ASSERT_NO_FATAL_FAILURE(StartSetup());
