@@ -170,12 +170,15 @@ class Sway {
   // Starts sway with two outputs of kWidth x kHeight side by side, the
   // desktop `desktop_rgb` (0xRRGGBB) on the first and `other_rgb` on the
   // second, with a copy of `program` for the desktop's user (program()).
-  // Null with `why` when sway, grim or wayvnc is missing (`*missing` true:
+  // Null with `why` when sway, grim or wayvnc is missing or no display
+  // server may be started (`*missing` true:
   // a reason to skip), or when the desktop does not start (false: a
   // failure).
   static std::unique_ptr<Sway> Start(const std::string& program, uint32_t desktop_rgb,
                                      uint32_t other_rgb, std::string* why, bool* missing) {
     *missing = true;
+    *why = WhyNoDisplayServer();
+    if (!why->empty()) return nullptr;
     for (const char* needed : {"sway", "grim", "wayvnc", "swaymsg"}) {
       if (!FindProgram(needed)) {
         *why = std::string(needed) + " is not installed";
