@@ -502,6 +502,62 @@ TEST_F(WaylandProgramTest, TheLayersOwnFrameMovesAndCloses) {
   EXPECT_EQ(WaitForExit(5), 0) << "the double click closed the setup";
 }
 
+// With the layer's own frame, Alt+Space and a click on the system-menu box
+// open the layer's system menu (a popup of the window) under that box, and
+// Escape closes the menu alone.
+TEST_F(WaylandProgramTest, TheLayersOwnSystemMenuOpensUnderItsBox) {
+  Start("/c", {"WIN16_WAYLAND_DECORATIONS=client"});
+  std::string tree = WaitForWindow("Pelorin Setup");
+  ASSERT_NE(tree, "");
+  int x = 0, y = 0;
+  ASSERT_TRUE(SurfaceOrigin(tree, "Pelorin Setup", &x, &y));
+  usleep(300000);
+  testsupport::VncClient& vnc = sway_->vnc();
+  // The system-menu box, and a point of the menu that drops from it (in
+  // its Close item, between the name and the shortcut, white whether or
+  // not the first item is highlighted).
+  constexpr int kBoxX = 12, kBoxY = 12, kMenuX = 90, kMenuY = 60;
+  ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_));
+  uint32_t closed = first_.At(x + kMenuX, y + kMenuY);
+  ASSERT_NE(closed, 0xFFFFFFu) << "the dialog under the menu's place";
+  struct Case {
+    const char* name;
+    bool by_key;  // else by a click on the box
+  };
+  const Case cases[] = {{"key", true}, {"click", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vnc.Pointer(x + 200, y + 100);
+    usleep(50000);
+    if (c.by_key) {
+      PressAlt(' ');
+    } else {
+      vnc.Click(x + kBoxX, y + kBoxY);
+    }
+    bool open = false;
+    for (double end = testsupport::MonotonicSeconds() + 5;
+         !open && testsupport::MonotonicSeconds() < end; usleep(50000)) {
+      open = sway_->Screenshot("HEADLESS-1", &first_) &&
+             first_.At(x + kMenuX, y + kMenuY) == 0xFFFFFFu;
+    }
+    sway_->KeepScreenshot("HEADLESS-1", std::string("wayland-system-menu-") + c.name);
+    EXPECT_TRUE(open) << "the menu is under the box";
+    vnc.Tap(kEscape);
+    bool shut = false;
+    for (double end = testsupport::MonotonicSeconds() + 5;
+         !shut && testsupport::MonotonicSeconds() < end; usleep(50000)) {
+      shut = sway_->Screenshot("HEADLESS-1", &first_) &&
+             first_.At(x + kMenuX, y + kMenuY) == closed;
+    }
+    EXPECT_TRUE(shut) << "Escape closed the menu";
+    usleep(300000);
+    EXPECT_EQ(WaitForExit(0), kStillRunning) << "and not the dialog";
+    EXPECT_NE(WaitForWindow("Pelorin Setup", 1), "");
+  }
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitForExit(2), 0) << Errors();
+}
+
 // On an output of scale 2 the saver draws at the output's own pixels: the
 // screen is 1280x720 and the message is centred on it.
 TEST_F(WaylandProgramTest, TheSaverDrawsAtTheOutputsOwnPixels) {
