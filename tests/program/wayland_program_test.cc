@@ -144,6 +144,15 @@ class WaylandProgramTest : public ::testing::Test {
     }
     return false;
   }
+  // Waits up to 5 s until the first output shows `rgb` at (x, y); its
+  // last screenshot in first_.
+  bool WaitForPixel(int x, int y, uint32_t rgb) {
+    for (double end = testsupport::MonotonicSeconds() + 5; testsupport::MonotonicSeconds() < end;
+         usleep(50000)) {
+      if (sway_->Screenshot("HEADLESS-1", &first_) && first_.At(x, y) == rgb) return true;
+    }
+    return false;
+  }
   static int Count(const testsupport::PngImage& image, uint32_t rgb) {
     int count = 0;
     for (uint32_t pixel : image.rgb) count += pixel == rgb;
@@ -381,13 +390,7 @@ TEST_F(WaylandProgramTest, ADropDownListOpensUnderItsComboBox) {
   vnc.Pointer(x + kArrowX - 10, y + kArrowY);
   usleep(50000);
   vnc.Click(x + kArrowX, y + kArrowY);
-  bool dropped = false;
-  for (double end = testsupport::MonotonicSeconds() + 5;
-       !dropped && testsupport::MonotonicSeconds() < end; usleep(50000)) {
-    dropped = sway_->Screenshot("HEADLESS-1", &first_) &&
-              first_.At(x + kListX, y + kListY) == 0xFFFFFFu;
-  }
-  EXPECT_TRUE(dropped) << "the list is under the combo box";
+  EXPECT_TRUE(WaitForPixel(x + kListX, y + kListY, 0xFFFFFFu)) << "the list is under the combo box";
   sway_->KeepScreenshot("HEADLESS-1", "wayland-drop-down");
   kill(pid_, SIGTERM);
   EXPECT_EQ(WaitForExit(2), 0) << Errors();
@@ -534,22 +537,11 @@ TEST_F(WaylandProgramTest, TheLayersOwnSystemMenuOpensUnderItsBox) {
     } else {
       vnc.Click(x + kBoxX, y + kBoxY);
     }
-    bool open = false;
-    for (double end = testsupport::MonotonicSeconds() + 5;
-         !open && testsupport::MonotonicSeconds() < end; usleep(50000)) {
-      open = sway_->Screenshot("HEADLESS-1", &first_) &&
-             first_.At(x + kMenuX, y + kMenuY) == 0xFFFFFFu;
-    }
+    bool open = WaitForPixel(x + kMenuX, y + kMenuY, 0xFFFFFFu);
     sway_->KeepScreenshot("HEADLESS-1", std::string("wayland-system-menu-") + c.name);
     EXPECT_TRUE(open) << "the menu is under the box";
     vnc.Tap(kEscape);
-    bool shut = false;
-    for (double end = testsupport::MonotonicSeconds() + 5;
-         !shut && testsupport::MonotonicSeconds() < end; usleep(50000)) {
-      shut = sway_->Screenshot("HEADLESS-1", &first_) &&
-             first_.At(x + kMenuX, y + kMenuY) == closed;
-    }
-    EXPECT_TRUE(shut) << "Escape closed the menu";
+    EXPECT_TRUE(WaitForPixel(x + kMenuX, y + kMenuY, closed)) << "Escape closed the menu";
     usleep(300000);
     EXPECT_EQ(WaitForExit(0), kStillRunning) << "and not the dialog";
     EXPECT_NE(WaitForWindow("Pelorin Setup", 1), "");
