@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# The saver on Wayland (a headless sway, pixman renderer, one 1920x1080
-# output) side by side with the same saver on X11 (Xvfb 1920x1080), Delay 50
-# (20 ticks a second), ClearScreen=Yes, runs interleaved:
-# - the program's CPU (its scheduler time over SECONDS), wakeups a second
+# The saver on Wayland (a headless sway, pixman renderer, one output of
+# 1920x1080, then 3840x2160) side by side with the Wayland floor client
+# (bench/wayland_floor: wake at the tick, commit the line's box of a reused
+# wl_shm buffer, nothing else; once sleeping only until the tick, once also
+# watching its socket as a client that sees input must) and, at 1920x1080,
+# with the same saver on X11 (Xvfb 1920x1080); Delay 50 (20 ticks a
+# second), ClearScreen=Yes, runs interleaved:
+# - the program's CPU (its scheduler time over SECONDS) and the
+#   compositor's (sway's, which serves that one client), wakeups a second
 #   (voluntary context switches), peak memory against resident, medians of
 #   RUNS runs (X11 through bench/saver_probe, Wayland read from /proc the
 #   same way);
 # - on Wayland: bytes committed a tick (the damaged rectangles of the steady
-#   stretch, from WAYLAND_DEBUG) and commits a second; from start to the
+#   stretch, from WAYLAND_DEBUG; the floor commits a box of the same size)
+#   and commits a second; from start to the
 #   compositor's frame-done for the first whole frame, at 1920x1080 and at
 #   3840x2160 (from the clock before exec to that event's timestamp in the
 #   WAYLAND_DEBUG trace).
@@ -19,9 +25,10 @@ seconds=${1:-10}
 runs=${RUNS:-3}
 scripts/deps.sh
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPELORIN_BENCHMARKS=ON -DPELORIN_TESTS=OFF >/dev/null
-cmake --build build/bench -j "$(nproc)" --target pelorin_scr saver_probe >/dev/null
+cmake --build build/bench -j "$(nproc)" --target pelorin_scr saver_probe wayland_floor >/dev/null
 saver=$(pwd)/build/bench/saver/pelorin.scr
 probe=$(pwd)/build/bench/bench/saver_probe
+floor=$(pwd)/build/bench/bench/wayland_floor
 
 work=$(mktemp -d)
 chmod 755 "$work"
@@ -76,24 +83,26 @@ median() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {print v[int((NR+1
 status_of() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status"; }
 cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
 
-# One Wayland run of SECONDS after a 1 s start: "CPU% wakeups/s peak_kB resident_kB".
+# One Wayland run of COMMAND for SECONDS after a 1 s start:
+# "CPU% wakeups/s peak_kB resident_kB compositor_CPU%".
 wayland_run() {
-  "${as_user[@]}" "${session[@]}" WAYLAND_DISPLAY="$wayland" WIN16_DISPLAY=wayland "$saver" /s \
+  "${as_user[@]}" "${session[@]}" WAYLAND_DISPLAY="$wayland" WIN16_DISPLAY=wayland "$@" \
     2>/dev/null &
   local pid=$!
   sleep 1
-  local c0 w0 c1 w1
-  c0=$(cpu_ns "$pid"); w0=$(status_of "$pid" voluntary_ctxt_switches)
+  local c0 w0 s0 c1 w1 s1
+  c0=$(cpu_ns "$pid"); w0=$(status_of "$pid" voluntary_ctxt_switches); s0=$(cpu_ns "$sway_pid")
   sleep "$seconds"
-  c1=$(cpu_ns "$pid"); w1=$(status_of "$pid" voluntary_ctxt_switches)
+  c1=$(cpu_ns "$pid"); w1=$(status_of "$pid" voluntary_ctxt_switches); s1=$(cpu_ns "$sway_pid")
   local peak resident
   peak=$(status_of "$pid" VmHWM); resident=$(status_of "$pid" VmRSS)
   kill "$pid"; wait "$pid" || true
   awk -v c=$((c1 - c0)) -v w=$((w1 - w0)) -v s="$seconds" -v p="$peak" -v r="$resident" \
-    'BEGIN {printf "%.3f %.1f %d %d\n", c / 1e7 / s, w / s, p, r}'
+    -v k=$((s1 - s0)) 'BEGIN {printf "%.3f %.1f %d %d %.3f\n", c / 1e7 / s, w / s, p, r, k / 1e7 / s}'
 }
 
-# A traced Wayland run: "start_ms bytes_per_commit commits_per_s".
+# A traced Wayland run: "start_ms bytes_per_commit commits_per_s box_width
+# box_height" (the box: the last one damaged).
 traced_run() {
   local trace=$work/trace.txt
   rm -f "$trace"
@@ -115,12 +124,13 @@ traced_run() {
       args = $0; sub(/.*damage_buffer\(/, "", args); sub(/\).*/, "", args)
       split(args, box, ", ")
       bytes += box[3] * box[4] * 4
+      width = box[3]; height = box[4]
     }
     t0 && /-> wl_surface@[0-9]+\.commit\(/ && (at = since($1, t0)) >= 1000 { commits++; last = at }
     END {
       per_commit = commits ? bytes / commits : 0
       rate = (last > 1000) ? commits / ((last - 1000) / 1000) : 0
-      printf "%.1f %d %.1f\n", shown, per_commit, rate
+      printf "%.1f %d %.1f %d %d\n", shown, per_commit, rate, width, height
     }' "$trace"
 }
 
@@ -133,32 +143,55 @@ exec 3< <(exec Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp -noreset 2
 xvfb=$!
 read -r display <&3
 
-echo "== 1920x1080, Delay 50, ClearScreen=Yes, medians of $runs interleaved runs of $seconds s"
-start_sway 1920x1080
-wl_cpu=() wl_wake=() wl_peak=() wl_res=() x_cpu=() x_wake=() x_peak=() x_res=() x_start=()
-for _ in $(seq "$runs"); do
-  read -r c w p r <<<"$(wayland_run)"
-  wl_cpu+=("$c"); wl_wake+=("$w"); wl_peak+=("$p"); wl_res+=("$r")
-  read -r c w p r s <<<"$(x11_run)"
-  x_cpu+=("$c"); x_wake+=("$w"); x_peak+=("$p"); x_res+=("$r"); x_start+=("$s")
-done
-report() {  # report LABEL CPU WAKE PEAK RESIDENT
-  printf '%-24s program %6s%% | %6s wakeups/s | peak %6s kB, resident %6s kB (%s)\n' "$1" "$2" "$3" \
-    "$4" "$5" "$(awk -v p="$4" -v r="$5" 'BEGIN {printf "%.2fx", p / r}')"
+report() {  # report LABEL CPU WAKE PEAK RESIDENT [COMPOSITOR_CPU]
+  printf '%-34s program %6s%% | %5s wakeups/s | peak %6s kB, resident %6s kB (%s)%s\n' "$1" "$2" \
+    "$3" "$4" "$5" "$(awk -v p="$4" -v r="$5" 'BEGIN {printf "%.2fx", p / r}')" \
+    "${6:+ | compositor $6%}"
 }
-report "Wayland (sway)" "$(median "${wl_cpu[@]}")" "$(median "${wl_wake[@]}")" \
-  "$(median "${wl_peak[@]}")" "$(median "${wl_res[@]}")"
-report "X11 (Xvfb)" "$(median "${x_cpu[@]}")" "$(median "${x_wake[@]}")" \
-  "$(median "${x_peak[@]}")" "$(median "${x_res[@]}")"
-echo "X11 start to the background on the screen: $(median "${x_start[@]}") ms"
+# ratio A B: A / B to two places
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2fx", a / b; else printf "-"}'; }
 
 for size in 1920x1080 3840x2160; do
+  echo "== $size, Delay 50, ClearScreen=Yes, medians of $runs interleaved runs of $seconds s"
   start_sway "$size"
-  starts=() bytes=() commits=()
+  starts=() bytes=() commits=() widths=() heights=()
   for _ in $(seq "$runs"); do
-    read -r s b c <<<"$(traced_run)"
-    starts+=("$s"); bytes+=("$b"); commits+=("$c")
+    read -r s b c w h <<<"$(traced_run)"
+    starts+=("$s"); bytes+=("$b"); commits+=("$c"); widths+=("$w"); heights+=("$h")
   done
-  echo "Wayland $size: start to the first frame shown $(median "${starts[@]}") ms;" \
-    "$(median "${bytes[@]}") bytes committed a commit, $(median "${commits[@]}") commits/s"
+  box_w=$(median "${widths[@]}") box_h=$(median "${heights[@]}")
+  echo "Wayland: start to the first frame shown $(median "${starts[@]}") ms;" \
+    "$(median "${bytes[@]}") bytes committed a commit (${box_w}x${box_h}), $(median "${commits[@]}") commits/s"
+  cases=(saver watching sleeping)
+  [ "$size" = 1920x1080 ] && cases+=(x11)
+  declare -A cpu=() wake=() peak=() res=() comp=()
+  x_start=()
+  for _ in $(seq "$runs"); do
+    for case in "${cases[@]}"; do
+      case $case in
+        saver) read -r c w p r k <<<"$(wayland_run "$saver" /s)" ;;
+        watching) read -r c w p r k <<<"$(wayland_run "$floor" 50 "$box_w" "$box_h" watch)" ;;
+        sleeping) read -r c w p r k <<<"$(wayland_run "$floor" 50 "$box_w" "$box_h")" ;;
+        x11) read -r c w p r s <<<"$(x11_run)"; k=''; x_start+=("$s") ;;
+      esac
+      cpu[$case]+="$c " wake[$case]+="$w " peak[$case]+="$p " res[$case]+="$r " comp[$case]+="$k "
+    done
+  done
+  declare -A label=([saver]="Wayland saver" [watching]="Wayland floor, watching its socket"
+                     [sleeping]="Wayland floor, sleeping to the tick" [x11]="X11 saver (Xvfb)")
+  declare -A med_cpu=() med_comp=()
+  for case in "${cases[@]}"; do
+    # Word splitting makes each list the values it holds.
+    # shellcheck disable=SC2086
+    {
+      med_cpu[$case]=$(median ${cpu[$case]})
+      med_comp[$case]=$([ -n "${comp[$case]// /}" ] && median ${comp[$case]} || true)
+      report "${label[$case]}" "${med_cpu[$case]}" "$(median ${wake[$case]})" \
+        "$(median ${peak[$case]})" "$(median ${res[$case]})" "${med_comp[$case]}"
+    }
+  done
+  echo "saver / watching floor: program $(ratio "${med_cpu[saver]}" "${med_cpu[watching]}")," \
+    "compositor $(ratio "${med_comp[saver]}" "${med_comp[watching]}")"
+  [ "$size" = 1920x1080 ] && echo "X11 start to the background on the screen: $(median "${x_start[@]}") ms"
+  unset cpu wake peak res comp med_cpu med_comp
 done

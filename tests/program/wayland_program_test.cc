@@ -32,32 +32,30 @@ class WaylandProgramTest : public ::testing::Test {
     sway_ = testsupport::Sway::Start(PELORIN_SCR, kRedDesktop, kGreenDesktop, &why, &missing);
     if (sway_ == nullptr && missing) GTEST_SKIP() << why;
     ASSERT_NE(sway_, nullptr) << why;
-    const testsupport::TempDir& dir = sway_->dir();
-    sway_->Own(dir.MakeDir("quotes"));
-    sway_->Own(dir.Write("quotes/hello.txt", "Hello on Wayland\n"));
-    sway_->Own(dir.MakeDir("windows"));
+    const testsupport::UnprivilegedArea& dir = sway_->dir();
+    dir.Write("quotes/hello.txt", "Hello on Wayland\n");
+    dir.MakeDir("windows");
+    dir.HandOver("windows");
     WriteSettings("ClearScreen=Yes\r\n");
     // The pointer rests on the first output before anything is shown.
     sway_->vnc().Pointer(100, 100);
   }
 
   void WriteSettings(const std::string& extra) {
-    const testsupport::TempDir& dir = sway_->dir();
-    sway_->Own(dir.Write("windows/control.ini",
+    const testsupport::UnprivilegedArea& dir = sway_->dir();
+    dir.HandOver(dir.Write("windows/control.ini",
                          "[Screen Saver.Pelorin]\r\nDelay=50\r\nQuoteDirectory=" + dir / "quotes" +
                              "\r\nBackgroundColor=0,0,128\r\nTextColor=255,255,0\r\n"
                              "Font=Arial,-40,0,0,0,700,0,0,0,0,3,2,1,34\r\n" + extra));
   }
 
   pid_t Start(const std::string& mode, std::vector<std::string> extra = {}) {
-    const testsupport::TempDir& dir = sway_->dir();
+    const testsupport::UnprivilegedArea& dir = sway_->dir();
     extra.push_back("WIN16_DISPLAY=wayland");
     extra.push_back("WIN16_WINDIR=" + dir / "windows");
     // WAYLAND_DEBUG traces the program's protocol into "errors".
-    for (const char* name : {"FONTCONFIG_FILE", "LC_ALL", "TZ", "WAYLAND_DEBUG"}) {
-      if (const char* value = getenv(name)) extra.push_back(std::string(name) + "=" + value);
-    }
-    pid_ = sway_->Spawn({PELORIN_SCR, mode}, extra, dir / "errors");
+    if (const char* trace = getenv("WAYLAND_DEBUG")) extra.push_back(std::string("WAYLAND_DEBUG=") + trace);
+    pid_ = sway_->Spawn({sway_->program(), mode}, extra, dir / "errors");
     return pid_;
   }
   // Waits for a window titled `title` in sway's tree; the tree.
@@ -121,7 +119,7 @@ class WaylandProgramTest : public ::testing::Test {
     }
     return count;
   }
-  std::string Errors() const { return testsupport::TempDir::ReadFile(sway_->dir() / "errors"); }
+  std::string Errors() const { return sway_->dir().Read("errors"); }
 
   static int WaitForExitOf(pid_t pid, double seconds) {
     for (double end = testsupport::MonotonicSeconds() + seconds;
@@ -143,6 +141,15 @@ class WaylandProgramTest : public ::testing::Test {
       if (sway_->Screenshot("HEADLESS-1", &first_) && sway_->Screenshot("HEADLESS-2", &second_) &&
           first_.At(2, 2) == first && second_.At(2, 2) == second)
         return true;
+    }
+    return false;
+  }
+  // Waits up to 5 s until the first output shows `rgb` at (x, y); its
+  // last screenshot in first_.
+  bool WaitForPixel(int x, int y, uint32_t rgb) {
+    for (double end = testsupport::MonotonicSeconds() + 5; testsupport::MonotonicSeconds() < end;
+         usleep(50000)) {
+      if (sway_->Screenshot("HEADLESS-1", &first_) && first_.At(x, y) == rgb) return true;
     }
     return false;
   }
@@ -356,14 +363,10 @@ TEST_F(WaylandProgramTest, KeysDriveTheSetupDialogToOk) {
 TEST_F(WaylandProgramTest, SwayidleStartsTheSaverAndInputEndsIt) {
   std::optional<std::string> swayidle = testsupport::FindProgram("swayidle");
   if (!swayidle) GTEST_SKIP() << "swayidle is not installed";
-  const testsupport::TempDir& dir = sway_->dir();
-  std::vector<std::string> env = {"WIN16_WINDIR=" + dir / "windows"};
-  for (const char* name : {"FONTCONFIG_FILE", "LC_ALL", "TZ"}) {
-    if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
-  }
-  sway_->Spawn({*swayidle, "-w", "timeout", "1", std::string(PELORIN_SCR) + " /s"}, env,
-               dir / "swayidle.log");
-  ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << testsupport::TempDir::ReadFile(dir / "swayidle.log");
+  const testsupport::UnprivilegedArea& dir = sway_->dir();
+  sway_->Spawn({*swayidle, "-w", "timeout", "1", sway_->program() + " /s"},
+               {"WIN16_WINDIR=" + dir / "windows"}, dir / "swayidle.log");
+  ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << dir.Read("swayidle.log");
   usleep(300000);
   sway_->vnc().Tap(kKeyA);
   EXPECT_TRUE(WaitForOutputs(kRedDesktop, kGreenDesktop, 5)) << "the key ended the saver";
@@ -387,13 +390,7 @@ TEST_F(WaylandProgramTest, ADropDownListOpensUnderItsComboBox) {
   vnc.Pointer(x + kArrowX - 10, y + kArrowY);
   usleep(50000);
   vnc.Click(x + kArrowX, y + kArrowY);
-  bool dropped = false;
-  for (double end = testsupport::MonotonicSeconds() + 5;
-       !dropped && testsupport::MonotonicSeconds() < end; usleep(50000)) {
-    dropped = sway_->Screenshot("HEADLESS-1", &first_) &&
-              first_.At(x + kListX, y + kListY) == 0xFFFFFFu;
-  }
-  EXPECT_TRUE(dropped) << "the list is under the combo box";
+  EXPECT_TRUE(WaitForPixel(x + kListX, y + kListY, 0xFFFFFFu)) << "the list is under the combo box";
   sway_->KeepScreenshot("HEADLESS-1", "wayland-drop-down");
   kill(pid_, SIGTERM);
   EXPECT_EQ(WaitForExit(2), 0) << Errors();
@@ -402,7 +399,7 @@ TEST_F(WaylandProgramTest, ADropDownListOpensUnderItsComboBox) {
 // A key held down repeats as the compositor says; the typed directory
 // reaches control.ini (the setup keeps paths in lower case).
 TEST_F(WaylandProgramTest, AKeyHeldDownRepeats) {
-  const testsupport::TempDir& dir = sway_->dir();
+  const testsupport::UnprivilegedArea& dir = sway_->dir();
   // A directory for each count of repeats, so that OK accepts any.
   for (int n = 1; n <= 80; ++n) dir.MakeDir("held/" + std::string(static_cast<size_t>(n), 'r'));
   ASSERT_NO_FATAL_FAILURE(StartSetup());
@@ -506,6 +503,51 @@ TEST_F(WaylandProgramTest, TheLayersOwnFrameMovesAndCloses) {
     usleep(40000);
   }
   EXPECT_EQ(WaitForExit(5), 0) << "the double click closed the setup";
+}
+
+// With the layer's own frame, Alt+Space and a click on the system-menu box
+// open the layer's system menu (a popup of the window) under that box, and
+// Escape closes the menu alone.
+TEST_F(WaylandProgramTest, TheLayersOwnSystemMenuOpensUnderItsBox) {
+  Start("/c", {"WIN16_WAYLAND_DECORATIONS=client"});
+  std::string tree = WaitForWindow("Pelorin Setup");
+  ASSERT_NE(tree, "");
+  int x = 0, y = 0;
+  ASSERT_TRUE(SurfaceOrigin(tree, "Pelorin Setup", &x, &y));
+  usleep(300000);
+  testsupport::VncClient& vnc = sway_->vnc();
+  // The system-menu box, and a point of the menu that drops from it (in
+  // its Close item, between the name and the shortcut, white whether or
+  // not the first item is highlighted).
+  constexpr int kBoxX = 12, kBoxY = 12, kMenuX = 90, kMenuY = 60;
+  ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_));
+  uint32_t closed = first_.At(x + kMenuX, y + kMenuY);
+  ASSERT_NE(closed, 0xFFFFFFu) << "the dialog under the menu's place";
+  struct Case {
+    const char* name;
+    bool by_key;  // else by a click on the box
+  };
+  const Case cases[] = {{"key", true}, {"click", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vnc.Pointer(x + 200, y + 100);
+    usleep(50000);
+    if (c.by_key) {
+      PressAlt(' ');
+    } else {
+      vnc.Click(x + kBoxX, y + kBoxY);
+    }
+    bool open = WaitForPixel(x + kMenuX, y + kMenuY, 0xFFFFFFu);
+    sway_->KeepScreenshot("HEADLESS-1", std::string("wayland-system-menu-") + c.name);
+    EXPECT_TRUE(open) << "the menu is under the box";
+    vnc.Tap(kEscape);
+    EXPECT_TRUE(WaitForPixel(x + kMenuX, y + kMenuY, closed)) << "Escape closed the menu";
+    usleep(300000);
+    EXPECT_EQ(WaitForExit(0), kStillRunning) << "and not the dialog";
+    EXPECT_NE(WaitForWindow("Pelorin Setup", 1), "");
+  }
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitForExit(2), 0) << Errors();
 }
 
 // On an output of scale 2 the saver draws at the output's own pixels: the

@@ -1099,34 +1099,11 @@ TEST_P(X11ProgramTest, UnderXscreensaverItsMessageIsOnTheScreen) {
                                    "fade: False\nunfade: False\nsplash: False\n"
                                    "programs: \"Pelorin\" " + saver + " -root \\n\n");
   area.HandOver("home");
-  std::vector<std::string> variables = {"DISPLAY=" + own->display(), "HOME=" + area / "home",
-                                        "WIN16_WINDIR=" + area / "windows",
-                                        "PATH=/usr/bin:/bin"};
-  // The tests' fonts, through a copy of their configuration and a cache
-  // of the user's own.
-  for (const std::string& variable : testsupport::LauncherEnvironment()) {
-    if (variable.rfind("FONTCONFIG_FILE=", 0) == 0) {
-      variables.push_back("FONTCONFIG_FILE=" + area.CopyIn(variable.substr(16), "fonts.conf"));
-    } else if (variable.rfind("XDG_CACHE_HOME=", 0) != 0) {
-      variables.push_back(variable);
-    }
-  }
-  variables.push_back("XDG_CACHE_HOME=" + area / "home/.cache");
+  std::vector<std::string> variables = area.LauncherEnvironment("home/.cache");
+  variables.insert(variables.end(), {"DISPLAY=" + own->display(), "HOME=" + area / "home",
+                                     "WIN16_WINDIR=" + area / "windows", "PATH=/usr/bin:/bin"});
   auto run = [&](std::vector<std::string> words) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (!testsupport::DropPrivileges()) _exit(126);
-      int quiet = open("/dev/null", O_WRONLY);
-      if (quiet >= 0) dup2(quiet, 1), dup2(quiet, 2);
-      std::vector<char*> argv, envp;
-      for (std::string& word : words) argv.push_back(word.data());
-      argv.push_back(nullptr);
-      for (std::string& v : variables) envp.push_back(v.data());
-      envp.push_back(nullptr);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-    return pid;
+    return testsupport::SpawnUnprivileged(std::move(words), variables);
   };
   pid_t saver_daemon = run({*daemon, "-no-splash"});
   started_.push_back(saver_daemon);

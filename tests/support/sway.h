@@ -2,14 +2,12 @@
 // a GPU or input devices, a long-lived virtual pointer and keyboard (wayvnc
 // on the first output, driven by a small VNC client of the test's), and
 // grim for screenshots.  sway refuses to run as root: a test running as
-// root runs sway and everything on its desktop as nobody (65534), in a
-// directory nobody may use.
+// root runs sway and everything on its desktop as the unprivileged user
+// (unprivileged.h), in an area of theirs that holds a copy of the program.
 #ifndef TESTS_SUPPORT_SWAY_H_
 #define TESTS_SUPPORT_SWAY_H_
 
 #include <arpa/inet.h>
-#include <fcntl.h>
-#include <grp.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <signal.h>
@@ -29,12 +27,10 @@
 #include "png_reader.h"
 #include "started_programs.h"
 #include "temp_dir.h"
+#include "unprivileged.h"
 #include "xvfb.h"
 
 namespace testsupport {
-
-// The user the desktop runs as when the test is root.
-constexpr uid_t kUnprivileged = 65534;
 
 // A VNC (RFB 3.8, no authentication) client of one output: pointer and
 // key events.  What the server sends is read and dropped on a thread of
@@ -173,33 +169,34 @@ class Sway {
 
   // Starts sway with two outputs of kWidth x kHeight side by side, the
   // desktop `desktop_rgb` (0xRRGGBB) on the first and `other_rgb` on the
-  // second.  Null with `why` when sway, grim or wayvnc is missing or the
-  // unprivileged user cannot reach `program` (`*missing` true: a reason to
-  // skip), or when the desktop does not start (false: a failure).
+  // second, with a copy of `program` for the desktop's user (program()).
+  // Null with `why` when sway, grim or wayvnc is missing or no display
+  // server may be started (`*missing` true:
+  // a reason to skip), or when the desktop does not start (false: a
+  // failure).
   static std::unique_ptr<Sway> Start(const std::string& program, uint32_t desktop_rgb,
                                      uint32_t other_rgb, std::string* why, bool* missing) {
     *missing = true;
+    *why = WhyNoDisplayServer();
+    if (!why->empty()) return nullptr;
     for (const char* needed : {"sway", "grim", "wayvnc", "swaymsg"}) {
       if (!FindProgram(needed)) {
         *why = std::string(needed) + " is not installed";
         return nullptr;
       }
     }
+    *missing = false;
     std::unique_ptr<Sway> sway(new Sway);
+    const UnprivilegedArea& dir = sway->dir_;
+    sway->program_ = dir.CopyIn(program, "bin/" + std::filesystem::path(program).filename().string());
+    sway->launcher_ = dir.LauncherEnvironment("cache");
     // sway makes its socket where SWAYSOCK says (Environment), and every
     // swaymsg finds it there.
-    if (sway->as_other_ && !sway->Reachable(program)) {
-      *why = "nobody cannot reach " + program;
-      return nullptr;
-    }
-    *missing = false;
-    TempDir& dir = sway->dir_;
-    chmod(dir.path().c_str(), 0755);
     sway->runtime_ = dir.MakeDir("run");
     chmod(sway->runtime_.c_str(), 0700);
-    sway->Own(sway->runtime_);
-    sway->Own(dir.MakeDir("cache"));
-    sway->Own(dir.MakeDir("shots"));
+    dir.HandOver("run");
+    dir.MakeDir("shots");
+    dir.HandOver("shots");
     char colours[2][8];
     snprintf(colours[0], sizeof colours[0], "%06x", desktop_rgb & 0xFFFFFF);
     snprintf(colours[1], sizeof colours[1], "%06x", other_rgb & 0xFFFFFF);
@@ -207,7 +204,6 @@ class Sway {
         "sway.conf", "output HEADLESS-1 mode 1280x720 position 0 0 bg #" + std::string(colours[0]) +
                          " solid_color\noutput HEADLESS-2 mode 1280x720 position 1280 0 bg #" +
                          colours[1] + " solid_color\ndefault_border none\n");
-    chmod(config.c_str(), 0644);
     sway->compositor_ = sway->Spawn({*FindProgram("sway"), "-c", config}, {}, dir / "sway.log");
     // sway names its socket wayland-1 or the next free name.
     for (double end = MonotonicSeconds() + 15; MonotonicSeconds() < end && sway->display_.empty();
@@ -221,7 +217,7 @@ class Sway {
       if (waitpid(sway->compositor_, nullptr, WNOHANG) == sway->compositor_) break;
     }
     if (sway->display_.empty()) {
-      *why = "sway did not start: " + TempDir::ReadFile(dir / "sway.log");
+      *why = "sway did not start: " + dir.Read("sway.log");
       return nullptr;
     }
     // Its outputs are there once swaymsg answers with both.
@@ -236,8 +232,7 @@ class Sway {
                                     {}, dir / "wayvnc.log");
     sway->vnc_ = VncClient::Connect(port, why);
     if (sway->vnc_ == nullptr) {
-      *why += ": " + TempDir::ReadFile(dir / "wayvnc.log") + "\nsway: " +
-              TempDir::ReadFile(dir / "sway.log") + "\noutputs: " +
+      *why += ": " + dir.Read("wayvnc.log") + "\nsway: " + dir.Read("sway.log") + "\noutputs: " +
               sway->Output({"swaymsg", "-t", "get_outputs", "-r"});
       return nullptr;
     }
@@ -257,7 +252,10 @@ class Sway {
     }
   }
 
-  const TempDir& dir() const { return dir_; }
+  // The desktop user's area: what they write there must be handed over.
+  const UnprivilegedArea& dir() const { return dir_; }
+  // The copy of the program the desktop's user may run.
+  const std::string& program() const { return program_; }
   const std::string& runtime_dir() const { return runtime_; }
   const std::string& display_name() const { return display_; }
   // Ends the compositor at once, as a crash would.
@@ -266,19 +264,15 @@ class Sway {
     waitpid(compositor_, nullptr, 0);
   }
   VncClient& vnc() { return *vnc_; }
-  bool as_other() const { return as_other_; }
-  // The environment every program on the desktop gets.
+  // The environment every program on the desktop gets: the session's
+  // and the test launcher's fonts, locale and time zone.
   std::vector<std::string> Environment() const {
-    return {"XDG_RUNTIME_DIR=" + runtime_, "WAYLAND_DISPLAY=" + display_,
-            "WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1",
-            "WLR_HEADLESS_OUTPUTS=2", "HOME=" + dir_.path(), "XDG_CACHE_HOME=" + dir_ / "cache",
-            "PATH=/usr/bin:/bin", "SWAYSOCK=" + runtime_ + "/sway.socket"};
-  }
-  // Makes `path` the desktop user's (when that is not the test's own).
-  void Own(const std::string& path) const {
-    if (as_other_ && chown(path.c_str(), kUnprivileged, kUnprivileged) != 0) {
-      ADD_FAILURE() << "cannot give " << path << " to nobody";
-    }
+    std::vector<std::string> variables = {
+        "XDG_RUNTIME_DIR=" + runtime_, "WAYLAND_DISPLAY=" + display_, "WLR_BACKENDS=headless",
+        "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1", "WLR_HEADLESS_OUTPUTS=2",
+        "HOME=" + dir_.path(), "PATH=/usr/bin:/bin", "SWAYSOCK=" + runtime_ + "/sway.socket"};
+    variables.insert(variables.end(), launcher_.begin(), launcher_.end());
+    return variables;
   }
 
   // Starts `words` on the desktop with `extra` variables (each replaces
@@ -296,27 +290,7 @@ class Sway {
     for (const std::string& given : extra) {
       if (given.find('=') != std::string::npos) variables.push_back(given);
     }
-    if (!log.empty()) {
-      int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-      if (fd >= 0) close(fd);
-      Own(log);
-    }
-    bool as_other = as_other_;
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (as_other && (setgroups(0, nullptr) != 0 || setgid(kUnprivileged) != 0 ||
-                       setuid(kUnprivileged) != 0))
-        _exit(126);
-      int out = open(log.empty() ? "/dev/null" : log.c_str(), O_WRONLY | O_APPEND);
-      if (out >= 0) dup2(out, 1), dup2(out, 2);
-      std::vector<char*> argv, envp;
-      for (std::string& word : words) argv.push_back(word.data());
-      argv.push_back(nullptr);
-      for (std::string& v : variables) envp.push_back(v.data());
-      envp.push_back(nullptr);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
+    pid_t pid = SpawnUnprivileged(std::move(words), std::move(variables), log);
     started_.push_back(pid);
     return pid;
   }
@@ -354,18 +328,8 @@ class Sway {
   }
 
  private:
-  Sway() : as_other_(geteuid() == 0) {}
+  Sway() = default;
 
-  // Every directory above `path` lets others through.
-  static bool Reachable(const std::string& path) {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-      struct stat info {};
-      if (stat(path.substr(0, slash).c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0)
-        return false;
-    }
-    return access(path.c_str(), F_OK) == 0;
-  }
   static int FreePort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -378,9 +342,9 @@ class Sway {
     return ntohs(address.sin_port);
   }
 
-  bool as_other_;
-  TempDir dir_;
-  std::string runtime_, display_;
+  UnprivilegedArea dir_;
+  std::string program_, runtime_, display_;
+  std::vector<std::string> launcher_;
   pid_t compositor_ = -1, vnc_server_ = -1;
   std::unique_ptr<VncClient> vnc_;
   std::vector<pid_t> started_;

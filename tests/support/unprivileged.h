@@ -8,6 +8,7 @@
 #ifndef TESTS_SUPPORT_UNPRIVILEGED_H_
 #define TESTS_SUPPORT_UNPRIVILEGED_H_
 
+#include <fcntl.h>
 #include <grp.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -18,6 +19,9 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "temp_dir.h"
 
 namespace testsupport {
 
@@ -33,6 +37,29 @@ inline bool DropPrivileges() {
   if (!MustDropPrivileges()) return true;
   return setgroups(0, nullptr) == 0 && setgid(kUnprivilegedId) == 0 &&
          setuid(kUnprivilegedId) == 0;
+}
+
+// Starts `words` (the first a program's path) with exactly `variables`,
+// its standard output and error into `log` (made afresh; none: /dev/null),
+// as kUnprivilegedId when the test runs as root; its pid.  The child ends
+// with 126 when it cannot drop to that user, 127 when exec fails.
+inline pid_t SpawnUnprivileged(std::vector<std::string> words,
+                               std::vector<std::string> variables, const std::string& log = "") {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  // Opened before the drop, so that the log may lie where the user may
+  // not write.
+  int out = log.empty() ? open("/dev/null", O_WRONLY)
+                        : open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (out >= 0) dup2(out, 1), dup2(out, 2);
+  if (!DropPrivileges()) _exit(126);
+  std::vector<char*> argv, envp;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  execve(argv[0], argv.data(), envp.data());
+  _exit(127);
 }
 
 // A fresh directory (mode 0755, in a temporary directory every user can
@@ -79,6 +106,29 @@ class UnprivilegedArea {
     return full.string();
   }
 
+  // The contents of `relative` ("" when it cannot be read).
+  std::string Read(const std::string& relative) const {
+    return TempDir::ReadFile(path_ + "/" + relative);
+  }
+
+  // The test launcher's fonts, locale and time zone for the programs of
+  // the area: a readable copy of its font configuration, and the font
+  // cache in `cache` (relative), which the programs own.
+  std::vector<std::string> LauncherEnvironment(const std::string& cache) const {
+    std::vector<std::string> variables;
+    for (const std::string& variable : testsupport::LauncherEnvironment()) {
+      if (variable.rfind("FONTCONFIG_FILE=", 0) == 0) {
+        variables.push_back("FONTCONFIG_FILE=" + CopyIn(variable.substr(16), "fonts.conf"));
+      } else if (variable.rfind("XDG_CACHE_HOME=", 0) != 0) {
+        variables.push_back(variable);
+      }
+    }
+    MakeDir(cache);
+    HandOver(cache);
+    variables.push_back("XDG_CACHE_HOME=" + *this / cache);
+    return variables;
+  }
+
   // Writes `bytes` to `relative`, readable by everyone.
   std::string Write(const std::string& relative, const std::string& bytes) const {
     std::filesystem::path full = std::filesystem::path(path_) / relative;
@@ -91,8 +141,9 @@ class UnprivilegedArea {
     return full.string();
   }
 
-  // Makes `relative` and everything in it the programs' own, so that
-  // they may write there (a home directory, say).
+  // Makes `relative` (or a path inside the area) and everything in it
+  // the programs' own, so that they may write there (a home directory,
+  // say).
   void HandOver(const std::string& relative) const {
     if (!MustDropPrivileges()) return;
     std::filesystem::path full = std::filesystem::path(path_) / relative;

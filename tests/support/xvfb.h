@@ -43,15 +43,22 @@ inline void EndChild(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
-// Why no X server is to be had, for a skipped test's reason; "" when
-// Xvfb may be started.  A build without a display of any kind (a
-// package's build) sets PELORIN_TESTS_WITHOUT_X, so the X tests skip there
-// even where Xvfb happens to be installed.
-inline std::string WhyNoXvfb() {
-  const char* without = getenv("PELORIN_TESTS_WITHOUT_X");
+// Why a test may start no display server (X or Wayland), for a skipped
+// test's reason; "" when it may.  A build that must run without one (a
+// package's build) sets PELORIN_TESTS_WITHOUT_DISPLAY, so those tests skip
+// there even where Xvfb or sway happens to be installed.
+inline std::string WhyNoDisplayServer() {
+  const char* without = getenv("PELORIN_TESTS_WITHOUT_DISPLAY");
   if (without != nullptr && *without != '\0') {
-    return "PELORIN_TESTS_WITHOUT_X is set: this build has no X server";
+    return "PELORIN_TESTS_WITHOUT_DISPLAY is set: this build runs no display server";
   }
+  return "";
+}
+
+// Why no X server is to be had, for a skipped test's reason; "" when
+// Xvfb may be started.
+inline std::string WhyNoXvfb() {
+  if (std::string why = WhyNoDisplayServer(); !why.empty()) return why;
   if (!FindProgram("Xvfb")) return "Xvfb is not installed";
   return "";
 }

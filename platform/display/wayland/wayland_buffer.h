@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "display/x11/damage.h"
+#include "display/damage.h"
 #include "pixels/surface.h"
 
 namespace win16::display::wayland {
@@ -67,7 +67,7 @@ class BufferRing {
  private:
   struct Slot {
     std::unique_ptr<ShmBuffer> buffer;
-    x11::DamageList stale;  // changed since this buffer was last filled
+    DamageList stale;  // changed since this buffer was last filled
   };
   std::vector<Slot> slots_;
 };

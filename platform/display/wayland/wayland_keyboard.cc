@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "display/x11/keymap.h"
+#include "display/keymap.h"
 
 namespace win16::display::wayland {
 namespace {
@@ -88,11 +88,11 @@ int Keyboard::VirtualKey(uint32_t key) const {
   if (layout == XKB_LAYOUT_INVALID) layout = 0;
   int count = xkb_keymap_key_get_syms_by_level(keymap_, code, layout, 0, &syms);
   xkb_keysym_t keysym = count > 0 ? syms[0] : XKB_KEY_NoSymbol;
-  if (x11::IsKeypadKeysym(keysym)) {
+  if (IsKeypadKeysym(keysym)) {
     xkb_keysym_t applied = xkb_state_key_get_one_sym(state_, code);
-    if (x11::IsKeypadKeysym(applied)) keysym = applied;
+    if (IsKeypadKeysym(applied)) keysym = applied;
   }
-  return x11::VirtualKeyFromKeysym(keysym);
+  return VirtualKeyFromKeysym(keysym);
 }
 
 std::optional<KeyPress> Keyboard::Press(uint32_t key) {

@@ -175,7 +175,7 @@ void WaylandTopLevel::BeforeRead(const pixels::IntRect& /*window_area*/) {
 void WaylandTopLevel::ReadScreenUnder() {
   screen_pending_ = false;
   std::vector<pixels::IntRect> undrawn =
-      x11::Subtract({0, 0, rect_.Width(), rect_.Height()}, drawn_);
+      Subtract({0, 0, rect_.Width(), rect_.Height()}, drawn_);
   drawn_.clear();
   if (undrawn.empty() || session_ == nullptr) return;
   // The window lies on the screen's output: its desktop is what shows.

@@ -30,7 +30,7 @@
 #include "display/backend.h"
 #include "display/wayland/wayland_buffer.h"
 #include "display/wayland/wayland_connection.h"
-#include "display/x11/damage.h"
+#include "display/damage.h"
 
 struct xdg_surface;
 struct xdg_toplevel;
@@ -58,7 +58,7 @@ struct View {
   int width = 0, height = 0;     // the buffer, in pixels
   int scale = 1;                 // its buffer scale
   std::unique_ptr<pixels::Surface> content;  // what a non-main view shows; null: black
-  x11::DamageList damage;        // buffer coordinates, not yet committed
+  DamageList damage;        // buffer coordinates, not yet committed
   BufferRing ring;
 };
 

@@ -19,7 +19,7 @@
 #include "display/monotonic_clock.h"
 #include "display/program_end.h"
 #include "display/x11/ansi_text.h"
-#include "display/x11/keymap.h"
+#include "display/keymap.h"
 #include "display/x11/x11_connection.h"
 #include "display/x11/x11_input_method.h"
 #include "display/x11/x11_host_window.h"
@@ -449,16 +449,16 @@ void X11Backend::Key(X11TopLevel* top, XKeyEvent& key, bool press, bool filtered
       return;
   }
   KeySym keysym = XLookupKeysym(&key, 0);
-  if (x11::IsKeypadKeysym(keysym) && (key.state & num_lock_mask_) != 0) {
+  if (IsKeypadKeysym(keysym) && (key.state & num_lock_mask_) != 0) {
     KeySym digit = XLookupKeysym(&key, 1);
-    if (x11::IsKeypadKeysym(digit)) keysym = digit;
+    if (IsKeypadKeysym(digit)) keysym = digit;
   }
   unsigned int code = key.keycode & 0xFF;
   bool repeat = press && keys_down_[code];
   keys_down_[code] = press;
   Push(press ? Event::Type::kKeyDown : Event::Type::kKeyUp, top, key.x, key.y, key.x_root,
        key.y_root);
-  events_.back().virtual_key = x11::VirtualKeyFromKeysym(keysym);
+  events_.back().virtual_key = VirtualKeyFromKeysym(keysym);
   events_.back().repeat = repeat;
   if (press) events_.back().text = filtered ? std::string() : input_method_.Lookup(key);
 }

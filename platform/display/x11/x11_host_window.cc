@@ -7,7 +7,7 @@
 #include <string>
 
 #include "display/program_end.h"
-#include "display/x11/damage.h"
+#include "display/damage.h"
 #include "display/x11/x11_monitors.h"
 
 namespace win16::display::x11 {

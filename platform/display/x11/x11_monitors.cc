@@ -2,7 +2,7 @@
 
 #include <X11/extensions/Xrandr.h>
 
-#include "display/x11/damage.h"
+#include "display/damage.h"
 #include "display/x11/x11_connection.h"
 
 namespace win16::display::x11 {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "display/backend.h"
-#include "display/x11/damage.h"
+#include "display/damage.h"
 #include "display/x11/x11_connection.h"
 #include "display/x11/x11_image.h"
 #include "display/x11/x11_monitors.h"

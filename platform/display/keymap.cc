@@ -1,8 +1,8 @@
-#include "display/x11/keymap.h"
+#include "display/keymap.h"
 
 #include <X11/keysym.h>
 
-namespace win16::display::x11 {
+namespace win16::display {
 namespace {
 
 // Virtual-key codes (documented values).
@@ -71,4 +71,4 @@ bool IsKeypadKeysym(unsigned long keysym) {
   return keysym >= XK_KP_Space && keysym <= XK_KP_Equal;
 }
 
-}  // namespace win16::display::x11
+}  // namespace win16::display

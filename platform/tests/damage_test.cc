@@ -1,12 +1,12 @@
-// The damage list of X11 windows: what one flush sends.
+// The damage list of the display backends' windows: what one flush sends.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "display/x11/damage.h"
+#include "display/damage.h"
 
-namespace win16::display::x11 {
+namespace win16::display {
 namespace {
 
 using pixels::IntRect;
@@ -120,4 +120,4 @@ TEST(SubtractTest, LeavesEachUncoveredPixelOnce) {
 }
 
 }  // namespace
-}  // namespace win16::display::x11
+}  // namespace win16::display

@@ -1,12 +1,13 @@
-// The changed areas of one window's pixels, gathered between flushes.
-#ifndef WIN16_DISPLAY_X11_DAMAGE_H_
-#define WIN16_DISPLAY_X11_DAMAGE_H_
+// The changed areas of one window's pixels, gathered between flushes (X11
+// and Wayland share it).
+#ifndef WIN16_DISPLAY_DAMAGE_H_
+#define WIN16_DISPLAY_DAMAGE_H_
 
 #include <vector>
 
 #include "pixels/surface.h"
 
-namespace win16::display::x11 {
+namespace win16::display {
 
 // A short list of rectangles covering every area added since the last
 // Take.  Two rectangles become their bounding box when that box holds at
@@ -36,6 +37,6 @@ class DamageList {
 std::vector<pixels::IntRect> Subtract(const pixels::IntRect& from,
                                    const std::vector<pixels::IntRect>& holes);
 
-}  // namespace win16::display::x11
+}  // namespace win16::display
 
-#endif  // WIN16_DISPLAY_X11_DAMAGE_H_
+#endif  // WIN16_DISPLAY_DAMAGE_H_

@@ -1,9 +1,9 @@
-#include "display/x11/damage.h"
+#include "display/damage.h"
 
 #include <limits>
 #include <utility>
 
-namespace win16::display::x11 {
+namespace win16::display {
 namespace {
 
 long long Area(const pixels::IntRect& r) {
@@ -78,4 +78,4 @@ std::vector<pixels::IntRect> Subtract(const pixels::IntRect& from,
   return parts;
 }
 
-}  // namespace win16::display::x11
+}  // namespace win16::display

@@ -1,8 +1,9 @@
-// Windows virtual-key codes of X keysyms.
-#ifndef WIN16_DISPLAY_X11_KEYMAP_H_
-#define WIN16_DISPLAY_X11_KEYMAP_H_
+// Windows virtual-key codes of X keysyms, the names of keys that X11 and
+// xkbcommon (Wayland) share.
+#ifndef WIN16_DISPLAY_KEYMAP_H_
+#define WIN16_DISPLAY_KEYMAP_H_
 
-namespace win16::display::x11 {
+namespace win16::display {
 
 // The code of a key that has none of its own; no named key uses it.
 constexpr int kUnknownVirtualKey = 0xFF;
@@ -17,6 +18,6 @@ int VirtualKeyFromKeysym(unsigned long keysym);
 // True for keysyms of the numeric keypad, whose meaning depends on NumLock.
 bool IsKeypadKeysym(unsigned long keysym);
 
-}  // namespace win16::display::x11
+}  // namespace win16::display
 
-#endif  // WIN16_DISPLAY_X11_KEYMAP_H_
+#endif  // WIN16_DISPLAY_KEYMAP_H_
