@@ -178,7 +178,9 @@ void SendDrawItem(HWND window, const ListBoxState& list, HDC dc, int index, UINT
   draw.itemID = static_cast<UINT>(index);
   draw.itemAction = action;
   draw.itemState = StateBits(window, list, index);
-  draw.hwndItem = window;
+  // A combo box's list speaks as the combo box: its owner asks that
+  // window for the item's text (CB_GETLBTEXT), which the list would not know.
+  draw.hwndItem = speaker;
   draw.hDC = dc;
   draw.rcItem = ItemRect(window, list, index);
   draw.itemData = index >= 0 && index < Count(list)

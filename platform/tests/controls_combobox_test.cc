@@ -140,6 +140,8 @@ TEST_F(ComboBoxTest, OwnerDrawnCombosSpeakForTheComboBox) {
     for (const DRAWITEMSTRUCT& d : Drawn()) {
       EXPECT_EQ(d.CtlType, ODT_COMBOBOX);
       EXPECT_EQ(d.CtlID, kComboId);
+      // The owner reads the item's text from hwndItem with CB_GETLBTEXT.
+      EXPECT_EQ(d.hwndItem, combo);
       if (d.itemID == 1 && (d.itemState & ODS_SELECTED)) drew_selected = true;
     }
     EXPECT_TRUE(drew_selected);

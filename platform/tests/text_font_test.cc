@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -308,6 +311,43 @@ TEST(FontCache, RealisedFontsAreKeptButBounded) {
   FontDc second(MakeLogFont("Arial", -49));
   GetTextExtent(second.dc(), "x", 1);
   EXPECT_EQ(win16::testing::GlyphRasterizationCount(), warm);
+}
+
+// The process's mappings of font files: how many of each.
+std::map<std::string, int> FontFileMappings() {
+  std::ifstream maps("/proc/self/maps");
+  std::map<std::string, int> count;
+  for (std::string line; std::getline(maps, line);) {
+    const size_t path = line.find('/');
+    if (path == std::string::npos) continue;
+    const std::string file = line.substr(path);
+    const std::string type = file.substr(std::min(file.size(), file.rfind('.')));
+    if (type == ".ttf" || type == ".ttc" || type == ".otf") ++count[file];
+  }
+  return count;
+}
+
+// Every size of a font and of its fallback faces reads one mapping of
+// each file: a mapping a face counted the file's pages again.
+TEST(FontCache, EachFontFileIsMappedOnceForEverySize) {
+  win16::testing::ScopedCodePage mode(win16::testing::CodePage::kUtf8);
+  std::vector<std::unique_ptr<FontDc>> fonts;
+  for (INT size = 70; size < 70 + 8; ++size) {
+    fonts.push_back(std::make_unique<FontDc>(MakeLogFont("Arial", static_cast<INT>(-size))));
+    HBITMAP bitmap = CreateCompatibleBitmap(fonts.back()->dc(), 200, 100);
+    HGDIOBJ old = SelectObject(fonts.back()->dc(), bitmap);
+    RECT rect{0, 0, 200, 100};
+    // Latin, Thai and Chinese: the font's own face and two fallbacks.
+    DrawText(fonts.back()->dc(),
+             "Pelorin \xe0\xb8\xaa\xe0\xb8\xa7\xe0\xb8\xb1\xe0\xb8\xaa \xe4\xbd\xa0\xe5\xa5\xbd", -1,
+             &rect, DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(fonts.back()->dc(), old);
+    DeleteObject(bitmap);
+  }
+  ASSERT_GE(win16::testing::RealizedFontCount(), fonts.size());
+  const std::map<std::string, int> mappings = FontFileMappings();
+  EXPECT_GE(mappings.size(), 3u) << "the font's file and its fallbacks'";
+  for (const auto& [file, count] : mappings) EXPECT_EQ(count, 1) << file;
 }
 
 // Memory running out while a font is first realised costs that one use of

@@ -8,17 +8,23 @@
 #include <hb-ft.h>
 #include <hb.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
+#include <unordered_map>
 
 #include "gdi/text/code_pages.h"
 #include "gdi/text/font_cache.h"
 #include "gdi/text/shaped_text.h"
 #include "host/ascii_case.h"
+#include "host/unique_fd.h"
 
 namespace win16::gdi::text {
 namespace {
@@ -34,6 +40,47 @@ FT_Library Library() {
 }
 
 long rasterizations = 0;
+
+// A font file mapped read-only once for every face opened from it: each
+// size of a font, and each font's fallbacks, has a FreeType face of its
+// own, and a mapping of the file for each of them counted the file's
+// pages (the colour emoji font's are megabytes) once per face.
+class MappedFontFile {
+ public:
+  // The mapping of `path` while any face holds it; null when the file
+  // cannot be read, with *out_of_memory set when memory ran out.
+  static std::shared_ptr<const MappedFontFile> Open(const std::string& path, bool* out_of_memory) {
+    static auto* mapped = new std::unordered_map<std::string, std::weak_ptr<const MappedFontFile>>();
+    if (auto found = mapped->find(path); found != mapped->end()) {
+      if (std::shared_ptr<const MappedFontFile> file = found->second.lock()) return file;
+    }
+    host::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (!fd || fstat(fd.Get(), &info) != 0 || info.st_size <= 0) return nullptr;
+    void* bytes = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd.Get(), 0);
+    if (bytes == MAP_FAILED) return nullptr;
+    auto* made = new (std::nothrow) MappedFontFile(bytes, static_cast<size_t>(info.st_size));
+    if (made == nullptr) {
+      munmap(bytes, static_cast<size_t>(info.st_size));
+      *out_of_memory = true;
+      return nullptr;
+    }
+    std::shared_ptr<const MappedFontFile> file(made);
+    (*mapped)[path] = file;
+    return file;
+  }
+  MappedFontFile(const MappedFontFile&) = delete;
+  MappedFontFile& operator=(const MappedFontFile&) = delete;
+  ~MappedFontFile() { munmap(bytes_, size_); }
+
+  const FT_Byte* bytes() const { return static_cast<const FT_Byte*>(bytes_); }
+  FT_Long size() const { return static_cast<FT_Long>(size_); }
+
+ private:
+  MappedFontFile(void* bytes, size_t size) : bytes_(bytes), size_(size) {}
+  void* bytes_;
+  size_t size_;
+};
 
 constexpr const char kAverageLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr int kAverageLetterCount = sizeof kAverageLetters - 1;
@@ -92,7 +139,7 @@ size_t ScaleColorBitmap(FT_GlyphSlot slot, double scale, Glyph& glyph) {
 }  // namespace
 
 struct RealizedFont::Face {
-  explicit Face(FT_Face face) : face_(face) {}
+  Face(FT_Face face, std::shared_ptr<const MappedFontFile> file) : face_(face), file_(std::move(file)) {}
   Face(const Face&) = delete;
   Face& operator=(const Face&) = delete;
   ~Face() {
@@ -101,6 +148,7 @@ struct RealizedFont::Face {
     FT_Done_Face(face_);
   }
   FT_Face face_;
+  std::shared_ptr<const MappedFontFile> file_;  // the face's bytes, outliving it
   bool color_ = false;  // colour bitmaps (emoji), loaded with FT_LOAD_COLOR
   double scale_ = 1;    // a colour strike's pixels to the line's
   hb_font_t* exact_ = nullptr;    // HarfBuzz's FreeType font: its own advances
@@ -145,9 +193,11 @@ std::unique_ptr<RealizedFont::Face> RealizedFont::OpenFace(const HostFontChoice&
                                                            bool* out_of_memory) {
   FT_Library library = Library();
   if (library == nullptr || choice.file.empty()) return nullptr;
+  std::shared_ptr<const MappedFontFile> file = MappedFontFile::Open(choice.file, out_of_memory);
+  if (!file) return nullptr;
   FT_Face loaded = nullptr;
-  if (FT_New_Face(library, choice.file.c_str(), choice.index, &loaded) != 0) return nullptr;
-  std::unique_ptr<Face> face(new (std::nothrow) Face(loaded));
+  if (FT_New_Memory_Face(library, file->bytes(), file->size(), choice.index, &loaded) != 0) return nullptr;
+  std::unique_ptr<Face> face(new (std::nothrow) Face(loaded, std::move(file)));
   if (!face) {
     FT_Done_Face(loaded);
     *out_of_memory = true;
