@@ -90,8 +90,7 @@ WaylandTopLevel::WaylandTopLevel(Session* session, const TopLevelSpec& request)
       title_(request.title),
       class_name_(request.class_name),
       app_id_(request.manager_class.empty() ? request.class_name : request.manager_class),
-      owner_id_(request.owner_id),
-      decorate_(request.kind == TopLevelKind::kFramed) {
+      owner_id_(request.owner_id) {
   pixels_ = pixels::Surface::Create(std::max(1, rect_.Width()), std::max(1, rect_.Height()));
   shown_ = {0, 0, rect_.Width(), rect_.Height()};
   session_->windows[id_] = this;

@@ -153,7 +153,6 @@ class WaylandTopLevel final : public TopLevel {
   pixels::IntRect shown_;    // window coordinates
   std::string title_, class_name_, app_id_;
   uint32_t owner_id_ = 0;
-  bool decorate_ = false;    // framed: the layer asked for a frame box
   bool server_side_ = false;
   bool visible_ = false;
   std::unique_ptr<pixels::Surface> pixels_;
