@@ -11,7 +11,7 @@ set -euo pipefail
 handle_help "$@"
 cd "$(dirname "$0")/.."
 repo=$(pwd)
-scripts/deps.sh
+scripts/deps.sh || exit  # its message says what to do
 
 build=build/plain
 log=$build/run-build.log
