@@ -29,9 +29,10 @@ class WaylandProgramTest : public ::testing::Test {
   void SetUp() override {
     std::string why;
     bool missing = false;
-    sway_ = testsupport::Sway::Start(PELORIN_SCR, kRedDesktop, kGreenDesktop, &why, &missing);
+    sway_ = testsupport::Sway::Start(kRedDesktop, kGreenDesktop, &why, &missing);
     if (sway_ == nullptr && missing) GTEST_SKIP() << why;
     ASSERT_NE(sway_, nullptr) << why;
+    saver_ = sway_->Readable(PELORIN_SCR, "pelorin.scr");
     const testsupport::TempDir& dir = sway_->dir();
     sway_->Own(dir.MakeDir("quotes"));
     sway_->Own(dir.Write("quotes/hello.txt", "Hello on Wayland\n"));
@@ -52,13 +53,25 @@ class WaylandProgramTest : public ::testing::Test {
   pid_t Start(const std::string& mode, std::vector<std::string> extra = {}) {
     const testsupport::TempDir& dir = sway_->dir();
     extra.push_back("WIN16_DISPLAY=wayland");
-    extra.push_back("WIN16_WINDIR=" + dir / "windows");
+    for (std::string& variable : ProgramEnvironment()) extra.push_back(variable);
     // WAYLAND_DEBUG traces the program's protocol into "errors".
-    for (const char* name : {"FONTCONFIG_FILE", "LC_ALL", "TZ", "WAYLAND_DEBUG"}) {
-      if (const char* value = getenv(name)) extra.push_back(std::string(name) + "=" + value);
-    }
-    pid_ = sway_->Spawn({PELORIN_SCR, mode}, extra, dir / "errors");
+    if (const char* value = getenv("WAYLAND_DEBUG")) extra.push_back(std::string("WAYLAND_DEBUG=") + value);
+    pid_ = sway_->Spawn({saver_, mode}, extra, dir / "errors");
     return pid_;
+  }
+  // What the program needs besides the desktop's variables: the test's
+  // Windows directory, fonts, locale and time zone.
+  std::vector<std::string> ProgramEnvironment() const {
+    std::vector<std::string> variables = {"WIN16_WINDIR=" + sway_->dir() / "windows"};
+    for (const char* name : {"FONTCONFIG_FILE", "LC_ALL", "TZ"}) {
+      const char* value = getenv(name);
+      if (value == nullptr) continue;
+      std::string reachable = std::strcmp(name, "FONTCONFIG_FILE") == 0
+                                  ? sway_->Readable(value, "fonts.conf")
+                                  : std::string(value);
+      variables.push_back(std::string(name) + "=" + reachable);
+    }
+    return variables;
   }
   // Waits for a window titled `title` in sway's tree; the tree.
   std::string WaitForWindow(const std::string& title, double seconds = 10) {
@@ -156,6 +169,7 @@ class WaylandProgramTest : public ::testing::Test {
   }
 
   std::unique_ptr<testsupport::Sway> sway_;
+  std::string saver_;  // the saver, where the desktop's user can run it
   pid_t pid_ = -1;
   testsupport::PngImage first_, second_;
 };
@@ -357,11 +371,7 @@ TEST_F(WaylandProgramTest, SwayidleStartsTheSaverAndInputEndsIt) {
   std::optional<std::string> swayidle = testsupport::FindProgram("swayidle");
   if (!swayidle) GTEST_SKIP() << "swayidle is not installed";
   const testsupport::TempDir& dir = sway_->dir();
-  std::vector<std::string> env = {"WIN16_WINDIR=" + dir / "windows"};
-  for (const char* name : {"FONTCONFIG_FILE", "LC_ALL", "TZ"}) {
-    if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
-  }
-  sway_->Spawn({*swayidle, "-w", "timeout", "1", std::string(PELORIN_SCR) + " /s"}, env,
+  sway_->Spawn({*swayidle, "-w", "timeout", "1", saver_ + " /s"}, ProgramEnvironment(),
                dir / "swayidle.log");
   ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << testsupport::TempDir::ReadFile(dir / "swayidle.log");
   usleep(300000);

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -173,11 +174,11 @@ class Sway {
 
   // Starts sway with two outputs of kWidth x kHeight side by side, the
   // desktop `desktop_rgb` (0xRRGGBB) on the first and `other_rgb` on the
-  // second.  Null with `why` when sway, grim or wayvnc is missing or the
-  // unprivileged user cannot reach `program` (`*missing` true: a reason to
-  // skip), or when the desktop does not start (false: a failure).
-  static std::unique_ptr<Sway> Start(const std::string& program, uint32_t desktop_rgb,
-                                     uint32_t other_rgb, std::string* why, bool* missing) {
+  // second.  Null with `why` when sway, grim or wayvnc is missing
+  // (`*missing` true: a reason to skip), or when the desktop does not
+  // start (false: a failure).
+  static std::unique_ptr<Sway> Start(uint32_t desktop_rgb, uint32_t other_rgb, std::string* why,
+                                     bool* missing) {
     *missing = true;
     for (const char* needed : {"sway", "grim", "wayvnc", "swaymsg"}) {
       if (!FindProgram(needed)) {
@@ -188,10 +189,6 @@ class Sway {
     std::unique_ptr<Sway> sway(new Sway);
     // sway makes its socket where SWAYSOCK says (Environment), and every
     // swaymsg finds it there.
-    if (sway->as_other_ && !sway->Reachable(program)) {
-      *why = "nobody cannot reach " + program;
-      return nullptr;
-    }
     *missing = false;
     TempDir& dir = sway->dir_;
     chmod(dir.path().c_str(), 0755);
@@ -273,6 +270,17 @@ class Sway {
             "WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1",
             "WLR_HEADLESS_OUTPUTS=2", "HOME=" + dir_.path(), "XDG_CACHE_HOME=" + dir_ / "cache",
             "PATH=/usr/bin:/bin", "SWAYSOCK=" + runtime_ + "/sway.socket"};
+  }
+  // `file` where the desktop's user can read it: `file` itself or, when
+  // that user (nobody, for a test run as root) cannot reach it (a build
+  // tree under /root, say), a readable copy `name` in the desktop's
+  // directory.
+  std::string Readable(const std::string& file, const std::string& name) const {
+    if (!as_other_ || Reachable(file)) return file;
+    std::string copy = dir_ / name;
+    std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+    chmod(copy.c_str(), access(file.c_str(), X_OK) == 0 ? 0755 : 0644);
+    return copy;
   }
   // Makes `path` the desktop user's (when that is not the test's own).
   void Own(const std::string& path) const {
