@@ -6,7 +6,7 @@ set -euo pipefail
 . "$(dirname "$0")/common.sh"
 handle_help "$@"
 cd "$(dirname "$0")/.."
-scripts/deps.sh --test libbenchmark-dev python3-pil
+scripts/deps.sh --test libbenchmark-dev python3-pil || exit  # its message says what to do
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPELORIN_BENCHMARKS=ON -DPELORIN_TESTS=OFF >/dev/null
 cmake --build build/bench -j "$(nproc)" --target pelorin_benchmarks
 rm -f build/bench/big.bmp

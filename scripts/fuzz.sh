@@ -19,7 +19,7 @@ fi
 target=$1
 seconds=$2
 shift 2
-scripts/deps.sh clang libclang-rt-14-dev
+scripts/deps.sh clang libclang-rt-14-dev || exit  # its message says what to do
 dir=build/fuzz
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORIN_FUZZ=ON >/dev/null

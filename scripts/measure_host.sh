@@ -15,7 +15,7 @@ set -euo pipefail
 handle_help "$@"
 cd "$(dirname "$0")/.."
 runs=${RUNS:-11}
-scripts/deps.sh --test libbenchmark-dev
+scripts/deps.sh --test libbenchmark-dev || exit  # its message says what to do
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPELORIN_BENCHMARKS=ON -DPELORIN_TESTS=OFF >/dev/null
 cmake --build build/bench -j "$(nproc)" --target pelorin_scr host_probe >/dev/null
 saver=$(pwd)/build/bench/saver/pelorin.scr

@@ -29,7 +29,7 @@ seconds=${1:-20}
 runs=${RUNS:-3}
 load_limit=${LOAD:-1.5}
 wait_limit=${WAIT:-300}
-scripts/deps.sh --test libbenchmark-dev strace xtrace xscreensaver-data-extra
+scripts/deps.sh --test libbenchmark-dev strace xtrace xscreensaver-data-extra || exit  # its message says what to do
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPELORIN_BENCHMARKS=ON -DPELORIN_TESTS=OFF >/dev/null
 cmake --build build/bench -j "$(nproc)" --target pelorin_scr saver_probe x11_floor >/dev/null
 saver=${PELORIN_SAVER:-$(pwd)/build/bench/saver/pelorin.scr}

@@ -23,7 +23,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
 runs=${RUNS:-3}
-scripts/deps.sh
+scripts/deps.sh || exit  # its message says what to do
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPELORIN_BENCHMARKS=ON -DPELORIN_TESTS=OFF >/dev/null
 cmake --build build/bench -j "$(nproc)" --target pelorin_scr saver_probe wayland_floor >/dev/null
 saver=$(pwd)/build/bench/saver/pelorin.scr

@@ -8,7 +8,7 @@
 # tests); it defaults to one job per processor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh debhelper dpkg-dev devscripts lintian mandoc
+scripts/deps.sh debhelper dpkg-dev devscripts lintian mandoc || exit  # its message says what to do
 
 version=$(dpkg-parsechangelog -S Version)
 project=$(sed -n 's/^project(Pelorin VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)

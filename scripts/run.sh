@@ -3,7 +3,7 @@
 # pictures: on the real screen when there is one (touch the mouse or the
 # keyboard to end it), otherwise on the headless screen, writing
 # screenshots of a centred, a stretched and a tiled background to out/.
-# The first run builds for a minute or two and shows how far it is; later
+# The first run builds for under a minute and shows how far it is; later
 # runs build nothing and say nothing about it.
 set -euo pipefail
 # shellcheck source=scripts/common.sh
@@ -11,7 +11,7 @@ set -euo pipefail
 handle_help "$@"
 cd "$(dirname "$0")/.."
 repo=$(pwd)
-scripts/deps.sh
+scripts/deps.sh || exit  # its message says what to do
 
 build=build/plain
 log=$build/run-build.log
@@ -23,7 +23,7 @@ if ! cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$log" 2>&1 ||
    ! cmake --build "$build" -j "$(nproc)" --target pelorin_scr 2>&1 | tee -a "$log" |
        awk -v terminal="$terminal" '
          /^\[ *[0-9]+%\] (Building|Linking)/ {
-           if (!said) { print "Building the saver in '"$build"' (the first time takes a minute or two)"; said = 1 }
+           if (!said) { print "Building the saver in '"$build"' (the first time takes under a minute)"; said = 1 }
            if (terminal == "true") printf "\r\033[K  %s", substr($0, 1, 100)
            else print "  " $0
            fflush()

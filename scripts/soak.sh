@@ -13,7 +13,7 @@ handle_help "$@"
 cd "$(dirname "$0")/.."
 ticks=${1:-1000000}
 xvfb_seconds=${2:-0}
-scripts/deps.sh --test libbenchmark-dev
+scripts/deps.sh --test libbenchmark-dev || exit  # its message says what to do
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPELORIN_BENCHMARKS=ON -DPELORIN_TESTS=OFF >/dev/null
 cmake --build build/bench -j 6 --target saver_soak pelorin_scr >/dev/null
 echo "== $ticks ticks, headless, Delay 0"

@@ -12,7 +12,7 @@ set -euo pipefail
 . "$(dirname "$0")/common.sh"
 handle_help "$@"
 cd "$(dirname "$0")/.."
-scripts/deps.sh --test
+scripts/deps.sh --test || exit  # its message says what to do
 scripts/check_includes.py
 echo "Checking scripts/*.sh with shellcheck"
 shellcheck -S warning scripts/*.sh tests/scripts/*.sh

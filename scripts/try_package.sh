@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "$(id -u)" -eq 0 ] || { echo "This needs root (debootstrap, chroot and mount)." >&2; exit 1; }
-scripts/deps.sh debootstrap dpkg-dev
+scripts/deps.sh debootstrap dpkg-dev || exit  # its message says what to do
 mirror=${MIRROR:-http://deb.debian.org/debian}
 version=$(dpkg-parsechangelog -S Version)
 arch=$(dpkg --print-architecture)

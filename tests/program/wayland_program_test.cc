@@ -58,15 +58,21 @@ class WaylandProgramTest : public ::testing::Test {
     pid_ = sway_->Spawn({sway_->program(), mode}, extra, dir / "errors");
     return pid_;
   }
-  // Waits for a window titled `title` in sway's tree; the tree.
-  std::string WaitForWindow(const std::string& title, double seconds = 10) {
+  // Waits for a window titled `title` in sway's tree, and for `also` in
+  // the tree when given (what sway learns of the window after its first
+  // frame, such as its decoration mode); the tree.
+  std::string WaitForWindow(const std::string& title, double seconds = 10,
+                            const std::string& also = "") {
     std::string tree;
     for (double end = testsupport::MonotonicSeconds() + seconds;
          testsupport::MonotonicSeconds() < end; usleep(100000)) {
       tree = sway_->Output({"swaymsg", "-t", "get_tree", "-r"});
-      if (tree.find("\"name\": \"" + title + "\"") != std::string::npos) return tree;
+      if (tree.find("\"name\": \"" + title + "\"") != std::string::npos &&
+          tree.find(also) != std::string::npos)
+        return tree;
     }
-    ADD_FAILURE() << "no window \"" << title << "\": " << tree << Errors();
+    ADD_FAILURE() << "no window \"" << title << "\"" << (also.empty() ? "" : " with " + also)
+                  << ": " << tree << Errors();
     return "";
   }
   // Where sway shows the surface of the window titled `title` (on the
@@ -469,9 +475,8 @@ TEST_F(WaylandProgramTest, LosingTheKeyboardEndsTheSaver) {
 // a double click on the system-menu box closes the window.
 TEST_F(WaylandProgramTest, TheLayersOwnFrameMovesAndCloses) {
   Start("/c", {"WIN16_WAYLAND_DECORATIONS=client"});
-  std::string tree = WaitForWindow("Pelorin Setup");
-  ASSERT_NE(tree, "");
-  EXPECT_NE(tree.find("\"border\": \"csd\""), std::string::npos) << tree;
+  std::string tree = WaitForWindow("Pelorin Setup", 10, "\"border\": \"csd\"");
+  ASSERT_NE(tree, "") << "the compositor adds no frame";
   int x = 0, y = 0;
   ASSERT_TRUE(SurfaceOrigin(tree, "Pelorin Setup", &x, &y));
   usleep(300000);
