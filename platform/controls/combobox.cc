@@ -33,6 +33,8 @@ struct ComboBoxState {
   int field_height_ = 20;
   int drop_height_ = 100;  // the dropped list's height
   bool dropped_ = false;
+  int selection_on_drop_ = -1;  // what Escape puts back
+  std::string text_on_drop_;    // and the edit field's text then
   bool focus_ = false;         // a drop-down list's field has the focus
   bool button_pressed_ = false;
   bool setting_text_ = false;  // the text changes by selection, not typing
@@ -101,6 +103,34 @@ void ShowSelection(HWND window, ComboBoxState& combo) {
   SendMessage(combo.edit_, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
 }
 
+std::string EditText(HWND edit) {
+  std::string text(static_cast<size_t>(SendMessage(edit, WM_GETTEXTLENGTH, 0, 0)) + 1, '\0');
+  text.resize(static_cast<size_t>(GetWindowText(edit, text.data(), static_cast<INT>(text.size()))));
+  return text;
+}
+
+// Escape on the dropped list: the list closes on the item chosen before
+// it dropped down, as if it had never moved.
+void TakeBackSelection(HWND window, ComboBoxState& combo) {
+  if (CurSel(combo) == combo.selection_on_drop_) return;
+  SendMessage(combo.list_, LB_SETCURSEL, static_cast<WPARAM>(combo.selection_on_drop_), 0);
+  if (combo.edit_ != 0) {
+    combo.setting_text_ = true;
+    SetWindowText(combo.edit_, combo.text_on_drop_.c_str());
+    combo.setting_text_ = false;
+    SendMessage(combo.edit_, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+  } else {
+    ShowSelection(window, combo);
+  }
+  Notify(window, CBN_SELCHANGE);
+}
+
+// WM_GETDLGCODE's addition for `key`: while the list is down, Escape and
+// Return close it, so the dialog must not make IDCANCEL or IDOK of them.
+UINT DroppedKeys(const ComboBoxState& combo, WPARAM key) {
+  return combo.dropped_ && (key == VK_RETURN || key == VK_ESCAPE) ? DLGC_WANTMESSAGE : 0;
+}
+
 void CloseUp(HWND window, ComboBoxState& combo) {
   if (!combo.dropped_) return;
   combo.dropped_ = false;
@@ -128,6 +158,8 @@ void DropDown(HWND window, ComboBoxState& combo) {
                SWP_NOACTIVATE | SWP_SHOWWINDOW);
   const int selected = CurSel(combo);
   if (selected >= 0) SendMessage(combo.list_, LB_SETTOPINDEX, static_cast<WPARAM>(selected), 0);
+  combo.selection_on_drop_ = selected;
+  if (combo.edit_ != 0) combo.text_on_drop_ = EditText(combo.edit_);
   combo.dropped_ = true;
   SetCapture(combo.list_);
   RECT button = ButtonRect(window, combo);
@@ -147,6 +179,8 @@ bool ComboKey(HWND window, ComboBoxState& combo, WPARAM key) {
     return true;
   }
   if (combo.dropped_ && (key == VK_RETURN || key == VK_ESCAPE)) {
+    if (key == VK_ESCAPE) TakeBackSelection(window, combo);
+    if (!IsWindow(window) || StateOf<ComboBoxState>(window) != &combo) return true;
     CloseUp(window, combo);
     return true;
   }
@@ -159,6 +193,13 @@ bool ComboKey(HWND window, ComboBoxState& combo, WPARAM key) {
   return false;
 }
 
+// Alt+Down and Alt+Up come as WM_SYSKEYDOWN; every other Alt chord
+// (Alt+F4 among them) is the system's.
+bool IsComboKeyMessage(UINT message, WPARAM key) {
+  return message == WM_KEYDOWN ||
+         (message == WM_SYSKEYDOWN && (key == VK_DOWN || key == VK_UP));
+}
+
 LRESULT CALLBACK EditSubclass(HWND edit, UINT message, WPARAM wparam, LPARAM lparam) {
   HWND window = GetParent(edit);
   ComboBoxState* combo = StateOf<ComboBoxState>(window);
@@ -166,7 +207,10 @@ LRESULT CALLBACK EditSubclass(HWND edit, UINT message, WPARAM wparam, LPARAM lpa
     return DefWindowProc(edit, message, wparam, lparam);
   }
   WNDPROC own = combo->edit_proc_;
-  if (message == WM_KEYDOWN && ComboKey(window, *combo, wparam)) return 0;
+  if (message == WM_GETDLGCODE) {
+    return CallWindowProc(own, edit, message, wparam, lparam) | DroppedKeys(*combo, wparam);
+  }
+  if (IsComboKeyMessage(message, wparam) && ComboKey(window, *combo, wparam)) return 0;
   if (message == WM_CHAR && (wparam == '\r' || wparam == kEscapeChar) && combo->dropped_) return 0;
   return CallWindowProc(own, edit, message, wparam, lparam);
 }
@@ -520,7 +564,7 @@ LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARA
     case WM_ERASEBKGND:
       return 1;
     case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | DroppedKeys(*combo, wparam);
     case WM_SETFONT:
       SetFont(window, *combo, wparam, lparam);
       return 0;
@@ -560,7 +604,8 @@ LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARA
       ButtonDown(window, combo, PointOf(lparam));
       return 0;
     case WM_KEYDOWN:
-      if (ComboKey(window, *combo, wparam)) return 0;
+    case WM_SYSKEYDOWN:
+      if (IsComboKeyMessage(message, wparam) && ComboKey(window, *combo, wparam)) return 0;
       break;
     case WM_CHAR:
       if (combo->edit_ == 0) {

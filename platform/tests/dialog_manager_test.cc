@@ -543,6 +543,73 @@ TEST_F(DialogManagerTest, StandardControlsAnswerTheDialogKeyboard) {
   Ctl3dUnregister(module.instance());
 }
 
+// An open drop-down list keeps Escape and Return for itself: Escape
+// closes the list and puts back the item chosen before it opened, Return
+// closes it on the highlighted item; the dialog's buttons hear neither.
+// With the list closed, Escape cancels the dialog as ever.
+TEST_F(DialogManagerTest, OpenDropDownListKeepsEscapeAndReturn) {
+  ScriptModule module(
+      "#include <windows.h>\n"
+      "Drops DIALOG 10, 10, 140, 80\n"
+      "STYLE WS_POPUP | WS_VISIBLE\n"
+      "FONT 8, \"Helv\"\n"
+      "BEGIN\n"
+      "  CONTROL \"\", 201, \"COMBOBOX\", CBS_DROPDOWNLIST | CBS_HASSTRINGS | WS_TABSTOP | "
+      "WS_CHILD | WS_VISIBLE, 4, 4, 60, 50\n"
+      "  CONTROL \"\", 202, \"COMBOBOX\", CBS_DROPDOWN | CBS_HASSTRINGS | WS_TABSTOP | "
+      "WS_CHILD | WS_VISIBLE, 70, 4, 60, 50\n"
+      "  DEFPUSHBUTTON \"OK\", IDOK, 20, 60, 40, 14, WS_GROUP\n"
+      "  PUSHBUTTON \"Cancel\", IDCANCEL, 70, 60, 40, 14\n"
+      "END\n");
+  for (int id : {201, 202}) {
+    SCOPED_TRACE(id == 201 ? "drop-down list" : "drop-down");
+    script_.seen.clear();
+    HWND dialog = CreateDialog(module.instance(), "Drops", owner_, ScriptedProc);
+    ASSERT_NE(dialog, 0);
+    for (const char* item : {"a:", "b:", "c:"}) {
+      SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    }
+    SendDlgItemMessage(dialog, id, CB_SETCURSEL, 0, 0);
+    SetFocus(GetDlgItem(dialog, id));
+    Pump(dialog);
+    auto pressed = [&](WPARAM button) {
+      for (const auto& [message, wparam] : script_.seen) {
+        if (message == WM_COMMAND && wparam == button) return true;
+      }
+      return false;
+    };
+    auto dropped = [&] { return SendDlgItemMessage(dialog, id, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+    auto selected = [&] { return SendDlgItemMessage(dialog, id, CB_GETCURSEL, 0, 0); };
+
+    Key(VK_F4);
+    Key(VK_DOWN);
+    Pump(dialog);
+    ASSERT_TRUE(dropped());
+    Key(VK_ESCAPE);
+    Pump(dialog);
+    ASSERT_TRUE(IsWindow(dialog));
+    EXPECT_FALSE(dropped());
+    EXPECT_FALSE(pressed(IDCANCEL)) << "Escape only closed the list";
+    EXPECT_EQ(selected(), 0) << "the item chosen before the list opened";
+
+    Chord(VK_MENU, VK_DOWN);
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    Pump(dialog);
+    EXPECT_FALSE(dropped());
+    EXPECT_FALSE(pressed(IDOK)) << "Return only closed the list";
+    EXPECT_EQ(selected(), 2) << "the highlighted item";
+    HWND combo = GetDlgItem(dialog, id);
+    EXPECT_TRUE(GetFocus() == combo || IsChild(combo, GetFocus()));
+
+    Key(VK_ESCAPE);
+    Pump(dialog);
+    EXPECT_TRUE(pressed(IDCANCEL)) << "with the list closed, Escape cancels";
+    DestroyWindow(dialog);
+  }
+}
+
 // Keys typed ahead, before the program took the earlier ones, go where
 // the focus is when they are taken, with what they type: after a
 // mnemonic, into the control it chose; after a key that closed the
