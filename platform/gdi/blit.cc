@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <numeric>
 #include <vector>
 
 #include "gdi/dc.h"
@@ -151,6 +152,36 @@ void RestoreFromBitmap(const ResolvedDc& to, const IntRect& target, const Resolv
   MirrorNote::Copied(window, bitmap, dx, dy, target);
 }
 
+// Converts the rows `rows` (one per row of `target`) of `source`, at
+// `columns` (one per column), into `target` of `to`'s surface; a row that
+// repeats the last is copied from the row above.  False when the snapshot
+// cannot be read.
+bool SampleSnapshot(const ResolvedDc& to, const IntRect& target, const DibSnapshot& source,
+                    const std::vector<int>& rows, const std::vector<int>& columns) {
+  size_t row_bytes = columns.size() * sizeof(uint32_t);
+  for (size_t i = 0; i < rows.size() && !StopsBefore(target, static_cast<int>(i)); ++i) {
+    uint32_t* out = to.surface->Row(target.top + static_cast<int>(i)) + target.left;
+    if (i > 0 && rows[i] == rows[i - 1]) {
+      std::memcpy(out, out - to.surface->stride(), row_bytes);
+    } else if (!source.SampleRow(rows[i], columns.data(), columns.size(), out)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// BitBlt's copy of `read` of a snapshot to `target` (the same size).
+BOOL CopyFromSnapshot(const ResolvedDc& to, const IntRect& target, const DibSnapshot& source,
+                      const IntRect& read) {
+  std::vector<int> rows(static_cast<size_t>(read.Height()));
+  std::vector<int> columns(static_cast<size_t>(read.Width()));
+  std::iota(rows.begin(), rows.end(), read.top);
+  std::iota(columns.begin(), columns.end(), read.left);
+  bool read_all = SampleSnapshot(to, target, source, rows, columns);
+  NoteDamage(to, target);
+  return read_all ? TRUE : FALSE;
+}
+
 // Fills or inverts `rect` (DC coordinates) of a resolved DC.
 void PaintRect(const ResolvedDc& dc, const IntRect& rect, const Raster& raster, uint32_t pixel) {
   IntRect area = rect.Offset(dc.origin_x, dc.origin_y).Intersect(dc.area);
@@ -236,14 +267,19 @@ BOOL Blit(HDC dest, int x, int y, int width, int height, HDC source, int source_
     }
     return TRUE;
   }
+  // A window's restore compares with the bitmap's pixels, so only a copy
+  // onto a bitmap reads a snapshot itself.
   ResolvedDc from;
-  if (!ResolveDc(source, &from)) return TRUE;
+  if (!ResolveDc(source, &from, to.dc->kind == DcKind::kTarget ? Use::kDraw : Use::kReadSource)) {
+    return TRUE;
+  }
   IntRect target = rect.Offset(to.origin_x, to.origin_y).Intersect(to.area);
   int dx = source_x + from.origin_x - x - to.origin_x;
   int dy = source_y + from.origin_y - y - to.origin_y;
   IntRect read = target.Offset(dx, dy).Intersect(from.readable);
   if (read.IsEmpty()) return TRUE;
   target = read.Offset(-dx, -dy);
+  if (from.snapshot != nullptr) return CopyFromSnapshot(to, target, *from.snapshot, read);
   if (from.dc->kind == DcKind::kTarget && !from.surface->SharesPixelsWith(*to.surface) &&
       from.dc->target->ReadInto(read, *to.surface, target.left, target.top)) {
     NoteDamage(to, target);
@@ -287,7 +323,7 @@ BOOL Stretch(HDC dest, int x, int y, int width, int height, HDC source, int sour
   }
   if (FindDc(dest) == nullptr || FindDc(source) == nullptr) return FALSE;
   ResolvedDc to, from;
-  if (!ResolveDc(dest, &to) || !ResolveDc(source, &from)) return TRUE;
+  if (!ResolveDc(dest, &to) || !ResolveDc(source, &from, Use::kReadSource)) return TRUE;
   if (dest_width == 0 || dest_height == 0 || source_w == 0 || source_h == 0) return TRUE;
 
   // The destination in surface coordinates, cut to what may be touched.
@@ -318,6 +354,11 @@ BOOL Stretch(HDC dest, int x, int y, int width, int height, HDC source, int sour
   // Reading and writing the same pixels: sample from a copy of what is
   // read (two views of them have coordinates of their own, so any overlap
   // might be one).
+  if (from.snapshot != nullptr) {
+    bool read_all = SampleSnapshot(to, target, *from.snapshot, rows, columns);
+    NoteDamage(to, target);
+    return read_all ? TRUE : FALSE;
+  }
   const Surface* pixels = from.surface;
   std::unique_ptr<Surface> copy;
   if (from.surface->SharesPixelsWith(*to.surface) &&

@@ -60,7 +60,7 @@ HDC CreateTargetDc(std::unique_ptr<DrawTarget> target) {
 
 DeviceContext* FindDc(HDC handle) { return Dcs().Find(handle); }
 
-bool ResolveDc(HDC handle, ResolvedDc* resolved) {
+bool ResolveDc(HDC handle, ResolvedDc* resolved, Use use) {
   DeviceContext* dc = FindDc(handle);
   if (dc == nullptr) return false;
   ResolvedDc result;
@@ -76,11 +76,16 @@ bool ResolveDc(HDC handle, ResolvedDc* resolved) {
   } else {
     auto* bitmap = FindObject<BitmapObject>(dc->bitmap);
     if (bitmap == nullptr) return false;
-    result.surface = &bitmap->surface();
-    result.readable = result.surface->Bounds();
+    if (use == Use::kReadSource && bitmap->Snapshot() != nullptr) {
+      result.snapshot = bitmap->Snapshot();
+    } else {
+      result.surface = bitmap->Pixels();
+      if (result.surface == nullptr) return false;
+    }
+    result.readable = {0, 0, bitmap->width(), bitmap->height()};
   }
   result.area = result.readable;
-  result.resolved_generation = result.surface->generation();
+  if (result.surface != nullptr) result.resolved_generation = result.surface->generation();
   if (dc->clip) {
     result.area = result.area.Intersect(dc->clip->Offset(result.origin_x, result.origin_y));
   }

@@ -23,6 +23,8 @@ namespace win16::gdi {
 using pixels::IntRect;
 using pixels::Surface;
 
+class DibSnapshot;
+
 // What a window or screen DC draws on.  Implemented by USER; the target
 // is asked anew on every drawing call, because windows move and resize.
 class DrawTarget {
@@ -92,7 +94,10 @@ struct ResolvedDc {
   ~ResolvedDc();
 
   DeviceContext* dc = nullptr;
+  // The pixels; null only for a source resolved with Use::kReadSource
+  // whose bitmap is still a snapshot, which `snapshot` then is.
   Surface* surface = nullptr;
+  const DibSnapshot* snapshot = nullptr;
   int origin_x = 0;
   int origin_y = 0;
   IntRect area;
@@ -114,9 +119,13 @@ HDC CreateTargetDc(std::unique_ptr<DrawTarget> target);
 // Returns the DC of `handle`, or null when it is not a live DC.
 DeviceContext* FindDc(HDC handle);
 
-// Resolves `handle` for drawing; false when it is not a DC or has no
+// What a resolved DC is for: drawing on it (or any reading), or being
+// the source of a copy that can read a bitmap's snapshot itself.
+enum class Use { kDraw, kReadSource };
+
+// Resolves `handle` for `use`; false when it is not a DC or has no
 // pixels (then nothing may be drawn and nothing is an error).
-bool ResolveDc(HDC handle, ResolvedDc* resolved);
+bool ResolveDc(HDC handle, ResolvedDc* resolved, Use use = Use::kDraw);
 
 // Reports that `surface_area` of the resolved DC's pixels changed; does
 // nothing for memory DCs and empty areas.  Every drawing on a target DC

@@ -3,9 +3,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <vector>
 
 #include "gdi/dc.h"
+#include "gdi/dib_snapshot.h"
+#include "host/file_memory.h"
 #include "gdi/objects.h"
 #include "pixels/dib_decode.h"
 
@@ -41,6 +45,23 @@ std::vector<RGBQUAD> ColorTable(const win16::pixels::DibHeader& format, const BY
     }
   }
   return colors;
+}
+
+// A bitmap that reads `bits` from a snapshot of the large global block
+// they lie in, converting only what is read; 0 (the caller converts the
+// whole DIB now) when they lie elsewhere, are compressed or are refused.
+// The device bitmap is a copy by contract (the program may write or free
+// the block at once), which the snapshot keeps without copying.
+HBITMAP FromSnapshot(const BITMAPINFOHEADER& format, const std::vector<RGBQUAD>& colors,
+                     const void* bits, size_t bits_size) {
+  auto rows = win16::pixels::DibRowReader::Create(format, colors.data(),
+                                                  static_cast<int>(colors.size()));
+  if (rows == nullptr) return 0;
+  std::optional<win16::host::MemorySnapshot> frozen = win16::host::SnapshotOf(bits, bits_size);
+  if (!frozen) return 0;
+  auto snapshot = std::unique_ptr<win16::gdi::DibSnapshot>(
+      new (std::nothrow) win16::gdi::DibSnapshot(std::move(*frozen), std::move(rows)));
+  return win16::gdi::CreateBitmapFromSnapshot(std::move(snapshot));
 }
 
 }  // namespace
@@ -84,6 +105,7 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER FAR* header, DWORD init,
   }
   std::vector<RGBQUAD> colors =
       ColorTable(format, reinterpret_cast<const BYTE*>(info), usage, context);
+  if (HBITMAP lazy = FromSnapshot(format.info, colors, bits, bits_size)) return lazy;
   return win16::gdi::CreateBitmapFromSurface(
       win16::pixels::DecodeDib(format.info, colors.data(), static_cast<int>(colors.size()),
                             static_cast<const uint8_t*>(bits), bits_size));

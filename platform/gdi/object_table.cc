@@ -125,12 +125,31 @@ INT FontObject::Describe(INT size, void* buffer) const {
   return DescribeAs(log_font_, size, buffer);
 }
 
+BitmapObject::~BitmapObject() = default;
+
+int BitmapObject::width() const {
+  return surface_ != nullptr ? surface_->width() : snapshot_->width();
+}
+
+int BitmapObject::height() const {
+  return surface_ != nullptr ? surface_->height() : snapshot_->height();
+}
+
+Surface* BitmapObject::Pixels() {
+  if (surface_ == nullptr) {
+    surface_ = snapshot_->Decode();
+    if (surface_ == nullptr) return nullptr;
+    snapshot_.reset();
+  }
+  return surface_.get();
+}
+
 INT BitmapObject::Describe(INT size, void* buffer) const {
   BITMAP bitmap{};
   bitmap.bmType = 0;
-  bitmap.bmWidth = static_cast<INT>(surface_->width());
-  bitmap.bmHeight = static_cast<INT>(surface_->height());
-  bitmap.bmWidthBytes = static_cast<INT>(std::min(surface_->width() * 4, 32767));
+  bitmap.bmWidth = static_cast<INT>(width());
+  bitmap.bmHeight = static_cast<INT>(height());
+  bitmap.bmWidthBytes = static_cast<INT>(std::min(width() * 4, 32767));
   bitmap.bmPlanes = 1;
   bitmap.bmBitsPixel = 32;
   bitmap.bmBits = nullptr;
@@ -156,6 +175,11 @@ COLORREF PaletteObject::ColorOf(size_t index) const {
 HBITMAP CreateBitmapFromSurface(std::unique_ptr<Surface> surface) {
   if (surface == nullptr) return 0;
   return Objects().Insert(std::make_unique<BitmapObject>(Ownership::kProgram, std::move(surface)));
+}
+
+HBITMAP CreateBitmapFromSnapshot(std::unique_ptr<DibSnapshot> snapshot) {
+  if (snapshot == nullptr) return 0;
+  return Objects().Insert(std::make_unique<BitmapObject>(Ownership::kProgram, std::move(snapshot)));
 }
 
 HBITMAP StockBitmap() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "gdi/dib_snapshot.h"
 #include "host/handles.h"
 #include "pixels/surface.h"
 
@@ -56,13 +57,25 @@ class FontObject : public GdiObject {
 };
 
 // A bitmap owns its pixels; they are always 32-bit whatever it was made
-// from.
+// from.  One made from a DIB in a large global block may hold a snapshot
+// of the DIB instead, until its pixels are first asked for.
 class BitmapObject : public GdiObject {
  public:
   BitmapObject(Ownership ownership, std::unique_ptr<Surface> surface)
       : GdiObject(ownership), surface_(std::move(surface)) {}
-  Surface& surface() { return *surface_; }
-  const Surface& surface() const { return *surface_; }
+  BitmapObject(Ownership ownership, std::unique_ptr<DibSnapshot> snapshot)
+      : GdiObject(ownership), snapshot_(std::move(snapshot)) {}
+  ~BitmapObject() override;
+
+  int width() const;
+  int height() const;
+  // The pixels, to draw on or to read: the only way to them, so nothing
+  // sees a bitmap still held as a snapshot.  A snapshot is converted
+  // whole first (and let go); null when that cannot be done.
+  Surface* Pixels();
+  // The snapshot the pixels are still read from, or null: for copies
+  // that read only what they need of it.
+  const DibSnapshot* Snapshot() const { return snapshot_.get(); }
   // Describes itself as a BITMAP with 32 bits per pixel and bmBits null
   // (its pixels are reached through GDI only).  bmWidthBytes saturates at
   // 32767 for bitmaps wider than 8191 pixels.
@@ -70,6 +83,7 @@ class BitmapObject : public GdiObject {
 
  private:
   std::unique_ptr<Surface> surface_;
+  std::unique_ptr<DibSnapshot> snapshot_;
 };
 
 class BrushObject : public GdiObject {
@@ -133,6 +147,8 @@ T* FindObject(HGDIOBJ handle) {
 // Makes a program bitmap that owns `surface`; returns its handle, or 0
 // when `surface` is null or no handle is left.
 HBITMAP CreateBitmapFromSurface(std::unique_ptr<Surface> surface);
+// The same for a bitmap that reads its pixels from `snapshot`.
+HBITMAP CreateBitmapFromSnapshot(std::unique_ptr<DibSnapshot> snapshot);
 
 // The 1x1 stock bitmap that every new memory DC holds; it may be
 // selected into any number of DCs at once.

@@ -4,7 +4,9 @@
 // always zero-initialised (the flag is honoured trivially), so no code can
 // read stale bytes.  A locked block never moves: GlobalReAlloc grows a
 // locked block only in place, which on the host means it refuses, unless
-// the caller passes GMEM_MOVEABLE as Windows allows.
+// the caller passes GMEM_MOVEABLE as Windows allows.  Large blocks live
+// in memory files (host/file_memory.h), so that GDI can freeze a picture's
+// bits without copying them.
 #include "kernel/global_memory.h"
 
 #include <windows.h>
@@ -14,6 +16,7 @@
 #include <memory>
 #include <new>
 
+#include "host/file_memory.h"
 #include "host/handles.h"
 #include "host/memory.h"
 
@@ -24,8 +27,17 @@ namespace {
 // file exhaust the host.
 constexpr DWORD kLargestBlock = 1024u * 1024u * 1024u;
 
+// A block's storage: small ones on the heap, large ones in a file.
+struct Storage {
+  host::ZeroedMemory small;
+  host::FileMemory large;
+  void* get() const { return large ? large.get() : small.get(); }
+  size_t size() const { return large ? large.size() : small.size(); }
+  explicit operator bool() const { return get() != nullptr; }
+};
+
 struct Block {
-  host::ZeroedMemory memory;
+  Storage memory;
   BYTE* bytes() const { return static_cast<BYTE*>(memory.get()); }
   DWORD size = 0;
   UINT flags = 0;
@@ -39,17 +51,25 @@ host::HandleTable<Block>& Blocks() {
 
 int fail_countdown = 0;
 
-// Counts one allocation against the test hook; true when it must fail.
-bool InjectedFailure() {
+// Counts one allocation of `size` bytes against the test hook; true when
+// it must fail, as one of a bogus size does.
+bool AllocationFails(DWORD size) {
+  if (size > kLargestBlock) return true;
   if (fail_countdown <= 0) return false;
   return --fail_countdown == 0;
 }
 
 // Returns zeroed storage of `size` bytes (at least one, so that a
 // zero-sized block still has an address), or empty storage.
-host::ZeroedMemory NewBytes(DWORD size) {
-  if (size > kLargestBlock || InjectedFailure()) return {};
-  return host::ZeroedMemory(size);
+Storage NewBytes(DWORD size) {
+  if (AllocationFails(size)) return {};
+  Storage storage;
+  if (size >= host::kFileMemoryFrom) {
+    storage.large = host::FileMemory(size);
+  } else {
+    storage.small = host::ZeroedMemory(size);
+  }
+  return storage;
 }
 
 }  // namespace
@@ -87,6 +107,11 @@ HGLOBAL GlobalReAlloc(HGLOBAL handle, DWORD size, UINT flags) {
     return handle;
   }
   if (block->locks > 0 && !(flags & GMEM_MOVEABLE)) return 0;
+  if (block->memory.large) {  // the file grows, its pages stay where they are
+    if (win16::kernel::AllocationFails(size) || !block->memory.large.Grow(size)) return 0;
+    block->size = size;
+    return handle;
+  }
   auto bytes = win16::kernel::NewBytes(size);
   if (!bytes) return 0;
   std::memcpy(bytes.get(), block->bytes(), block->size);

@@ -26,6 +26,8 @@ uint32_t Load32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
+uint32_t Load24(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16; }
+
 uint32_t PixelOf(const RGBQUAD& q) {
   return uint32_t{q.rgbRed} << 16 | uint32_t{q.rgbGreen} << 8 | q.rgbBlue;
 }
@@ -67,8 +69,11 @@ struct Channels {
   }
 };
 
-// Converts one row of `width` uncompressed pixels.  Each case is a plain
-// loop so the compiler can keep it tight.
+}  // namespace
+
+// Converts one row of `width` uncompressed pixels, or the pixels at a
+// list of columns.  Each case is a plain loop so the compiler can keep it
+// tight.
 struct RowConverter {
   int bit_count = 0;
   bool plain32 = false;                 // 32 bits in the BI_RGB layout
@@ -108,9 +113,7 @@ struct RowConverter {
         break;
       }
       case 24:
-        for (int x = 0; x < width; ++x, in += 3) {
-          out[x] = uint32_t{in[0]} | uint32_t{in[1]} << 8 | uint32_t{in[2]} << 16;
-        }
+        for (int x = 0; x < width; ++x, in += 3) out[x] = Load24(in);
         break;
       case 32:
         if (plain32) {
@@ -123,7 +126,46 @@ struct RowConverter {
         break;
     }
   }
+
+  void Sample(const uint8_t* in, const int* columns, size_t count, uint32_t* out) const {
+    switch (bit_count) {
+      case 1:
+        for (size_t i = 0; i < count; ++i) {
+          int x = columns[i];
+          out[i] = palette[(in[x >> 3] >> (7 - (x & 7))) & 1];
+        }
+        break;
+      case 4:
+        for (size_t i = 0; i < count; ++i) {
+          int x = columns[i];
+          out[i] = palette[(x & 1) != 0 ? in[x >> 1] & 0x0F : in[x >> 1] >> 4];
+        }
+        break;
+      case 8:
+        for (size_t i = 0; i < count; ++i) out[i] = palette[in[columns[i]]];
+        break;
+      case 16: {
+        const uint32_t* table = table16.data();
+        for (size_t i = 0; i < count; ++i) out[i] = table[Load16(in + 2 * columns[i])];
+        break;
+      }
+      case 24:
+        for (size_t i = 0; i < count; ++i) out[i] = Load24(in + 3 * columns[i]);
+        break;
+      case 32:
+        if (plain32) {
+          for (size_t i = 0; i < count; ++i) out[i] = Load32(in + 4 * columns[i]) & 0x00FFFFFF;
+        } else {
+          for (size_t i = 0; i < count; ++i) out[i] = channels.Of(Load32(in + 4 * columns[i]));
+        }
+        break;
+      default:
+        break;
+    }
+  }
 };
+
+namespace {
 
 // Decodes an RLE8 or RLE4 stream into a black, bottom-up `surface`.
 void DecodeRle(const uint8_t* in, size_t size, bool four_bit, const uint32_t* palette,
@@ -200,9 +242,12 @@ size_t DibColorCount(const BITMAPINFOHEADER& info) {
   return info.biClrUsed == 0 ? most : std::min<size_t>(info.biClrUsed, most);
 }
 
-std::unique_ptr<Surface> DecodeDib(const BITMAPINFOHEADER& header, const RGBQUAD* colors,
-                                   int color_count, const uint8_t* bits, size_t bits_size) {
-  const bool top_down = header.biHeight < 0;
+namespace {
+
+// Sets `converter` up for pixels of `header`; false when DecodeDib
+// refuses them.
+bool SetUpConverter(const BITMAPINFOHEADER& header, const RGBQUAD* colors, int color_count,
+                    RowConverter* converter) {
   const int bit_count = header.biBitCount;
   const DWORD compression = header.biCompression;
   uint32_t masks[3] = {};
@@ -210,30 +255,40 @@ std::unique_ptr<Surface> DecodeDib(const BITMAPINFOHEADER& header, const RGBQUAD
     std::memcpy(masks, colors, sizeof masks);
   }
   if (!IsConvertibleDib(header, compression == BI_BITFIELDS && color_count >= 3 ? masks : nullptr) ||
-      bits == nullptr || color_count < 0 || (color_count > 0 && colors == nullptr)) {
-    return nullptr;
+      color_count < 0 || (color_count > 0 && colors == nullptr)) {
+    return false;
   }
-  const int64_t width = header.biWidth;
-  const int64_t height = top_down ? -int64_t{header.biHeight} : header.biHeight;
-
-  RowConverter converter;
-  converter.bit_count = bit_count;
+  converter->bit_count = bit_count;
   if (bit_count <= 8) {
     size_t usable = std::min(DibColorCount(header), static_cast<size_t>(color_count));
-    for (size_t i = 0; i < usable; ++i) converter.palette[i] = PixelOf(colors[i]);
+    for (size_t i = 0; i < usable; ++i) converter->palette[i] = PixelOf(colors[i]);
   } else if (bit_count != 24) {
     if (compression != BI_BITFIELDS && bit_count == 16) {
       masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
     } else if (compression != BI_BITFIELDS) {
       masks[0] = 0xFF0000, masks[1] = 0x00FF00, masks[2] = 0x0000FF;
     }
-    converter.channels.Set(masks[0], masks[1], masks[2]);
-    converter.plain32 = masks[0] == 0xFF0000 && masks[1] == 0x00FF00 && masks[2] == 0x0000FF;
+    converter->channels.Set(masks[0], masks[1], masks[2]);
+    converter->plain32 = masks[0] == 0xFF0000 && masks[1] == 0x00FF00 && masks[2] == 0x0000FF;
     if (bit_count == 16) {
-      converter.table16.resize(65536);
-      for (uint32_t v = 0; v < 65536; ++v) converter.table16[v] = converter.channels.Of(v);
+      converter->table16.resize(65536);
+      for (uint32_t v = 0; v < 65536; ++v) converter->table16[v] = converter->channels.Of(v);
     }
   }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Surface> DecodeDib(const BITMAPINFOHEADER& header, const RGBQUAD* colors,
+                                   int color_count, const uint8_t* bits, size_t bits_size) {
+  const bool top_down = header.biHeight < 0;
+  const int bit_count = header.biBitCount;
+  const DWORD compression = header.biCompression;
+  RowConverter converter;
+  if (bits == nullptr || !SetUpConverter(header, colors, color_count, &converter)) return nullptr;
+  const int64_t width = header.biWidth;
+  const int64_t height = top_down ? -int64_t{header.biHeight} : header.biHeight;
 
   const int w = static_cast<int>(width), h = static_cast<int>(height);
   if (compression == BI_RLE8 || compression == BI_RLE4) {
@@ -253,6 +308,41 @@ std::unique_ptr<Surface> DecodeDib(const BITMAPINFOHEADER& header, const RGBQUAD
                       surface->Row(top_down ? row : h - 1 - row), w);
   }
   return surface;
+}
+
+std::unique_ptr<DibRowReader> DibRowReader::Create(const BITMAPINFOHEADER& header,
+                                                   const RGBQUAD* colors, int color_count) {
+  if (header.biCompression == BI_RLE8 || header.biCompression == BI_RLE4) return nullptr;
+  std::unique_ptr<DibRowReader> reader(new (std::nothrow) DibRowReader);
+  if (reader == nullptr) return nullptr;
+  reader->converter_.reset(new (std::nothrow) RowConverter);
+  if (reader->converter_ == nullptr ||
+      !SetUpConverter(header, colors, color_count, reader->converter_.get())) {
+    return nullptr;
+  }
+  reader->top_down_ = header.biHeight < 0;
+  reader->width_ = static_cast<int>(header.biWidth);
+  reader->height_ =
+      static_cast<int>(reader->top_down_ ? -int64_t{header.biHeight} : header.biHeight);
+  reader->stride_ = static_cast<size_t>(DibPixelBytes(header) / static_cast<uint64_t>(reader->height_));
+  return reader;
+}
+
+DibRowReader::~DibRowReader() = default;
+
+void DibRowReader::ByteSpan(int low, int high, size_t* first, size_t* end) const {
+  size_t bits = static_cast<size_t>(converter_->bit_count);
+  *first = static_cast<size_t>(low) * bits / 8;
+  *end = (static_cast<size_t>(high) + 1) * bits / 8 + ((static_cast<size_t>(high) + 1) * bits % 8 != 0);
+}
+
+void DibRowReader::Convert(const uint8_t* row, uint32_t* out) const {
+  converter_->Convert(row, out, width_);
+}
+
+void DibRowReader::Sample(const uint8_t* row, const int* columns, size_t count,
+                          uint32_t* out) const {
+  converter_->Sample(row, columns, count, out);
 }
 
 std::unique_ptr<Surface> LoadBmpFile(const std::string& host_path) {

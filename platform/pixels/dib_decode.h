@@ -54,6 +54,44 @@ size_t DibColorCount(const BITMAPINFOHEADER& info);
 std::unique_ptr<Surface> DecodeDib(const BITMAPINFOHEADER& header, const RGBQUAD* colors,
                                    int color_count, const uint8_t* bits, size_t bits_size);
 
+struct RowConverter;
+
+// The rows of an uncompressed DIB converted one at a time, exactly as
+// DecodeDib converts them, for a reader that fetches the rows itself.
+class DibRowReader {
+ public:
+  // Null where DecodeDib would refuse `header` and `colors` (see there),
+  // for RLE pixels, or when no memory.
+  static std::unique_ptr<DibRowReader> Create(const BITMAPINFOHEADER& header,
+                                              const RGBQUAD* colors, int color_count);
+  ~DibRowReader();
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Bytes per stored row (padded to a DWORD).
+  size_t stride() const { return stride_; }
+  // Where row `y` (counted from the top) starts in the pixel data.
+  uint64_t RowOffset(int y) const {
+    return stride_ * static_cast<uint64_t>(top_down_ ? y : height_ - 1 - y);
+  }
+  // The bytes [*first, *end) of a stored row that hold columns
+  // [low, high] (0 <= low <= high < width).
+  void ByteSpan(int low, int high, size_t* first, size_t* end) const;
+  // Converts a whole stored row into `width()` pixels.
+  void Convert(const uint8_t* row, uint32_t* out) const;
+  // Converts the `count` pixels at `columns` (each in [0, width)) of a
+  // stored row, in that order.
+  void Sample(const uint8_t* row, const int* columns, size_t count, uint32_t* out) const;
+
+ private:
+  DibRowReader() = default;
+
+  std::unique_ptr<RowConverter> converter_;
+  int width_ = 0, height_ = 0;
+  bool top_down_ = false;
+  size_t stride_ = 0;
+};
+
 // Reads the .bmp file at `host_path` through DecodeDib.  Besides what
 // DecodeDib refuses, null for a file that cannot be read, does not start
 // with "BM", is larger than the largest bitmap's file can be, or whose

@@ -23,9 +23,9 @@ void CopyArea(const pixels::Surface& surface, const pixels::IntRect& area,
 }  // namespace
 
 bool ReadBitmapPixels(HBITMAP bitmap, std::vector<uint32_t>* colors, int* width, int* height) {
-  const auto* object = gdi::FindObject<gdi::BitmapObject>(bitmap);
-  if (object == nullptr) return false;
-  CopyArea(object->surface(), object->surface().Bounds(), colors, width, height);
+  auto* object = gdi::FindObject<gdi::BitmapObject>(bitmap);
+  if (object == nullptr || object->Pixels() == nullptr) return false;
+  CopyArea(*object->Pixels(), object->Pixels()->Bounds(), colors, width, height);
   return true;
 }
 
