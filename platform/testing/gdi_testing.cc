@@ -29,6 +29,11 @@ bool ReadBitmapPixels(HBITMAP bitmap, std::vector<uint32_t>* colors, int* width,
   return true;
 }
 
+bool BitmapIsSnapshot(HBITMAP bitmap) {
+  const auto* object = gdi::FindObject<gdi::BitmapObject>(bitmap);
+  return object != nullptr && object->Snapshot() != nullptr;
+}
+
 bool ReadDcPixels(HDC dc, std::vector<uint32_t>* colors, int* width, int* height) {
   gdi::ResolvedDc resolved;
   if (!gdi::ResolveDc(dc, &resolved)) return false;

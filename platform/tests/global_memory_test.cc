@@ -17,26 +17,30 @@ class GlobalMemoryTest : public ::testing::Test {
   int live_before_ = 0;
 };
 
+// Sizes on the heap (over 64 KB) and in a memory file (a megabyte and
+// more), and a growth from one to the other.
 TEST_F(GlobalMemoryTest, BlocksOverSixtyFourKilobytesAreZeroedAndKeepContentsWhenGrown) {
-  constexpr DWORD kSize = 200 * 1024;
-  HGLOBAL block = GlobalAlloc(GHND, kSize);
-  ASSERT_NE(block, 0);
-  EXPECT_EQ(GlobalSize(block), kSize);
-  auto* bytes = static_cast<BYTE*>(GlobalLock(block));
-  ASSERT_NE(bytes, nullptr);
-  for (DWORD i = 0; i < kSize; ++i) ASSERT_EQ(bytes[i], 0) << "at " << i;
-  bytes[0] = 1;
-  bytes[kSize - 1] = 2;
-  EXPECT_FALSE(GlobalUnlock(block));
+  for (DWORD size : {DWORD{200 * 1024}, DWORD{400 * 1024}, DWORD{3 << 20}}) {
+    SCOPED_TRACE(size);
+    HGLOBAL block = GlobalAlloc(GHND, size);
+    ASSERT_NE(block, 0);
+    EXPECT_EQ(GlobalSize(block), size);
+    auto* bytes = static_cast<BYTE*>(GlobalLock(block));
+    ASSERT_NE(bytes, nullptr);
+    for (DWORD i = 0; i < size; ++i) ASSERT_EQ(bytes[i], 0) << "at " << i;
+    bytes[0] = 1;
+    bytes[size - 1] = 2;
+    EXPECT_FALSE(GlobalUnlock(block));
 
-  HGLOBAL grown = GlobalReAlloc(block, 3 * kSize, GMEM_MOVEABLE);
-  ASSERT_EQ(grown, block) << "a moveable block keeps its handle";
-  bytes = static_cast<BYTE*>(GlobalLock(grown));
-  EXPECT_EQ(bytes[0], 1);
-  EXPECT_EQ(bytes[kSize - 1], 2);
-  EXPECT_EQ(bytes[3 * kSize - 1], 0) << "the new tail is zeroed";
-  GlobalUnlock(grown);
-  EXPECT_EQ(GlobalFree(grown), 0);
+    HGLOBAL grown = GlobalReAlloc(block, 3 * size, GMEM_MOVEABLE);
+    ASSERT_EQ(grown, block) << "a moveable block keeps its handle";
+    bytes = static_cast<BYTE*>(GlobalLock(grown));
+    EXPECT_EQ(bytes[0], 1);
+    EXPECT_EQ(bytes[size - 1], 2);
+    for (DWORD i = size; i < 3 * size; ++i) ASSERT_EQ(bytes[i], 0) << "the new tail at " << i;
+    GlobalUnlock(grown);
+    EXPECT_EQ(GlobalFree(grown), 0);
+  }
 }
 
 TEST_F(GlobalMemoryTest, LockCountNestsAndLockedBlockOnlyMovesWhenAllowed) {
@@ -51,20 +55,29 @@ TEST_F(GlobalMemoryTest, LockCountNestsAndLockedBlockOnlyMovesWhenAllowed) {
   EXPECT_FALSE(GlobalUnlock(block));
   EXPECT_FALSE(GlobalUnlock(block)) << "an unlocked block stays at zero";
   EXPECT_EQ(GlobalReAlloc(block, 1 << 20, 0), block);
+  GlobalLock(block);
+  EXPECT_EQ(GlobalReAlloc(block, 2 << 20, 0), 0) << "nor a locked large one";
+  EXPECT_EQ(GlobalSize(block), DWORD{1 << 20});
+  GlobalUnlock(block);
   GlobalFree(block);
 }
 
 TEST_F(GlobalMemoryTest, ShrinkingThenGrowingShowsZerosNotOldBytes) {
-  HGLOBAL block = GlobalAlloc(GHND, 64);
-  std::memset(GlobalLock(block), 0xAB, 64);
-  GlobalUnlock(block);
-  ASSERT_EQ(GlobalReAlloc(block, 8, GMEM_MOVEABLE), block);
-  ASSERT_EQ(GlobalReAlloc(block, 64, GMEM_MOVEABLE), block);
-  auto* bytes = static_cast<BYTE*>(GlobalLock(block));
-  EXPECT_EQ(bytes[7], 0xAB);
-  EXPECT_EQ(bytes[8], 0);
-  GlobalUnlock(block);
-  GlobalFree(block);
+  for (DWORD size : {DWORD{64}, DWORD{2 << 20}}) {
+    SCOPED_TRACE(size);
+    HGLOBAL block = GlobalAlloc(GHND, size);
+    std::memset(GlobalLock(block), 0xAB, size);
+    GlobalUnlock(block);
+    ASSERT_EQ(GlobalReAlloc(block, 8, GMEM_MOVEABLE), block);
+    ASSERT_EQ(GlobalReAlloc(block, 2 * size, GMEM_MOVEABLE), block);
+    auto* bytes = static_cast<BYTE*>(GlobalLock(block));
+    EXPECT_EQ(bytes[7], 0xAB);
+    EXPECT_EQ(bytes[8], 0);
+    EXPECT_EQ(bytes[size - 1], 0);
+    EXPECT_EQ(bytes[2 * size - 1], 0);
+    GlobalUnlock(block);
+    GlobalFree(block);
+  }
 }
 
 TEST_F(GlobalMemoryTest, InvalidHandlesAreRefusedSafely) {
@@ -87,6 +100,11 @@ TEST_F(GlobalMemoryTest, NthAllocationFailsOnceWhenAskedAndAbsurdSizesAreRefused
   EXPECT_EQ(GlobalSize(first), 10u) << "a failed growth leaves the block as it was";
   HGLOBAL third = GlobalAlloc(GHND, 10);
   EXPECT_NE(third, 0) << "the failure happens once";
+  HGLOBAL large = GlobalAlloc(GHND, 1 << 20);
+  win16::testing::FailNthGlobalAllocation(1);
+  EXPECT_EQ(GlobalReAlloc(large, 2 << 20, GMEM_MOVEABLE), 0) << "as does a large block's";
+  EXPECT_EQ(GlobalSize(large), DWORD{1 << 20});
+  GlobalFree(large);
   EXPECT_EQ(GlobalAlloc(GHND, 0xFFFFFFFFu), 0);
   GlobalFree(first);
   GlobalFree(third);

@@ -13,6 +13,10 @@ namespace win16::testing {
 // them), rows top first, and its size; false when `bitmap` is not one.
 bool ReadBitmapPixels(HBITMAP bitmap, std::vector<uint32_t>* colors, int* width, int* height);
 
+// Whether `bitmap` still reads its pixels from a snapshot of the DIB it
+// was made from (nothing has had them converted whole yet).
+bool BitmapIsSnapshot(HBITMAP bitmap);
+
 // Copies what a DC can show: for a memory DC its bitmap, for a window or
 // screen DC its whole area (the clip is ignored).  False when `dc` is not
 // a DC or has no pixels now.
