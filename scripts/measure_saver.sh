@@ -18,7 +18,8 @@
 #   resident memory, cleared and with the desktop kept (ClearScreen=No); a
 #   stretched 3840x2160 picture on 1920x1080;
 # - memory over 100,000 ticks on the headless screen.
-#   [RUNS=3] [LOAD=1.5] [WAIT=300] [PELORIN_SAVER=path] [PELORIN_BEFORE=path]
+# ONLY=start runs the start and memory runs alone.
+#   [RUNS=3] [LOAD=1.5] [WAIT=300] [PELORIN_SAVER=path] [PELORIN_BEFORE=path] [ONLY=start]
 #     scripts/measure_saver.sh [SECONDS]
 set -euo pipefail
 # shellcheck source=scripts/common.sh
@@ -29,6 +30,8 @@ seconds=${1:-20}
 runs=${RUNS:-3}
 load_limit=${LOAD:-1.5}
 wait_limit=${WAIT:-300}
+only=${ONLY:-}
+case $only in '' | start) ;; *) echo "ONLY=$only: only ONLY=start is known" >&2; exit 2 ;; esac
 scripts/deps.sh --test libbenchmark-dev strace xtrace xscreensaver-data-extra || exit  # its message says what to do
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPELORIN_BENCHMARKS=ON -DPELORIN_TESTS=OFF >/dev/null
 cmake --build build/bench -j "$(nproc)" --target pelorin_scr saver_probe x11_floor >/dev/null
@@ -145,6 +148,7 @@ cpu_cases() {  # the CPU cases of one screen size
   interleave "${cases[@]}"
 }
 
+if [ "$only" != start ]; then
 settings No
 for size in 1920x1080 3840x2160; do
   echo "== $size, Delay 50, interleaved, medians (min-max) of $runs runs of $seconds s (start -1: not timed)"
@@ -183,6 +187,9 @@ screen_size=$(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1] " " d
 read -r sw sh <<<"$screen_size"
 echo "  $(grep -cE "PutImage .*src-width=$sw src-height=$sh dst" "$work/xtrace.txt" || true) full-screen ShmPutImage"
 
+fi
+start_xvfb 1920x1080
+
 start_cases() {  # the start cases of one screen, interleaved with the before build
   local cases=("$1|$2 3 $xvfb $saver /s")
   [ -n "$before" ] && cases+=("before: $1|$2 3 $xvfb $before /s")
@@ -200,6 +207,7 @@ settings No No
 start_cases "3840x2160 desktop kept" "--mapped"
 stop_xvfb
 
+[ "$only" = start ] && exit 0
 echo "== 100,000 ticks on the headless screen (virtual clock)"
 peak() {  # peak TICKS: the saver's peak resident memory in kB over a run
   WIN16_DISPLAY=headless WIN16_CLOCK=virtual WIN16_SCREEN=1920x1080 \

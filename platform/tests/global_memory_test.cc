@@ -80,6 +80,22 @@ TEST_F(GlobalMemoryTest, ShrinkingThenGrowingShowsZerosNotOldBytes) {
   }
 }
 
+// A large block lives in a memory file: once freed its pages are gone, so
+// a use after free faults, in a build with AddressSanitizer too (whose
+// heap such blocks are not), as long as nothing was mapped there since.
+TEST_F(GlobalMemoryTest, AFreedLargeBlockFaultsWhenTouched) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        HGLOBAL block = GlobalAlloc(GHND, 1 << 20);
+        auto* bytes = static_cast<volatile BYTE*>(GlobalLock(block));
+        GlobalUnlock(block);
+        GlobalFree(block);
+        bytes[0] = 1;
+      },
+      "");
+}
+
 TEST_F(GlobalMemoryTest, InvalidHandlesAreRefusedSafely) {
   HGLOBAL block = GlobalAlloc(GHND, 4);
   ASSERT_EQ(GlobalFree(block), 0);
