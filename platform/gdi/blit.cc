@@ -419,10 +419,15 @@ BOOL StretchBlt(HDC dest, INT x, INT y, INT width, INT height, HDC source, INT s
 
 COLORREF GetPixel(HDC dc, INT x, INT y) {
   ResolvedDc resolved;
-  if (!ResolveDc(dc, &resolved)) return CLR_INVALID;
+  if (!ResolveDc(dc, &resolved, Use::kReadSource)) return CLR_INVALID;
   int sx = x + resolved.origin_x, sy = y + resolved.origin_y;
   IntRect point{sx, sy, sx + 1, sy + 1};
   if (point.Intersect(resolved.area).IsEmpty()) return CLR_INVALID;
+  if (resolved.snapshot != nullptr) {
+    uint32_t pixel;
+    if (!resolved.snapshot->SampleRow(sy, &sx, 1, &pixel)) return CLR_INVALID;
+    return ColorRefFromPixel(pixel);
+  }
   NoteRead(resolved, point);
   return ColorRefFromPixel(resolved.surface->At(sx, sy));
 }

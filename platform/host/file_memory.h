@@ -32,7 +32,9 @@ class MemorySnapshot {
 
 // Owns `size` zeroed bytes in a memory file mapped into the process, for
 // blocks of kFileMemoryFrom bytes and more.  Its address stays put but
-// for Grow, and SnapshotOf never changes what it shows.
+// for Grow, and SnapshotOf never changes what it shows.  It is no part of
+// AddressSanitizer's heap: a use after it is gone faults (its pages are
+// unmapped), but only until a later mapping takes the same addresses.
 class FileMemory {
  public:
   FileMemory();

@@ -142,7 +142,7 @@ class DibSnapshotTest : public ::testing::Test {
 // Each format the layer reads row by row, either way up, drawn each way
 // the background draws a picture: the same pixels from the snapshot as
 // from a bitmap converted at once (its bits outside any large block),
-// and still a snapshot after every copy.
+// and still a snapshot after every copy and GetPixel.
 TEST_F(DibSnapshotTest, CopiesShowWhatAConvertedBitmapShows) {
   const Format formats[] = {
       {"1 bit", 1, BI_RGB, {}},
@@ -179,7 +179,18 @@ TEST_F(DibSnapshotTest, CopiesShowWhatAConvertedBitmapShows) {
         EXPECT_EQ(DrawnFrom(snapshot, use.width, use.height, use.draw),
                   DrawnFrom(converted, use.width, use.height, use.draw));
       }
-      EXPECT_TRUE(win16::testing::BitmapIsSnapshot(snapshot)) << "a copy converted it whole";
+      {
+        HDC a = CreateCompatibleDC(0), b = CreateCompatibleDC(0);
+        HGDIOBJ old_a = SelectObject(a, snapshot), old_b = SelectObject(b, converted);
+        for (POINT p : {POINT{0, 0}, POINT{kWidth - 1, kHeight - 1}, POINT{17, 3}, POINT{-1, 0}}) {
+          EXPECT_EQ(GetPixel(a, p.x, p.y), GetPixel(b, p.x, p.y)) << p.x << "," << p.y;
+        }
+        SelectObject(a, old_a);
+        SelectObject(b, old_b);
+        DeleteDC(a);
+        DeleteDC(b);
+      }
+      EXPECT_TRUE(win16::testing::BitmapIsSnapshot(snapshot)) << "a read converted it whole";
       EXPECT_EQ(PixelsOf(snapshot), PixelsOf(converted));
       EXPECT_FALSE(win16::testing::BitmapIsSnapshot(snapshot)) << "reading it whole converts it";
       DeleteObject(snapshot);
