@@ -18,7 +18,10 @@
 namespace win16::host {
 
 // The block's view of its file: shared (its writes reach the file) until
-// a snapshot holds the file, private (copy-on-write) after.
+// a snapshot holds the file, private (copy-on-write) after.  Without a
+// memory file to be had (descriptors run out) a block is plain anonymous
+// memory, private and without a file, which a snapshot first copies into
+// one.
 struct FileMemory::Mapping {
   std::shared_ptr<const UniqueFd> file;
   void* bytes = nullptr;
@@ -89,11 +92,12 @@ FileMemory::Mapping::~Mapping() {
 FileMemory::FileMemory(size_t size) {
   if (size == 0 || AllocationRefused()) return;
   UniqueFd fd = NewFile(size);
-  if (!fd) return;
-  void* bytes = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd.Get(), 0);
+  void* bytes = fd ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd.Get(), 0)
+                   : mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (bytes == MAP_FAILED) return;
   mapping_ = std::make_unique<Mapping>();
-  mapping_->file = std::make_shared<const UniqueFd>(std::move(fd));
+  if (fd) mapping_->file = std::make_shared<const UniqueFd>(std::move(fd));
+  mapping_->shared = mapping_->file != nullptr;
   mapping_->bytes = bytes;
   mapping_->size = size;
   // Written whole soon after, as a ZeroedMemory is.

@@ -6,6 +6,8 @@
 #include <win16/testing.h>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -273,6 +275,45 @@ TEST_F(DibSnapshotTest, OnlyUncompressedBitsInsideOneLargeBlockAreSnapshots) {
   GlobalFree(large);
   DeleteObject(compressed);
   DeleteObject(from_small);
+}
+
+// A process out of file descriptors still gets its large blocks (plain
+// memory, then) and bitmaps converted at once; once it has descriptors
+// again, a bitmap of such a block is a snapshot of a copy of it.
+TEST_F(DibSnapshotTest, WithoutDescriptorsToSpareBlocksAreMemoryAndBitmapsConverted) {
+  Dib dib = MakeDib({"8 bits", 8, BI_RGB, {}}, -kHeight);
+  HBITMAP converted = CreateFrom(dc_, dib.bytes.data(), dib.bits_offset);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  int lowest_free = dup(0);
+  ASSERT_GE(lowest_free, 0);
+  close(lowest_free);
+  rlimit none = saved;
+  none.rlim_cur = static_cast<rlim_t>(lowest_free);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+  HGLOBAL block = GlobalAlloc(GHND, kBlockSize);
+  auto* bytes = static_cast<uint8_t*>(GlobalLock(block));
+  HBITMAP without = 0;
+  if (bytes != nullptr) {
+    std::memcpy(bytes, dib.bytes.data(), dib.bytes.size());
+    without = CreateFrom(dc_, bytes, dib.bits_offset);
+  }
+  EXPECT_EQ(dup(0), -1) << "no descriptor was to be had";
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(bytes[kBlockSize - 1], 0);
+  EXPECT_FALSE(win16::testing::BitmapIsSnapshot(without));
+  HBITMAP with = CreateFrom(dc_, bytes, dib.bits_offset);
+  EXPECT_TRUE(win16::testing::BitmapIsSnapshot(with));
+  std::memset(bytes, 0, kBlockSize);
+  Picture expected = PixelsOf(converted);
+  EXPECT_EQ(PixelsOf(without), expected);
+  EXPECT_EQ(PixelsOf(with), expected);
+  GlobalUnlock(block);
+  GlobalFree(block);
+  DeleteObject(with);
+  DeleteObject(without);
+  DeleteObject(converted);
 }
 
 }  // namespace
