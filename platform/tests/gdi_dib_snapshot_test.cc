@@ -206,6 +206,7 @@ TEST_F(DibSnapshotTest, CopiesShowWhatAConvertedBitmapShows) {
 // still locked, freeing the block and filling a new one at once leave
 // it as it was made; the program's own view shows its writes, a second
 // bitmap of the block shows them too, and the block grows with them.
+// Drawing on the bitmap converts it whole first.
 TEST_F(DibSnapshotTest, KeepsThePixelsWhateverTheProgramDoesToTheBlockAfterwards) {
   Dib dib = MakeDib({"24 bits", 24, BI_RGB, {}}, kHeight);
   HBITMAP converted = CreateFrom(dc_, dib.bytes.data(), dib.bits_offset);
@@ -239,10 +240,21 @@ TEST_F(DibSnapshotTest, KeepsThePixelsWhateverTheProgramDoesToTheBlockAfterwards
   std::memset(GlobalLock(reused), 0x55, kBlockSize);
 
   EXPECT_EQ(DrawnFrom(bitmap, stretch.width, stretch.height, stretch.draw), stretched);
-  EXPECT_EQ(PixelsOf(bitmap), original);
+  // Drawing on it converts it first: the rest of its pixels stay.
+  HDC dc = CreateCompatibleDC(0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  EXPECT_TRUE(win16::testing::BitmapIsSnapshot(bitmap)) << "selecting it is no drawing";
+  SetPixel(dc, 1, 0, RGB(1, 2, 3));
+  EXPECT_FALSE(win16::testing::BitmapIsSnapshot(bitmap));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  Picture drawn = original;
+  drawn[1] = RGB(1, 2, 3);
+  EXPECT_EQ(PixelsOf(bitmap), drawn);
   EXPECT_EQ(PixelsOf(second), Picture(original.size(), RGB(255, 255, 255)));
   GlobalUnlock(reused);
   GlobalFree(reused);
+
   DeleteObject(second);
   DeleteObject(bitmap);
   DeleteObject(converted);
