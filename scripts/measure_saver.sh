@@ -31,7 +31,10 @@ runs=${RUNS:-3}
 load_limit=${LOAD:-1.5}
 wait_limit=${WAIT:-300}
 only=${ONLY:-}
-case $only in '' | start) ;; *) echo "ONLY=$only: only ONLY=start is known" >&2; exit 2 ;; esac
+case $only in
+  '' | start) ;;
+  *) echo "ONLY=$only: only ONLY=start is known" >&2; exit 2 ;;
+esac
 scripts/deps.sh --test libbenchmark-dev strace xtrace xscreensaver-data-extra || exit  # its message says what to do
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPELORIN_BENCHMARKS=ON -DPELORIN_TESTS=OFF >/dev/null
 cmake --build build/bench -j "$(nproc)" --target pelorin_scr saver_probe x11_floor >/dev/null

@@ -351,14 +351,14 @@ BOOL Stretch(HDC dest, int x, int y, int width, int height, HDC source, int sour
   IntRect read{low_x, low_y, high_x + 1, high_y + 1};
   NoteRead(from, read);
 
-  // Reading and writing the same pixels: sample from a copy of what is
-  // read (two views of them have coordinates of their own, so any overlap
-  // might be one).
   if (from.snapshot != nullptr) {
     bool read_all = SampleSnapshot(to, target, *from.snapshot, rows, columns);
     NoteDamage(to, target);
     return read_all ? TRUE : FALSE;
   }
+  // Reading and writing the same pixels: sample from a copy of what is
+  // read (two views of them have coordinates of their own, so any overlap
+  // might be one).
   const Surface* pixels = from.surface;
   std::unique_ptr<Surface> copy;
   if (from.surface->SharesPixelsWith(*to.surface) &&

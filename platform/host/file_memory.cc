@@ -93,7 +93,8 @@ FileMemory::FileMemory(size_t size) {
   if (size == 0 || AllocationRefused()) return;
   UniqueFd fd = NewFile(size);
   void* bytes = fd ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd.Get(), 0)
-                   : mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                   : mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1,
+                          0);
   if (bytes == MAP_FAILED) return;
   mapping_ = std::make_unique<Mapping>();
   if (fd) mapping_->file = std::make_shared<const UniqueFd>(std::move(fd));

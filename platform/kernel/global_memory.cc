@@ -107,7 +107,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL handle, DWORD size, UINT flags) {
     return handle;
   }
   if (block->locks > 0 && !(flags & GMEM_MOVEABLE)) return 0;
-  if (block->memory.large) {  // the file grows, its pages stay where they are
+  if (block->memory.large) {  // the file grows: no copy, though the mapping may move
     if (win16::kernel::AllocationFails(size) || !block->memory.large.Grow(size)) return 0;
     block->size = size;
     return handle;

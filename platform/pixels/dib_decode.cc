@@ -26,7 +26,9 @@ uint32_t Load32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
-uint32_t Load24(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16; }
+uint32_t Load24(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
+}
 
 uint32_t PixelOf(const RGBQUAD& q) {
   return uint32_t{q.rgbRed} << 16 | uint32_t{q.rgbGreen} << 8 | q.rgbBlue;
@@ -324,7 +326,8 @@ std::unique_ptr<DibRowReader> DibRowReader::Create(const BITMAPINFOHEADER& heade
   reader->width_ = static_cast<int>(header.biWidth);
   reader->height_ =
       static_cast<int>(reader->top_down_ ? -int64_t{header.biHeight} : header.biHeight);
-  reader->stride_ = static_cast<size_t>(DibPixelBytes(header) / static_cast<uint64_t>(reader->height_));
+  reader->stride_ =
+      static_cast<size_t>(DibPixelBytes(header) / static_cast<uint64_t>(reader->height_));
   return reader;
 }
 
@@ -333,7 +336,7 @@ DibRowReader::~DibRowReader() = default;
 void DibRowReader::ByteSpan(int low, int high, size_t* first, size_t* end) const {
   size_t bits = static_cast<size_t>(converter_->bit_count);
   *first = static_cast<size_t>(low) * bits / 8;
-  *end = (static_cast<size_t>(high) + 1) * bits / 8 + ((static_cast<size_t>(high) + 1) * bits % 8 != 0);
+  *end = ((static_cast<size_t>(high) + 1) * bits + 7) / 8;
 }
 
 void DibRowReader::Convert(const uint8_t* row, uint32_t* out) const {

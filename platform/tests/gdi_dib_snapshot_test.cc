@@ -99,9 +99,13 @@ struct Use {
 
 const Use kUses[] = {
     {"centred on a smaller bitmap", 20, 15,
-     [](HDC d, HDC s) { BitBlt(d, (20 - kWidth) / 2, (15 - kHeight) / 2, kWidth, kHeight, s, 0, 0, SRCCOPY); }},
+     [](HDC d, HDC s) {
+       BitBlt(d, (20 - kWidth) / 2, (15 - kHeight) / 2, kWidth, kHeight, s, 0, 0, SRCCOPY);
+     }},
     {"centred on a larger bitmap", 100, 60,
-     [](HDC d, HDC s) { BitBlt(d, (100 - kWidth) / 2, (60 - kHeight) / 2, kWidth, kHeight, s, 0, 0, SRCCOPY); }},
+     [](HDC d, HDC s) {
+       BitBlt(d, (100 - kWidth) / 2, (60 - kHeight) / 2, kWidth, kHeight, s, 0, 0, SRCCOPY);
+     }},
     {"a part copied", 30, 30, [](HDC d, HDC s) { BitBlt(d, 2, 3, 13, 9, s, 11, 5, SRCCOPY); }},
     {"stretched down", 15, 9,
      [](HDC d, HDC s) { StretchBlt(d, 0, 0, 15, 9, s, 0, 0, kWidth, kHeight, SRCCOPY); }},
