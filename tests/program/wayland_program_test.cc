@@ -126,6 +126,11 @@ class WaylandProgramTest : public ::testing::Test {
     return count;
   }
   std::string Errors() const { return sway_->dir().Read("errors"); }
+  // A typed directory as the setup stores it: in lower case.
+  static std::string AsStored(std::string path) {
+    for (char& c : path) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return path;
+  }
 
   static int WaitForExitOf(pid_t pid, double seconds) {
     for (double end = testsupport::MonotonicSeconds() + seconds;
@@ -418,13 +423,51 @@ TEST_F(WaylandProgramTest, AKeyHeldDownRepeats) {
   sway_->vnc().Tap(kReturn);
   ASSERT_EQ(WaitForExit(5), 0) << Errors();
   std::string ini = dir.Read("windows/control.ini");
-  std::string held = dir / "held/";
-  for (char& c : held) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  std::string held = AsStored(dir / "held/");
   size_t at = ini.find("QuoteDirectory=" + held);
   ASSERT_NE(at, std::string::npos) << ini;
   size_t count = ini.find('\r', at) - (at + 15 + held.size());
   EXPECT_GE(count, 5u) << "held 1.3 s: repeats after the 600 ms delay, 25 a second";
   EXPECT_LE(count, 40u);
+}
+
+// With a keymap of dead keys and a compose key (us intl, compose on the
+// right Alt), a dead acute and e, and Multi_key o e, type "é" and "œ"
+// through xkb's compose table (the test's own, so that the machine's
+// locale files do not matter); the typed directory reaches control.ini as
+// UTF-8, as typed text does on X11.
+TEST_F(WaylandProgramTest, DeadKeysAndComposeSequencesTypeTheirCharacters) {
+  constexpr uint32_t kDeadAcute = 0xFE51, kMultiKey = 0xFF20, kKeyE = 0x65, kKeyO = 0x6F;
+  const testsupport::UnprivilegedArea& dir = sway_->dir();
+  std::string why;
+  ASSERT_TRUE(sway_->UseKeyboard("us-intl", "compose:ralt", &why)) << why;
+  std::string compose = dir.Write("compose", "<dead_acute> <e> : \"\xC3\xA9\" eacute\n"
+                                             "<Multi_key> <o> <e> : \"\xC5\x93\" oe\n");
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> keys;
+    const char* typed;  // UTF-8
+  };
+  const Case cases[] = {
+      {"dead acute, e", {kDeadAcute, kKeyE}, "\xC3\xA9"},
+      {"Multi_key, o, e", {kMultiKey, kKeyO, kKeyE}, "\xC5\x93"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.MakeDir(std::string("typed/") + c.typed);
+    Start("/c", {"XCOMPOSEFILE=" + compose});
+    ASSERT_NE(WaitForWindow("Pelorin Setup"), "");
+    usleep(300000);
+    PressAlt(kKeyD);
+    Type(dir / "typed/");
+    for (uint32_t key : c.keys) sway_->vnc().Tap(key);
+    usleep(100000);
+    sway_->vnc().Tap(kReturn);
+    ASSERT_EQ(WaitForExit(5), 0) << Errors();
+    std::string ini = dir.Read("windows/control.ini");
+    std::string stored = "\r\nQuoteDirectory=" + AsStored(dir / "typed/") + c.typed + "\r\n";
+    EXPECT_NE(ini.find(stored), std::string::npos) << ini;
+  }
 }
 
 // A message box is modal over its owner: floating above it, and a click on
