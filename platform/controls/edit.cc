@@ -20,6 +20,7 @@
 #include "controls/controls.h"
 #include "controls/look.h"
 #include "host/ansi_code_page.h"
+#include "user/text_entry.h"
 
 namespace win16::controls {
 namespace {
@@ -489,6 +490,8 @@ void Paint(HWND window, EditState& state) {
       RECT caret{static_cast<INT>(shown_x), static_cast<INT>(y), static_cast<INT>(shown_x + 1),
                  static_cast<INT>(y + metrics.tmHeight)};
       FillSys(dc, caret, COLOR_WINDOWTEXT);
+      // The caret moves only with a repaint: an input method follows it.
+      user::SetTextEntry(window, (StyleOf(window) & ES_READONLY) != 0 ? nullptr : &caret);
     }
     SelectClipRgn(dc, 0);
   }
@@ -609,6 +612,7 @@ LRESULT CALLBACK EditWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       return 0;
     case WM_KILLFOCUS:
       state->focused_ = false;
+      user::SetTextEntry(window, nullptr);
       Repaint(window);
       Notify(window, EN_KILLFOCUS);
       return 0;

@@ -117,6 +117,10 @@ class TopLevel {
   // True when a window manager draws the frame (and so has the window's
   // menu); false where the pixels' own frame is what is seen.
   virtual bool FramedByManager() const { return false; }
+  // The window's keyboard focus takes typed text, its caret at `caret`
+  // (window coordinates), or (nullopt) it takes none.  A display with an
+  // input method tells it where text goes; the others need not know.
+  virtual void SetTextEntry(const std::optional<pixels::IntRect>& /*caret*/) {}
   // Called when the user starts dragging the caption: true when the
   // display moves the window with the pointer itself (a Wayland compositor
   // does; its clients cannot place windows), false when USER moves it.

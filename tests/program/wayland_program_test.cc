@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,7 +24,7 @@ constexpr uint32_t kBackground = 0x000080, kYellow = 0xFFFF00;
 constexpr int kStillRunning = 1000;
 // X keysyms.
 constexpr uint32_t kKeyA = 0x61, kKeyB = 0x62, kKeyD = 0x64, kKeyT = 0x74;
-constexpr uint32_t kEscape = 0xFF1B, kReturn = 0xFF0D, kAlt = 0xFFE9;
+constexpr uint32_t kEscape = 0xFF1B, kReturn = 0xFF0D, kAlt = 0xFFE9, kShift = 0xFFE1, kTab = 0xFF09;
 
 class WaylandProgramTest : public ::testing::Test {
  protected:
@@ -126,6 +128,29 @@ class WaylandProgramTest : public ::testing::Test {
     return count;
   }
   std::string Errors() const { return sway_->dir().Read("errors"); }
+  // Waits up to 5 s for the line `line` in the desktop user's file `name`.
+  bool WaitForLine(const std::string& name, const std::string& line) {
+    for (double end = testsupport::MonotonicSeconds() + 5; testsupport::MonotonicSeconds() < end;
+         usleep(50000)) {
+      if (("\n" + sway_->dir().Read(name)).find("\n" + line + "\n") != std::string::npos) return true;
+    }
+    return false;
+  }
+  // The caret rectangles (x, y, width, height) the program sent its text
+  // input, as its protocol trace (WAYLAND_DEBUG=client) shows them.
+  std::vector<std::array<int, 4>> CaretRectangles() const {
+    std::vector<std::array<int, 4>> rectangles;
+    std::string trace = Errors();
+    const std::string request = ".set_cursor_rectangle(";
+    for (size_t at = trace.find(request); at != std::string::npos;
+         at = trace.find(request, at + 1)) {
+      std::array<int, 4> r{};
+      if (std::sscanf(trace.c_str() + at + request.size(), "%d, %d, %d, %d", &r[0], &r[1], &r[2],
+                      &r[3]) == 4)
+        rectangles.push_back(r);
+    }
+    return rectangles;
+  }
   // A typed directory as the setup stores it: in lower case.
   static std::string AsStored(std::string path) {
     for (char& c : path) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
@@ -468,6 +493,54 @@ TEST_F(WaylandProgramTest, DeadKeysAndComposeSequencesTypeTheirCharacters) {
     std::string stored = "\r\nQuoteDirectory=" + AsStored(dir / "typed/") + c.typed + "\r\n";
     EXPECT_NE(ini.find(stored), std::string::npos) << ini;
   }
+}
+
+// An input method (text-input-v3, relayed by the compositor to the
+// tests' own on input-method-v2) is active while the directory's edit
+// control has the focus, and only then; what it commits is typed into the
+// field and, after OK, stored in control.ini as UTF-8.
+TEST_F(WaylandProgramTest, AnInputMethodTypesIntoTheFocusedEditControl) {
+  const testsupport::UnprivilegedArea& dir = sway_->dir();
+  const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
+  dir.MakeDir("typed/" + japanese);
+  std::string method = dir.CopyIn(INPUT_METHOD, "bin/input_method");
+  pid_t input_method = sway_->Spawn({method, japanese}, {}, dir / "method.log");
+  ASSERT_TRUE(WaitForLine("method.log", "ready")) << dir.Read("method.log");
+  // The protocol trace shows where the program says its caret is.
+  Start("/c", {"WAYLAND_DEBUG=client"});
+  std::string tree = WaitForWindow("Pelorin Setup");
+  int x = 0, y = 0;
+  ASSERT_TRUE(SurfaceOrigin(tree, "Pelorin Setup", &x, &y));
+  usleep(300000);
+  PressAlt(kKeyD);
+  ASSERT_TRUE(WaitForLine("method.log", "activate")) << dir.Read("method.log");
+  EXPECT_TRUE(WaitForLine("method.log", "content_type 0 0")) << "no hint, normal text";
+  Type(dir / "typed/");
+  kill(input_method, SIGUSR1);
+  ASSERT_TRUE(WaitForLine("method.log", "committed")) << dir.Read("method.log");
+  usleep(300000);
+  ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_));
+  sway_->KeepScreenshot("HEADLESS-1", "wayland-input-method");
+  // The input method was told each place of the caret as it moved: the
+  // last is the one-pixel line drawn after the committed text.
+  std::vector<std::array<int, 4>> carets = CaretRectangles();
+  ASSERT_GE(carets.size(), 2u) << "the caret moved with the typing";
+  const std::array<int, 4>& last = carets.back();
+  EXPECT_EQ(last[2], 1);
+  EXPECT_GT(last[0], carets.front()[0]);
+  EXPECT_EQ(first_.At(x + last[0], y + last[1] + last[3] / 2), 0x000000u) << "the caret is there";
+  EXPECT_EQ(first_.At(x + last[0] + 2, y + last[1] + last[3] / 2), 0xFFFFFFu) << "after the text";
+  // To the speed's scroll bar: the field is left, and the input method
+  // with it.
+  sway_->vnc().Key(kShift, true);
+  sway_->vnc().Tap(kTab);
+  sway_->vnc().Key(kShift, false);
+  EXPECT_TRUE(WaitForLine("method.log", "deactivate")) << dir.Read("method.log");
+  sway_->vnc().Tap(kReturn);
+  ASSERT_EQ(WaitForExit(5), 0) << Errors();
+  std::string ini = dir.Read("windows/control.ini");
+  std::string stored = "\r\nQuoteDirectory=" + AsStored(dir / "typed/") + japanese + "\r\n";
+  EXPECT_NE(ini.find(stored), std::string::npos) << ini;
 }
 
 // A message box is modal over its owner: floating above it, and a click on

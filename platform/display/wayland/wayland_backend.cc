@@ -16,6 +16,7 @@
 #include "display/wayland/wayland_connection.h"
 #include "display/wayland/wayland_keyboard.h"
 #include "display/wayland/wayland_rendezvous.h"
+#include "display/wayland/wayland_text_input.h"
 #include "display/wayland/wayland_top_level.h"
 #include "host/ansi_code_page.h"
 #include "xdg-activation-v1-client-protocol.h"
@@ -36,13 +37,16 @@ class WaylandBackend final : public Backend {
       : connection_(std::move(connection)), name_(std::move(name)) {
     session_.connection = connection_.get();
     static const wl_seat_listener kSeatListener = {Capabilities, SeatName};
-    if (connection_->BindSeat(&kSeatListener, this) != nullptr) {
+    if (wl_seat* seat = connection_->BindSeat(&kSeatListener, this)) {
+      text_input_ = std::make_unique<wayland::TextInput>(&session_, connection_->text_input(), seat);
+      session_.text_input = text_input_.get();
       connection_->Roundtrip();  // the capabilities, then the keymap
       connection_->Roundtrip();
     }
   }
   ~WaylandBackend() override {
     for (auto& [id, window] : session_.windows) window->Orphan();
+    session_.text_input = nullptr;
     if (cursor_surface_ != nullptr) wl_surface_destroy(cursor_surface_);
     if (cursor_theme_ != nullptr) wl_cursor_theme_destroy(cursor_theme_);
   }
@@ -148,6 +152,7 @@ class WaylandBackend final : public Backend {
   std::string name_;
   Session session_;
   wayland::Keyboard keyboard_;
+  std::unique_ptr<wayland::TextInput> text_input_;
   wayland::Rendezvous rendezvous_;
   MonotonicClock clock_;
   wl_pointer* pointer_ = nullptr;

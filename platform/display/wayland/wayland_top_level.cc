@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "display/wayland/wayland_screen_copy.h"
+#include "display/wayland/wayland_text_input.h"
 #include "host/ansi_code_page.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
@@ -221,6 +222,19 @@ bool WaylandTopLevel::MoveByPointer() {
   return true;
 }
 
+void WaylandTopLevel::SetTextEntry(const std::optional<pixels::IntRect>& caret) {
+  if (session_ == nullptr || session_->text_input == nullptr || views_.empty()) return;
+  const View& view = *views_.front();
+  std::optional<pixels::IntRect> in_surface;
+  if (caret) {
+    // Surface coordinates: the part shown, in logical units.
+    pixels::IntRect at = caret->Offset(-shown_.left, -shown_.top);
+    in_surface = pixels::IntRect{at.left / view.scale, at.top / view.scale,
+                                 at.right / view.scale, at.bottom / view.scale};
+  }
+  session_->text_input->Want(view.surface, in_surface);
+}
+
 std::unique_ptr<View> WaylandTopLevel::NewView(const Output* output, bool main) {
   auto view = std::make_unique<View>();
   view->top = this;
@@ -376,6 +390,9 @@ void WaylandTopLevel::SetFixedSize() {
 
 void WaylandTopLevel::Unmap() {
   for (auto& view : views_) {
+    if (session_ != nullptr && session_->text_input != nullptr) {
+      session_->text_input->Forget(view->surface);
+    }
     if (session_ != nullptr) session_->views.erase(view->surface);
     if (view->frame != nullptr) wl_callback_destroy(view->frame);
     if (view->decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(view->decoration);

@@ -1,0 +1,98 @@
+#include "display/wayland/wayland_text_input.h"
+
+#include "display/wayland/wayland_top_level.h"
+#include "text-input-unstable-v3-client-protocol.h"
+
+namespace win16::display::wayland {
+namespace {
+
+TextInput* Of(void* data) { return static_cast<TextInput*>(data); }
+
+const zwp_text_input_v3_listener kListener = {
+    [](void* data, zwp_text_input_v3*, wl_surface* surface) { Of(data)->Enter(surface); },
+    [](void* data, zwp_text_input_v3*, wl_surface*) { Of(data)->Leave(); },
+    // The pre-edit is not shown, and no surrounding text is sent, so none
+    // can be asked to go.
+    [](void*, zwp_text_input_v3*, const char*, int32_t, int32_t) {},
+    [](void* data, zwp_text_input_v3*, const char* text) { Of(data)->CommitString(text); },
+    [](void*, zwp_text_input_v3*, uint32_t, uint32_t) {},
+    [](void* data, zwp_text_input_v3*, uint32_t) { Of(data)->Done(); }};
+
+}  // namespace
+
+TextInput::TextInput(Session* session, zwp_text_input_manager_v3* manager, wl_seat* seat)
+    : session_(session) {
+  if (manager == nullptr || seat == nullptr) return;
+  input_ = zwp_text_input_manager_v3_get_text_input(manager, seat);
+  zwp_text_input_v3_add_listener(input_, &kListener, this);
+}
+
+TextInput::~TextInput() {
+  if (input_ != nullptr) zwp_text_input_v3_destroy(input_);
+}
+
+void TextInput::Want(wl_surface* surface, const std::optional<pixels::IntRect>& caret) {
+  if (caret) {
+    wanted_ = surface;
+    caret_ = *caret;
+  } else if (wanted_ == surface) {
+    wanted_ = nullptr;
+  }
+  Update();
+}
+
+void TextInput::Forget(wl_surface* surface) {
+  if (focus_ == surface) focus_ = nullptr;
+  if (wanted_ == surface) wanted_ = nullptr;
+  Update();
+}
+
+void TextInput::Enter(wl_surface* surface) {
+  focus_ = surface;
+  // A new focus starts disabled: what it is to take is sent again.
+  enabled_ = false;
+  Update();
+}
+
+void TextInput::Leave() {
+  focus_ = nullptr;
+  enabled_ = false;
+  committed_.clear();
+}
+
+void TextInput::CommitString(const char* text) { committed_ = text != nullptr ? text : ""; }
+
+void TextInput::Done() {
+  std::string text;
+  text.swap(committed_);
+  auto view = session_->views.find(focus_);
+  if (text.empty() || view == session_->views.end()) return;
+  Event typed;
+  typed.type = Event::Type::kCharacters;
+  typed.window_id = view->second->top->Id();
+  typed.text = std::move(text);
+  session_->events.push_back(typed);
+}
+
+void TextInput::Update() {
+  if (input_ == nullptr) return;
+  bool wanted = focus_ != nullptr && focus_ == wanted_;
+  if (wanted && (!enabled_ || caret_ != sent_caret_)) {
+    if (!enabled_) {
+      zwp_text_input_v3_enable(input_);
+      zwp_text_input_v3_set_content_type(input_, ZWP_TEXT_INPUT_V3_CONTENT_HINT_NONE,
+                                         ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_NORMAL);
+    }
+    zwp_text_input_v3_set_cursor_rectangle(input_, caret_.left, caret_.top, caret_.Width(),
+                                           caret_.Height());
+    zwp_text_input_v3_commit(input_);
+    enabled_ = true;
+    sent_caret_ = caret_;
+  } else if (!wanted && enabled_) {
+    zwp_text_input_v3_disable(input_);
+    zwp_text_input_v3_commit(input_);
+    enabled_ = false;
+  }
+}
+
+}  // namespace win16::display::wayland
