@@ -93,6 +93,23 @@ class WaylandProgramTest : public ::testing::Test {
     *y = field(rect, "y") + field(window, "y");
     return true;
   }
+  // Waits up to 3 s until sway's node of the window titled `title` is
+  // focused (or not) and urgent (or not) as asked.
+  bool WaitForFlags(const std::string& title, bool focused, bool urgent) {
+    for (double end = testsupport::MonotonicSeconds() + 3; testsupport::MonotonicSeconds() < end;
+         usleep(100000)) {
+      std::string tree = sway_->Output({"swaymsg", "-t", "get_tree", "-r"});
+      size_t name = tree.find("\"name\": \"" + title + "\"");
+      if (name == std::string::npos) continue;
+      // The node's own fields come before its name (its children after).
+      auto flag = [&](const char* key) {
+        size_t at = tree.rfind(std::string("\"") + key + "\": ", name);
+        return at != std::string::npos && tree.compare(at + std::strlen(key) + 4, 4, "true") == 0;
+      };
+      if (flag("focused") == focused && flag("urgent") == urgent) return true;
+    }
+    return false;
+  }
   // Waits up to 5 s until no window is titled `title`; false when one still is.
   bool WaitUntilGone(const std::string& title) {
     for (double end = testsupport::MonotonicSeconds() + 5; testsupport::MonotonicSeconds() < end;
@@ -326,6 +343,62 @@ TEST_F(WaylandProgramTest, TheSetupDialogIsAWindowThatASecondCopyFinds) {
   sway_->vnc().Click(x + kCancelX, y + kCancelY);
   EXPECT_EQ(WaitForExit(5), 0) << "Cancel ends the setup mode";
   EXPECT_EQ(Listed(), 0u) << "an ending program takes its files away";
+}
+
+// A second /c asks the compositor to bring the first's dialog forward
+// (xdg-activation) after another program's window took the focus; the
+// compositor's user decides what that does: sway's default
+// (focus_on_window_activation urgent) marks the dialog urgent and leaves
+// the focus where it is, "focus" gives the dialog the focus.  A copy
+// started by a launcher hands on the launcher's token
+// (XDG_ACTIVATION_TOKEN) in place of its own: a valid one activates, one
+// the compositor never made does not.
+TEST_F(WaylandProgramTest, ASecondCopyAsksForTheFirstsDialog) {
+  const testsupport::UnprivilegedArea& dir = sway_->dir();
+  std::string window = dir.CopyIn(WINDOW_CLIENT, "bin/window_client");
+  enum class Token { kOwn, kLaunchers, kBogus };
+  struct Case {
+    const char* name;
+    const char* setting;
+    Token token;
+    bool focused, urgent;
+  };
+  const Case cases[] = {
+      {"urgent", "urgent", Token::kOwn, false, true},
+      {"focus", "focus", Token::kOwn, true, false},
+      {"focus, a launcher's token", "focus", Token::kLaunchers, true, false},
+      {"focus, a token the compositor never made", "focus", Token::kBogus, false, false},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sway_->Output({"swaymsg", "focus_on_window_activation", c.setting});
+    pid_t first = Start("/c");
+    ASSERT_NE(WaitForWindow("Pelorin Setup"), "");
+    std::string log = "window-" + std::to_string(++run) + ".log";
+    pid_t other = sway_->Spawn({window, "Another Window"}, {}, dir / log);
+    ASSERT_TRUE(WaitForLine(log, "shown")) << dir.Read(log);
+    ASSERT_TRUE(WaitForFlags("Another Window", true, false)) << "the other window has the focus";
+    ASSERT_TRUE(WaitForFlags("Pelorin Setup", false, false));
+    std::vector<std::string> launched;
+    if (c.token == Token::kLaunchers) {
+      std::string said = dir.Read(log);
+      size_t at = said.find("token ");
+      ASSERT_NE(at, std::string::npos) << said;
+      launched.push_back("XDG_ACTIVATION_TOKEN=" + said.substr(at + 6, said.find('\n', at) - at - 6));
+    } else if (c.token == Token::kBogus) {
+      launched.push_back("XDG_ACTIVATION_TOKEN=not-a-token");
+    }
+    Start("/c", launched);
+    EXPECT_EQ(WaitForExit(5), 0) << Errors();
+    EXPECT_TRUE(WaitForFlags("Pelorin Setup", c.focused, c.urgent))
+        << sway_->Output({"swaymsg", "-t", "get_tree", "-r"});
+    kill(other, SIGTERM);
+    EXPECT_EQ(WaitForExitOf(other, 2), -SIGTERM);
+    kill(first, SIGTERM);
+    EXPECT_EQ(WaitForExitOf(first, 2), 0);
+    ASSERT_TRUE(WaitUntilGone("Pelorin Setup"));
+  }
 }
 
 // A compositor that goes away ends the saver with a line and status 69.

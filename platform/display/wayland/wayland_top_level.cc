@@ -196,22 +196,30 @@ void WaylandTopLevel::ReadScreenUnder() {
   }
 }
 
+std::string Session::ActivationToken(wl_surface* surface, const std::string& app_id) {
+  xdg_activation_v1* activation = connection->activation();
+  if (activation == nullptr || connection->dead()) return "";
+  std::string token;
+  xdg_activation_token_v1* request = xdg_activation_v1_get_activation_token(activation);
+  xdg_activation_token_v1_add_listener(request, &kTokenListener, &token);
+  if (input_serial != 0 && connection->seat() != nullptr) {
+    xdg_activation_token_v1_set_serial(request, input_serial, connection->seat());
+  }
+  if (surface != nullptr) xdg_activation_token_v1_set_surface(request, surface);
+  if (!app_id.empty()) xdg_activation_token_v1_set_app_id(request, app_id.c_str());
+  xdg_activation_token_v1_commit(request);
+  connection->Roundtrip();
+  xdg_activation_token_v1_destroy(request);
+  return token;
+}
+
 void WaylandTopLevel::Raise() {
   xdg_activation_v1* activation = session_ != nullptr ? session_->connection->activation() : nullptr;
   wl_surface* own = surface();
   if (activation == nullptr || own == nullptr || kind_ == TopLevelKind::kFullScreen) return;
   // A client asks for its own activation with a token it got for its own
   // surface and its last input; the compositor decides.
-  std::string token;
-  xdg_activation_token_v1* request = xdg_activation_v1_get_activation_token(activation);
-  xdg_activation_token_v1_add_listener(request, &kTokenListener, &token);
-  if (session_->input_serial != 0 && session_->connection->seat() != nullptr) {
-    xdg_activation_token_v1_set_serial(request, session_->input_serial, session_->connection->seat());
-  }
-  xdg_activation_token_v1_set_surface(request, own);
-  xdg_activation_token_v1_commit(request);
-  session_->connection->Roundtrip();
-  xdg_activation_token_v1_destroy(request);
+  std::string token = session_->ActivationToken(own, host::Utf8FromAnsi(app_id_));
   if (!token.empty()) xdg_activation_v1_activate(activation, token.c_str(), own);
 }
 

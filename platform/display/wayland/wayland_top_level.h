@@ -83,6 +83,11 @@ struct Session {
   // The frozen desktop of `output`, read now if it was not yet; null when
   // it cannot be read (the line saying so is written once).
   const pixels::Surface* Frozen(const Output& output);
+  // A new xdg-activation token, asked for with the seat and the serial of
+  // the last input where there was one, and with `surface` and `app_id`
+  // where given (none for another program's window); "" when the
+  // compositor offers no activation or gives no token.  A round trip.
+  std::string ActivationToken(wl_surface* surface, const std::string& app_id);
 };
 
 class WaylandTopLevel final : public TopLevel {
