@@ -349,7 +349,8 @@ TEST_F(WaylandProgramTest, TheSetupDialogIsAWindowThatASecondCopyFinds) {
 // (xdg-activation) after another program's window took the focus; the
 // compositor's user decides what that does: sway's default
 // (focus_on_window_activation urgent) marks the dialog urgent and leaves
-// the focus where it is, "focus" gives the dialog the focus.  A copy
+// the focus where it is, "focus" (and "smart", on a workspace that is
+// shown) gives the dialog the focus.  A copy
 // started by a launcher hands on the launcher's token
 // (XDG_ACTIVATION_TOKEN) in place of its own: a valid one activates, one
 // the compositor never made does not.
@@ -366,6 +367,7 @@ TEST_F(WaylandProgramTest, ASecondCopyAsksForTheFirstsDialog) {
   const Case cases[] = {
       {"urgent", "urgent", Token::kOwn, false, true},
       {"focus", "focus", Token::kOwn, true, false},
+      {"smart: the dialog's workspace is shown", "smart", Token::kOwn, true, false},
       {"focus, a launcher's token", "focus", Token::kLaunchers, true, false},
       {"focus, a token the compositor never made", "focus", Token::kBogus, false, false},
   };
