@@ -534,8 +534,9 @@ TEST_F(WaylandProgramTest, AKeyHeldDownRepeats) {
 // With a keymap of dead keys and a compose key (us intl, compose on the
 // right Alt), a dead acute and e, and Multi_key o e, type "é" and "œ"
 // through xkb's compose table (the test's own, so that the machine's
-// locale files do not matter); the typed directory reaches control.ini as
-// UTF-8, as typed text does on X11.
+// locale files do not matter); the typed directory reaches control.ini in
+// the layer's character set (UTF-8, or Windows-1252 in that mode), as
+// typed text does on X11.
 TEST_F(WaylandProgramTest, DeadKeysAndComposeSequencesTypeTheirCharacters) {
   constexpr uint32_t kDeadAcute = 0xFE51, kMultiKey = 0xFF20, kKeyE = 0x65, kKeyO = 0x6F;
   const testsupport::UnprivilegedArea& dir = sway_->dir();
@@ -546,26 +547,34 @@ TEST_F(WaylandProgramTest, DeadKeysAndComposeSequencesTypeTheirCharacters) {
   struct Case {
     const char* name;
     std::vector<uint32_t> keys;
-    const char* typed;  // UTF-8
+    const char* code_page;
+    // What is typed, in the layer's character set (host names are its
+    // bytes too).
+    const char* stored;
+    const char* snapshot;
   };
   const Case cases[] = {
-      {"dead acute, e", {kDeadAcute, kKeyE}, "\xC3\xA9"},
-      {"Multi_key, o, e", {kMultiKey, kKeyO, kKeyE}, "\xC5\x93"},
+      {"dead acute, e", {kDeadAcute, kKeyE}, "65001", "\xC3\xA9", "dead-key"},
+      {"Multi_key, o, e", {kMultiKey, kKeyO, kKeyE}, "65001", "\xC5\x93", "compose"},
+      {"dead acute, e, in Windows-1252", {kDeadAcute, kKeyE}, "1252", "\xE9", "dead-key-1252"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dir.MakeDir(std::string("typed/") + c.typed);
-    Start("/c", {"XCOMPOSEFILE=" + compose});
+    dir.MakeDir(std::string("typed/") + c.stored);
+    Start("/c", {"XCOMPOSEFILE=" + compose, std::string("WIN16_CODEPAGE=") + c.code_page});
     ASSERT_NE(WaitForWindow("Pelorin Setup"), "");
     usleep(300000);
     PressAlt(kKeyD);
     Type(dir / "typed/");
     for (uint32_t key : c.keys) sway_->vnc().Tap(key);
-    usleep(100000);
+    usleep(200000);
+    if (sway_->Screenshot("HEADLESS-1", &first_)) {
+      sway_->KeepScreenshot("HEADLESS-1", std::string("wayland-typed-") + c.snapshot);
+    }
     sway_->vnc().Tap(kReturn);
     ASSERT_EQ(WaitForExit(5), 0) << Errors();
     std::string ini = dir.Read("windows/control.ini");
-    std::string stored = "\r\nQuoteDirectory=" + AsStored(dir / "typed/") + c.typed + "\r\n";
+    std::string stored = "\r\nQuoteDirectory=" + AsStored(dir / "typed/") + c.stored + "\r\n";
     EXPECT_NE(ini.find(stored), std::string::npos) << ini;
   }
 }
