@@ -393,6 +393,8 @@ TEST_F(WaylandProgramTest, ASecondCopyAsksForTheFirstsDialog) {
     }
     Start("/c", launched);
     EXPECT_EQ(WaitForExit(5), 0) << Errors();
+    // Where nothing is to change, the time a change would take first.
+    if (!c.focused && !c.urgent) usleep(1000000);
     EXPECT_TRUE(WaitForFlags("Pelorin Setup", c.focused, c.urgent))
         << sway_->Output({"swaymsg", "-t", "get_tree", "-r"});
     kill(other, SIGTERM);
