@@ -2,8 +2,11 @@
 // says on standard output when the compositor activates it for a text
 // input ("activate"), with the text's content type ("content_type HINT
 // PURPOSE"), and when it is deactivated ("deactivate"); each SIGUSR1
-// makes it commit its argument to the active text input ("committed").
-// "ready" comes once it is the seat's input method.
+// makes it commit TEXT to the active text input ("committed"), each
+// SIGUSR2 set PREEDIT as the text it is composing ("composing").  "ready"
+// comes once it is the seat's input method.
+//
+//   input_method_client TEXT [PREEDIT]
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -67,8 +70,8 @@ const zwp_input_method_v2_listener kMethod = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s TEXT\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s TEXT [PREEDIT]\n", argv[0]);
     return 2;
   }
   setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -91,11 +94,12 @@ int main(int argc, char** argv) {
   if (state.gone) return 1;
   std::printf("ready\n");
 
-  sigset_t usr1;
-  sigemptyset(&usr1);
-  sigaddset(&usr1, SIGUSR1);
-  sigprocmask(SIG_BLOCK, &usr1, nullptr);
-  int signals = signalfd(-1, &usr1, SFD_CLOEXEC);
+  sigset_t asked;
+  sigemptyset(&asked);
+  sigaddset(&asked, SIGUSR1);
+  sigaddset(&asked, SIGUSR2);
+  sigprocmask(SIG_BLOCK, &asked, nullptr);
+  int signals = signalfd(-1, &asked, SFD_CLOEXEC);
   while (!state.gone) {
     wl_display_flush(display);
     pollfd sources[] = {{wl_display_get_fd(display), POLLIN, 0}, {signals, POLLIN, 0}};
@@ -108,9 +112,15 @@ int main(int argc, char** argv) {
         std::printf("inactive: nothing committed\n");
         continue;
       }
-      zwp_input_method_v2_commit_string(state.method, argv[1]);
+      if (info.ssi_signo == SIGUSR1) {
+        zwp_input_method_v2_commit_string(state.method, argv[1]);
+      } else {
+        const char* preedit = argc > 2 ? argv[2] : "";
+        auto end = static_cast<int32_t>(std::strlen(preedit));
+        zwp_input_method_v2_set_preedit_string(state.method, preedit, end, end);
+      }
       zwp_input_method_v2_commit(state.method, state.done);
-      std::printf("committed\n");
+      std::printf(info.ssi_signo == SIGUSR1 ? "committed\n" : "composing\n");
     }
   }
   return 0;

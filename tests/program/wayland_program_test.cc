@@ -583,14 +583,16 @@ TEST_F(WaylandProgramTest, DeadKeysAndComposeSequencesTypeTheirCharacters) {
 
 // An input method (text-input-v3, relayed by the compositor to the
 // tests' own on input-method-v2) is active while the directory's edit
-// control has the focus, and only then; what it commits is typed into the
-// field and, after OK, stored in control.ini as UTF-8.
+// control has the focus, and only then; what it composes shows at the
+// caret, and what it commits is typed into the field and, after OK,
+// stored in control.ini as UTF-8 (the composed text is not).
 TEST_F(WaylandProgramTest, AnInputMethodTypesIntoTheFocusedEditControl) {
   const testsupport::UnprivilegedArea& dir = sway_->dir();
   const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
   dir.MakeDir("typed/" + japanese);
   std::string method = dir.CopyIn(INPUT_METHOD, "bin/input_method");
-  pid_t input_method = sway_->Spawn({method, japanese}, {}, dir / "method.log");
+  const std::string composing = "\xE3\x81\xAB\xE3\x81\xBB\xE3\x82\x93";  // にほん
+  pid_t input_method = sway_->Spawn({method, japanese, composing}, {}, dir / "method.log");
   ASSERT_TRUE(WaitForLine("method.log", "ready")) << dir.Read("method.log");
   // The protocol trace shows where the program says its caret is.
   Start("/c", {"WAYLAND_DEBUG=client"});
@@ -602,18 +604,36 @@ TEST_F(WaylandProgramTest, AnInputMethodTypesIntoTheFocusedEditControl) {
   ASSERT_TRUE(WaitForLine("method.log", "activate")) << dir.Read("method.log");
   EXPECT_TRUE(WaitForLine("method.log", "content_type 0 0")) << "no hint, normal text";
   Type(dir / "typed/");
+  usleep(200000);
+  std::vector<std::array<int, 4>> typed = CaretRectangles();
+  ASSERT_GE(typed.size(), 2u) << "the input method was told where the caret went";
+  // What the input method composes shows at the caret, underlined: the
+  // caret goes after it.
+  kill(input_method, SIGUSR2);
+  ASSERT_TRUE(WaitForLine("method.log", "composing")) << dir.Read("method.log");
+  usleep(300000);
+  ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_));
+  sway_->KeepScreenshot("HEADLESS-1", "wayland-input-method-composing");
+  std::array<int, 4> before = typed.back(), during = CaretRectangles().back();
+  EXPECT_GT(during[0], before[0] + 20) << "the caret is after the composed text";
+  int underline = 0;
+  for (int dy = before[3] / 2; dy <= before[3] + 2; ++dy) {
+    int run = 0;
+    for (int dx = before[0] + 1; dx < during[0]; ++dx) run += first_.At(x + dx, y + before[1] + dy) == 0;
+    underline = std::max(underline, run);
+  }
+  EXPECT_GE(underline, during[0] - before[0] - 2) << "a line under the composed text";
+  // The commit types the text in its place.
   kill(input_method, SIGUSR1);
   ASSERT_TRUE(WaitForLine("method.log", "committed")) << dir.Read("method.log");
   usleep(300000);
   ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_));
   sway_->KeepScreenshot("HEADLESS-1", "wayland-input-method");
-  // The input method was told each place of the caret as it moved: the
-  // last is the one-pixel line drawn after the committed text.
-  std::vector<std::array<int, 4>> carets = CaretRectangles();
-  ASSERT_GE(carets.size(), 2u) << "the caret moved with the typing";
-  const std::array<int, 4>& last = carets.back();
+  // The last place of the caret the input method was told is the
+  // one-pixel line drawn after the committed text.
+  const std::array<int, 4> last = CaretRectangles().back();
   EXPECT_EQ(last[2], 1);
-  EXPECT_GT(last[0], carets.front()[0]);
+  EXPECT_GT(last[0], before[0]);
   EXPECT_EQ(first_.At(x + last[0], y + last[1] + last[3] / 2), 0x000000u) << "the caret is there";
   EXPECT_EQ(first_.At(x + last[0] + 2, y + last[1] + last[3] / 2), 0xFFFFFFu) << "after the text";
   // To the speed's scroll bar: the field is left, and the input method

@@ -11,10 +11,11 @@ TextInput* Of(void* data) { return static_cast<TextInput*>(data); }
 const zwp_text_input_v3_listener kListener = {
     [](void* data, zwp_text_input_v3*, wl_surface* surface) { Of(data)->Enter(surface); },
     [](void* data, zwp_text_input_v3*, wl_surface*) { Of(data)->Leave(); },
-    // The pre-edit is not shown, and no surrounding text is sent, so none
-    // can be asked to go.
-    [](void*, zwp_text_input_v3*, const char*, int32_t, int32_t) {},
+    [](void* data, zwp_text_input_v3*, const char* text, int32_t, int32_t) {
+      Of(data)->PreeditString(text);
+    },
     [](void* data, zwp_text_input_v3*, const char* text) { Of(data)->CommitString(text); },
+    // No surrounding text is sent, so none can be asked to go.
     [](void*, zwp_text_input_v3*, uint32_t, uint32_t) {},
     [](void* data, zwp_text_input_v3*, uint32_t) { Of(data)->Done(); }};
 
@@ -58,20 +59,45 @@ void TextInput::Leave() {
   focus_ = nullptr;
   enabled_ = false;
   committed_.clear();
+  preedit_.clear();
+  Compose("");
 }
+
+void TextInput::PreeditString(const char* text) { preedit_ = text != nullptr ? text : ""; }
 
 void TextInput::CommitString(const char* text) { committed_ = text != nullptr ? text : ""; }
 
-void TextInput::Done() {
-  std::string text;
-  text.swap(committed_);
+uint32_t TextInput::FocusWindow() const {
   auto view = session_->views.find(focus_);
-  if (text.empty() || view == session_->views.end()) return;
-  Event typed;
-  typed.type = Event::Type::kCharacters;
-  typed.window_id = view->second->top->Id();
-  typed.text = std::move(text);
-  session_->events.push_back(typed);
+  return view != session_->views.end() ? view->second->top->Id() : 0;
+}
+
+void TextInput::Done() {
+  std::string text, preedit;
+  text.swap(committed_);
+  preedit.swap(preedit_);
+  uint32_t window = FocusWindow();
+  if (window == 0) return;
+  // The pre-edit goes, the committed text is typed, the new pre-edit
+  // shows.
+  if (!text.empty()) {
+    Event typed;
+    typed.type = Event::Type::kCharacters;
+    typed.window_id = window;
+    typed.text = std::move(text);
+    session_->events.push_back(typed);
+  }
+  Compose(preedit);
+}
+
+void TextInput::Compose(const std::string& text) {
+  if (text == composing_) return;
+  composing_ = text;
+  Event composing;
+  composing.type = Event::Type::kComposition;
+  composing.window_id = FocusWindow();
+  composing.text = text;
+  session_->events.push_back(composing);
 }
 
 void TextInput::Update() {
@@ -92,6 +118,7 @@ void TextInput::Update() {
     zwp_text_input_v3_disable(input_);
     zwp_text_input_v3_commit(input_);
     enabled_ = false;
+    Compose("");
   }
 }
 

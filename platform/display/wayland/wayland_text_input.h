@@ -2,9 +2,10 @@
 // offers one: while a window of the program has the keyboard and an edit
 // control of it the focus, the text input is enabled with the caret's
 // box, so that the input method places its window there; the strings it
-// commits come to that window as typed text (kCharacters events).  What
-// is still being composed (the pre-edit) is not shown: only committed
-// text reaches the program, as with X11's input methods.
+// commits come to that window as typed text (kCharacters events), and
+// what it is still composing (the pre-edit) as kComposition events, for
+// the edit control to show at its caret (the pre-edit's own cursor is
+// not shown: the caret stays after it).
 #ifndef WIN16_DISPLAY_WAYLAND_WAYLAND_TEXT_INPUT_H_
 #define WIN16_DISPLAY_WAYLAND_WAYLAND_TEXT_INPUT_H_
 
@@ -41,6 +42,7 @@ class TextInput {
   // Listener entries.
   void Enter(wl_surface* surface);
   void Leave();
+  void PreeditString(const char* text);
   void CommitString(const char* text);
   void Done();
 
@@ -48,6 +50,9 @@ class TextInput {
   // Enables, moves or disables the text input as the focus and the
   // program's wish now say, in one commit.
   void Update();
+  // Tells the program what is being composed, when that changed.
+  void Compose(const std::string& text);
+  uint32_t FocusWindow() const;
 
   Session* session_;
   zwp_text_input_v3* input_ = nullptr;
@@ -56,7 +61,8 @@ class TextInput {
   pixels::IntRect caret_;
   bool enabled_ = false;
   pixels::IntRect sent_caret_;
-  std::string committed_;  // pending until done
+  std::string committed_, preedit_;  // pending until done
+  std::string composing_;            // the pre-edit the program was told of
 };
 
 }  // namespace win16::display::wayland
