@@ -432,6 +432,24 @@ void DrawRun(HDC dc, const std::string& text, size_t from, size_t to, int x, int
   if (to > from) TextOut(dc, x, y, text.data() + from, static_cast<INT>(to - from));
 }
 
+// Draws `text` (at x, y) again in the highlight colours, clipped to
+// `highlight` within `clip`, so that glyphs keep their places and
+// overhangs; leaves `clip` as the clip region.
+void DrawSelected(HDC dc, const std::string& text, int x, int y, const RECT& highlight,
+                  const RECT& clip) {
+  RECT selected;
+  if (!IntersectRect(&selected, &highlight, &clip)) return;
+  HRGN only = CreateRectRgnIndirect(&selected);
+  SelectClipRgn(dc, only);
+  DeleteObject(only);
+  FillSys(dc, selected, COLOR_HIGHLIGHT);
+  SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+  DrawRun(dc, text, 0, text.size(), x, y);
+  HRGN back = CreateRectRgnIndirect(&clip);
+  SelectClipRgn(dc, back);
+  DeleteObject(back);
+}
+
 // Draws `text` with `composing` (an input method's text, not yet typed)
 // between its bytes before and after `at`, underlined; returns where the
 // composition ends, which is where the caret goes.
@@ -490,23 +508,10 @@ void Paint(HWND window, EditState& state) {
       caret_x = DrawComposing(dc, text, state.caret_, composing, x0, y, metrics.tmAscent);
     }
     if (show_selection) {
-      // The same text again in the highlight colours, clipped to the
-      // selection, so that glyphs keep their places and overhangs.
       RECT highlight{static_cast<INT>(sel_left), static_cast<INT>(y), static_cast<INT>(sel_right),
                      static_cast<INT>(y + metrics.tmHeight)};
-      RECT selected;
-      if (IntersectRect(&selected, &highlight, &clip)) {
-        HRGN only = CreateRectRgnIndirect(&selected);
-        SelectClipRgn(dc, only);
-        DeleteObject(only);
-        FillSys(dc, selected, COLOR_HIGHLIGHT);
-        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-        DrawRun(dc, text, 0, text.size(), x0, y);
-        SetTextColor(dc, text_color);
-        HRGN back = CreateRectRgnIndirect(&clip);
-        SelectClipRgn(dc, back);
-        DeleteObject(back);
-      }
+      DrawSelected(dc, text, x0, y, highlight, clip);
+      SetTextColor(dc, text_color);
     }
     if (state.focused_) {
       // Inside the area even at its right edge, so it never disappears.
