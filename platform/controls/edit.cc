@@ -20,6 +20,7 @@
 #include "controls/controls.h"
 #include "controls/look.h"
 #include "host/ansi_code_page.h"
+#include "user/text_entry.h"
 
 namespace win16::controls {
 namespace {
@@ -431,6 +432,40 @@ void DrawRun(HDC dc, const std::string& text, size_t from, size_t to, int x, int
   if (to > from) TextOut(dc, x, y, text.data() + from, static_cast<INT>(to - from));
 }
 
+// Draws `text` (at x, y) again in the highlight colours, clipped to
+// `highlight` within `clip`, so that glyphs keep their places and
+// overhangs; leaves `clip` as the clip region.
+void DrawSelected(HDC dc, const std::string& text, int x, int y, const RECT& highlight,
+                  const RECT& clip) {
+  RECT selected;
+  if (!IntersectRect(&selected, &highlight, &clip)) return;
+  HRGN only = CreateRectRgnIndirect(&selected);
+  SelectClipRgn(dc, only);
+  DeleteObject(only);
+  FillSys(dc, selected, COLOR_HIGHLIGHT);
+  SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+  DrawRun(dc, text, 0, text.size(), x, y);
+  HRGN back = CreateRectRgnIndirect(&clip);
+  SelectClipRgn(dc, back);
+  DeleteObject(back);
+}
+
+// Draws `text` with `composing` (an input method's text, not yet typed)
+// between its bytes before and after `at`, underlined; returns where the
+// composition ends, which is where the caret goes.
+int DrawComposing(HDC dc, const std::string& text, size_t at, const std::string& composing, int x,
+                  int y, int baseline) {
+  DrawRun(dc, text, 0, at, x, y);
+  const int from = x + Extent(dc, text, at);
+  const int to = from + Extent(dc, composing, composing.size());
+  DrawRun(dc, composing, 0, composing.size(), from, y);
+  RECT underline{static_cast<INT>(from), static_cast<INT>(y + baseline + 1), static_cast<INT>(to),
+                 static_cast<INT>(y + baseline + 2)};
+  FillSys(dc, underline, COLOR_WINDOWTEXT);
+  DrawRun(dc, text, at, text.size(), to, y);
+  return to;
+}
+
 void Paint(HWND window, EditState& state) {
   ControlPaint paint(window);
   HDC dc = paint.dc();
@@ -456,39 +491,36 @@ void Paint(HWND window, EditState& state) {
     const int y = area.top + std::max(0, (area.bottom - area.top - metrics.tmHeight) / 2);
     const std::string& text = state.text_;
     const size_t start = state.SelStart(), end = state.SelEnd();
-    const bool show_selection =
-        start != end && (state.focused_ || (StyleOf(window) & ES_NOHIDESEL));
+    // What an input method composes shows at the caret, in place of the
+    // selection.
+    const std::string composing = state.focused_ ? user::Composition() : std::string();
+    const bool show_selection = composing.empty() && start != end &&
+                                (state.focused_ || (StyleOf(window) & ES_NOHIDESEL));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, text_color);
     const int sel_left = x0 + Extent(dc, text, start);
     const int sel_right = x0 + Extent(dc, text, end);
-    DrawRun(dc, text, 0, text.size(), x0, y);
+    int caret_x = 0;
+    if (composing.empty()) {
+      DrawRun(dc, text, 0, text.size(), x0, y);
+      caret_x = x0 + Extent(dc, text, state.caret_);
+    } else {
+      caret_x = DrawComposing(dc, text, state.caret_, composing, x0, y, metrics.tmAscent);
+    }
     if (show_selection) {
-      // The same text again in the highlight colours, clipped to the
-      // selection, so that glyphs keep their places and overhangs.
       RECT highlight{static_cast<INT>(sel_left), static_cast<INT>(y), static_cast<INT>(sel_right),
                      static_cast<INT>(y + metrics.tmHeight)};
-      RECT selected;
-      if (IntersectRect(&selected, &highlight, &clip)) {
-        HRGN only = CreateRectRgnIndirect(&selected);
-        SelectClipRgn(dc, only);
-        DeleteObject(only);
-        FillSys(dc, selected, COLOR_HIGHLIGHT);
-        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-        DrawRun(dc, text, 0, text.size(), x0, y);
-        SetTextColor(dc, text_color);
-        HRGN back = CreateRectRgnIndirect(&clip);
-        SelectClipRgn(dc, back);
-        DeleteObject(back);
-      }
+      DrawSelected(dc, text, x0, y, highlight, clip);
+      SetTextColor(dc, text_color);
     }
     if (state.focused_) {
-      const int caret_x = x0 + Extent(dc, text, state.caret_);
       // Inside the area even at its right edge, so it never disappears.
       const int shown_x = std::min<int>(caret_x, area.right - 1);
       RECT caret{static_cast<INT>(shown_x), static_cast<INT>(y), static_cast<INT>(shown_x + 1),
                  static_cast<INT>(y + metrics.tmHeight)};
       FillSys(dc, caret, COLOR_WINDOWTEXT);
+      // The caret moves only with a repaint: an input method follows it.
+      user::SetTextEntry(window, (StyleOf(window) & ES_READONLY) != 0 ? nullptr : &caret);
     }
     SelectClipRgn(dc, 0);
   }
@@ -609,6 +641,7 @@ LRESULT CALLBACK EditWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       return 0;
     case WM_KILLFOCUS:
       state->focused_ = false;
+      user::SetTextEntry(window, nullptr);
       Repaint(window);
       Notify(window, EN_KILLFOCUS);
       return 0;

@@ -35,6 +35,7 @@ struct Event {
     kExpose,      // part of a top-level must be shown again (area)
     kClose,       // the window manager asks a top-level to close
     kCharacters,  // text typed without a key of its own (an input method's composition)
+    kComposition,  // an input method's text still being composed; empty: none any more
   };
   Type type = Type::kMouseMove;
   uint32_t window_id = 0;  // the top-level concerned; 0 when none
@@ -44,7 +45,8 @@ struct Event {
   bool repeat = false;     // a key held down
   // kKeyDown: the characters the key typed in the user's layout or input
   // method, UTF-8 (empty: none, as for a dead key); none when the backend
-  // does not know them (a US layout then applies).  kCharacters: the text.
+  // does not know them (a US layout then applies).  kCharacters and
+  // kComposition: the text.
   std::optional<std::string> text;
   pixels::IntRect area;       // kExpose, in window coordinates
 };
@@ -117,6 +119,10 @@ class TopLevel {
   // True when a window manager draws the frame (and so has the window's
   // menu); false where the pixels' own frame is what is seen.
   virtual bool FramedByManager() const { return false; }
+  // The window's keyboard focus takes typed text, its caret at `caret`
+  // (window coordinates), or (nullopt) it takes none.  A display with an
+  // input method tells it where text goes; the others need not know.
+  virtual void SetTextEntry(const std::optional<pixels::IntRect>& /*caret*/) {}
   // Called when the user starts dragging the caption: true when the
   // display moves the window with the pointer itself (a Wayland compositor
   // does; its clients cannot place windows), false when USER moves it.

@@ -8,6 +8,7 @@
 #include "user/keyboard.h"
 #include "user/queue.h"
 #include "user/state.h"
+#include "user/text_entry.h"
 #include "user/window.h"
 
 namespace win16::user {
@@ -230,6 +231,9 @@ void ConvertEvent(const display::Event& event) {
       break;
     case display::Event::Type::kCharacters:
       ConvertCharacters(event);
+      break;
+    case display::Event::Type::kComposition:
+      SetComposition(event.text.value_or(""));
       break;
   }
 }

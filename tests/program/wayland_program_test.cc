@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,7 +24,7 @@ constexpr uint32_t kBackground = 0x000080, kYellow = 0xFFFF00;
 constexpr int kStillRunning = 1000;
 // X keysyms.
 constexpr uint32_t kKeyA = 0x61, kKeyB = 0x62, kKeyD = 0x64, kKeyT = 0x74;
-constexpr uint32_t kEscape = 0xFF1B, kReturn = 0xFF0D, kAlt = 0xFFE9;
+constexpr uint32_t kEscape = 0xFF1B, kReturn = 0xFF0D, kAlt = 0xFFE9, kShift = 0xFFE1, kTab = 0xFF09;
 
 class WaylandProgramTest : public ::testing::Test {
  protected:
@@ -91,6 +93,23 @@ class WaylandProgramTest : public ::testing::Test {
     *y = field(rect, "y") + field(window, "y");
     return true;
   }
+  // Waits up to 3 s until sway's node of the window titled `title` is
+  // focused (or not) and urgent (or not) as asked.
+  bool WaitForFlags(const std::string& title, bool focused, bool urgent) {
+    for (double end = testsupport::MonotonicSeconds() + 3; testsupport::MonotonicSeconds() < end;
+         usleep(100000)) {
+      std::string tree = sway_->Output({"swaymsg", "-t", "get_tree", "-r"});
+      size_t name = tree.find("\"name\": \"" + title + "\"");
+      if (name == std::string::npos) continue;
+      // The node's own fields come before its name (its children after).
+      auto flag = [&](const char* key) {
+        size_t at = tree.rfind(std::string("\"") + key + "\": ", name);
+        return at != std::string::npos && tree.compare(at + std::strlen(key) + 4, 4, "true") == 0;
+      };
+      if (flag("focused") == focused && flag("urgent") == urgent) return true;
+    }
+    return false;
+  }
   // Waits up to 5 s until no window is titled `title`; false when one still is.
   bool WaitUntilGone(const std::string& title) {
     for (double end = testsupport::MonotonicSeconds() + 5; testsupport::MonotonicSeconds() < end;
@@ -126,6 +145,34 @@ class WaylandProgramTest : public ::testing::Test {
     return count;
   }
   std::string Errors() const { return sway_->dir().Read("errors"); }
+  // Waits up to 5 s for the line `line` in the desktop user's file `name`.
+  bool WaitForLine(const std::string& name, const std::string& line) {
+    for (double end = testsupport::MonotonicSeconds() + 5; testsupport::MonotonicSeconds() < end;
+         usleep(50000)) {
+      if (("\n" + sway_->dir().Read(name)).find("\n" + line + "\n") != std::string::npos) return true;
+    }
+    return false;
+  }
+  // The caret rectangles (x, y, width, height) the program sent its text
+  // input, as its protocol trace (WAYLAND_DEBUG=client) shows them.
+  std::vector<std::array<int, 4>> CaretRectangles() const {
+    std::vector<std::array<int, 4>> rectangles;
+    std::string trace = Errors();
+    const std::string request = ".set_cursor_rectangle(";
+    for (size_t at = trace.find(request); at != std::string::npos;
+         at = trace.find(request, at + 1)) {
+      std::array<int, 4> r{};
+      if (std::sscanf(trace.c_str() + at + request.size(), "%d, %d, %d, %d", &r[0], &r[1], &r[2],
+                      &r[3]) == 4)
+        rectangles.push_back(r);
+    }
+    return rectangles;
+  }
+  // A typed directory as the setup stores it: in lower case.
+  static std::string AsStored(std::string path) {
+    for (char& c : path) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return path;
+  }
 
   static int WaitForExitOf(pid_t pid, double seconds) {
     for (double end = testsupport::MonotonicSeconds() + seconds;
@@ -298,6 +345,66 @@ TEST_F(WaylandProgramTest, TheSetupDialogIsAWindowThatASecondCopyFinds) {
   EXPECT_EQ(Listed(), 0u) << "an ending program takes its files away";
 }
 
+// A second /c asks the compositor to bring the first's dialog forward
+// (xdg-activation) after another program's window took the focus; the
+// compositor's user decides what that does: sway's default
+// (focus_on_window_activation urgent) marks the dialog urgent and leaves
+// the focus where it is, "focus" (and "smart", on a workspace that is
+// shown) gives the dialog the focus.  A copy
+// started by a launcher hands on the launcher's token
+// (XDG_ACTIVATION_TOKEN) in place of its own: a valid one activates, one
+// the compositor never made does not.
+TEST_F(WaylandProgramTest, ASecondCopyAsksForTheFirstsDialog) {
+  const testsupport::UnprivilegedArea& dir = sway_->dir();
+  std::string window = dir.CopyIn(WINDOW_CLIENT, "bin/window_client");
+  enum class Token { kOwn, kLaunchers, kBogus };
+  struct Case {
+    const char* name;
+    const char* setting;
+    Token token;
+    bool focused, urgent;
+  };
+  const Case cases[] = {
+      {"urgent", "urgent", Token::kOwn, false, true},
+      {"focus", "focus", Token::kOwn, true, false},
+      {"smart: the dialog's workspace is shown", "smart", Token::kOwn, true, false},
+      {"focus, a launcher's token", "focus", Token::kLaunchers, true, false},
+      {"focus, a token the compositor never made", "focus", Token::kBogus, false, false},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sway_->Output({"swaymsg", "focus_on_window_activation", c.setting});
+    pid_t first = Start("/c");
+    ASSERT_NE(WaitForWindow("Pelorin Setup"), "");
+    std::string log = "window-" + std::to_string(++run) + ".log";
+    pid_t other = sway_->Spawn({window, "Another Window"}, {}, dir / log);
+    ASSERT_TRUE(WaitForLine(log, "shown")) << dir.Read(log);
+    ASSERT_TRUE(WaitForFlags("Another Window", true, false)) << "the other window has the focus";
+    ASSERT_TRUE(WaitForFlags("Pelorin Setup", false, false));
+    std::vector<std::string> launched;
+    if (c.token == Token::kLaunchers) {
+      std::string said = dir.Read(log);
+      size_t at = said.find("token ");
+      ASSERT_NE(at, std::string::npos) << said;
+      launched.push_back("XDG_ACTIVATION_TOKEN=" + said.substr(at + 6, said.find('\n', at) - at - 6));
+    } else if (c.token == Token::kBogus) {
+      launched.push_back("XDG_ACTIVATION_TOKEN=not-a-token");
+    }
+    Start("/c", launched);
+    EXPECT_EQ(WaitForExit(5), 0) << Errors();
+    // Where nothing is to change, the time a change would take first.
+    if (!c.focused && !c.urgent) usleep(1000000);
+    EXPECT_TRUE(WaitForFlags("Pelorin Setup", c.focused, c.urgent))
+        << sway_->Output({"swaymsg", "-t", "get_tree", "-r"});
+    kill(other, SIGTERM);
+    EXPECT_EQ(WaitForExitOf(other, 2), -SIGTERM);
+    kill(first, SIGTERM);
+    EXPECT_EQ(WaitForExitOf(first, 2), 0);
+    ASSERT_TRUE(WaitUntilGone("Pelorin Setup"));
+  }
+}
+
 // A compositor that goes away ends the saver with a line and status 69.
 TEST_F(WaylandProgramTest, ALostCompositorEndsTheSaverWithStatus69) {
   Start("/s");
@@ -418,13 +525,128 @@ TEST_F(WaylandProgramTest, AKeyHeldDownRepeats) {
   sway_->vnc().Tap(kReturn);
   ASSERT_EQ(WaitForExit(5), 0) << Errors();
   std::string ini = dir.Read("windows/control.ini");
-  std::string held = dir / "held/";
-  for (char& c : held) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  std::string held = AsStored(dir / "held/");
   size_t at = ini.find("QuoteDirectory=" + held);
   ASSERT_NE(at, std::string::npos) << ini;
   size_t count = ini.find('\r', at) - (at + 15 + held.size());
   EXPECT_GE(count, 5u) << "held 1.3 s: repeats after the 600 ms delay, 25 a second";
   EXPECT_LE(count, 40u);
+}
+
+// With a keymap of dead keys and a compose key (us intl, compose on the
+// right Alt), a dead acute and e, and Multi_key o e, type "é" and "œ"
+// through xkb's compose table (the test's own, so that the machine's
+// locale files do not matter); the typed directory reaches control.ini in
+// the layer's character set (UTF-8, or Windows-1252 in that mode), as
+// typed text does on X11.
+TEST_F(WaylandProgramTest, DeadKeysAndComposeSequencesTypeTheirCharacters) {
+  constexpr uint32_t kDeadAcute = 0xFE51, kMultiKey = 0xFF20, kKeyE = 0x65, kKeyO = 0x6F;
+  const testsupport::UnprivilegedArea& dir = sway_->dir();
+  std::string why;
+  ASSERT_TRUE(sway_->UseKeyboard("us-intl", "compose:ralt", &why)) << why;
+  std::string compose = dir.Write("compose", "<dead_acute> <e> : \"\xC3\xA9\" eacute\n"
+                                             "<Multi_key> <o> <e> : \"\xC5\x93\" oe\n");
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> keys;
+    const char* code_page;
+    // What is typed, in the layer's character set (host names are its
+    // bytes too).
+    const char* stored;
+    const char* snapshot;
+  };
+  const Case cases[] = {
+      {"dead acute, e", {kDeadAcute, kKeyE}, "65001", "\xC3\xA9", "dead-key"},
+      {"Multi_key, o, e", {kMultiKey, kKeyO, kKeyE}, "65001", "\xC5\x93", "compose"},
+      {"dead acute, e, in Windows-1252", {kDeadAcute, kKeyE}, "1252", "\xE9", "dead-key-1252"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.MakeDir(std::string("typed/") + c.stored);
+    Start("/c", {"XCOMPOSEFILE=" + compose, std::string("WIN16_CODEPAGE=") + c.code_page});
+    ASSERT_NE(WaitForWindow("Pelorin Setup"), "");
+    usleep(300000);
+    PressAlt(kKeyD);
+    Type(dir / "typed/");
+    for (uint32_t key : c.keys) sway_->vnc().Tap(key);
+    usleep(200000);
+    if (sway_->Screenshot("HEADLESS-1", &first_)) {
+      sway_->KeepScreenshot("HEADLESS-1", std::string("wayland-typed-") + c.snapshot);
+    }
+    sway_->vnc().Tap(kReturn);
+    ASSERT_EQ(WaitForExit(5), 0) << Errors();
+    std::string ini = dir.Read("windows/control.ini");
+    std::string stored = "\r\nQuoteDirectory=" + AsStored(dir / "typed/") + c.stored + "\r\n";
+    EXPECT_NE(ini.find(stored), std::string::npos) << ini;
+  }
+}
+
+// An input method (text-input-v3, relayed by the compositor to the
+// tests' own on input-method-v2) is active while the directory's edit
+// control has the focus, and only then; what it composes shows at the
+// caret, and what it commits is typed into the field and, after OK,
+// stored in control.ini as UTF-8 (the composed text is not).
+TEST_F(WaylandProgramTest, AnInputMethodTypesIntoTheFocusedEditControl) {
+  const testsupport::UnprivilegedArea& dir = sway_->dir();
+  const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
+  dir.MakeDir("typed/" + japanese);
+  std::string method = dir.CopyIn(INPUT_METHOD, "bin/input_method");
+  const std::string composing = "\xE3\x81\xAB\xE3\x81\xBB\xE3\x82\x93";  // にほん
+  pid_t input_method = sway_->Spawn({method, japanese, composing}, {}, dir / "method.log");
+  ASSERT_TRUE(WaitForLine("method.log", "ready")) << dir.Read("method.log");
+  // The protocol trace shows where the program says its caret is.
+  Start("/c", {"WAYLAND_DEBUG=client"});
+  std::string tree = WaitForWindow("Pelorin Setup");
+  int x = 0, y = 0;
+  ASSERT_TRUE(SurfaceOrigin(tree, "Pelorin Setup", &x, &y));
+  usleep(300000);
+  PressAlt(kKeyD);
+  ASSERT_TRUE(WaitForLine("method.log", "activate")) << dir.Read("method.log");
+  EXPECT_TRUE(WaitForLine("method.log", "content_type 0 0")) << "no hint, normal text";
+  Type(dir / "typed/");
+  usleep(200000);
+  std::vector<std::array<int, 4>> typed = CaretRectangles();
+  ASSERT_GE(typed.size(), 2u) << "the input method was told where the caret went";
+  // What the input method composes shows at the caret, underlined: the
+  // caret goes after it.
+  kill(input_method, SIGUSR2);
+  ASSERT_TRUE(WaitForLine("method.log", "composing")) << dir.Read("method.log");
+  usleep(300000);
+  ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_));
+  sway_->KeepScreenshot("HEADLESS-1", "wayland-input-method-composing");
+  std::array<int, 4> before = typed.back(), during = CaretRectangles().back();
+  EXPECT_GT(during[0], before[0] + 20) << "the caret is after the composed text";
+  int underline = 0;
+  for (int dy = before[3] / 2; dy <= before[3] + 2; ++dy) {
+    int run = 0;
+    for (int dx = before[0] + 1; dx < during[0]; ++dx) run += first_.At(x + dx, y + before[1] + dy) == 0;
+    underline = std::max(underline, run);
+  }
+  EXPECT_GE(underline, during[0] - before[0] - 2) << "a line under the composed text";
+  // The commit types the text in its place.
+  kill(input_method, SIGUSR1);
+  ASSERT_TRUE(WaitForLine("method.log", "committed")) << dir.Read("method.log");
+  usleep(300000);
+  ASSERT_TRUE(sway_->Screenshot("HEADLESS-1", &first_));
+  sway_->KeepScreenshot("HEADLESS-1", "wayland-input-method");
+  // The last place of the caret the input method was told is the
+  // one-pixel line drawn after the committed text.
+  const std::array<int, 4> last = CaretRectangles().back();
+  EXPECT_EQ(last[2], 1);
+  EXPECT_GT(last[0], before[0]);
+  EXPECT_EQ(first_.At(x + last[0], y + last[1] + last[3] / 2), 0x000000u) << "the caret is there";
+  EXPECT_EQ(first_.At(x + last[0] + 2, y + last[1] + last[3] / 2), 0xFFFFFFu) << "after the text";
+  // To the speed's scroll bar: the field is left, and the input method
+  // with it.
+  sway_->vnc().Key(kShift, true);
+  sway_->vnc().Tap(kTab);
+  sway_->vnc().Key(kShift, false);
+  EXPECT_TRUE(WaitForLine("method.log", "deactivate")) << dir.Read("method.log");
+  sway_->vnc().Tap(kReturn);
+  ASSERT_EQ(WaitForExit(5), 0) << Errors();
+  std::string ini = dir.Read("windows/control.ini");
+  std::string stored = "\r\nQuoteDirectory=" + AsStored(dir / "typed/") + japanese + "\r\n";
+  EXPECT_NE(ini.find(stored), std::string::npos) << ini;
 }
 
 // A message box is modal over its owner: floating above it, and a click on

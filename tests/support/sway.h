@@ -226,23 +226,41 @@ class Sway {
           std::string::npos)
         break;
     }
+    if (!sway->UseKeyboard("us", "", why)) return nullptr;
+    return sway;
+  }
+
+  // (Re)starts the virtual pointer and keyboard, the keyboard with the
+  // xkb layout `layout` (wayvnc's "LAYOUT" or "LAYOUT-VARIANT", such as
+  // "us-intl" with its dead keys) and the xkb `options` (such as
+  // "compose:ralt"; "" none); false with `why` when they do not come.
+  bool UseKeyboard(const std::string& layout, const std::string& options, std::string* why) {
+    vnc_.reset();
+    if (vnc_server_ > 0 && waitpid(vnc_server_, nullptr, WNOHANG) == 0) EndChild(vnc_server_);
+    // The seat drops the old devices; the new ones must not be taken for them.
+    for (double end = MonotonicSeconds() + 5; vnc_server_ > 0 && MonotonicSeconds() < end;
+         usleep(50000)) {
+      if (Output({"swaymsg", "-t", "get_seats", "-r"}).find("keyboard") == std::string::npos) break;
+    }
     int port = FreePort();
-    sway->vnc_server_ = sway->Spawn({*FindProgram("wayvnc"), "-o", "HEADLESS-1", "127.0.0.1",
-                                     std::to_string(port)},
-                                    {}, dir / "wayvnc.log");
-    sway->vnc_ = VncClient::Connect(port, why);
-    if (sway->vnc_ == nullptr) {
-      *why += ": " + dir.Read("wayvnc.log") + "\nsway: " + dir.Read("sway.log") + "\noutputs: " +
-              sway->Output({"swaymsg", "-t", "get_outputs", "-r"});
-      return nullptr;
+    // wayvnc names only the layout; xkbcommon adds the options it is told.
+    std::string xkb_options = "XKB_DEFAULT_OPTIONS" + (options.empty() ? "" : "=" + options);
+    vnc_server_ = Spawn({*FindProgram("wayvnc"), "-k", layout, "-o", "HEADLESS-1", "127.0.0.1",
+                         std::to_string(port)},
+                        {xkb_options}, dir_ / "wayvnc.log");
+    vnc_ = VncClient::Connect(port, why);
+    if (vnc_ == nullptr) {
+      *why += ": " + dir_.Read("wayvnc.log") + "\nsway: " + dir_.Read("sway.log") + "\noutputs: " +
+              Output({"swaymsg", "-t", "get_outputs", "-r"});
+      return false;
     }
     // The virtual pointer and keyboard are on the seat once it lists them.
     for (double end = MonotonicSeconds() + 5; MonotonicSeconds() < end; usleep(50000)) {
-      std::string seats = sway->Output({"swaymsg", "-t", "get_seats", "-r"});
+      std::string seats = Output({"swaymsg", "-t", "get_seats", "-r"});
       if (seats.find("pointer") != std::string::npos && seats.find("keyboard") != std::string::npos)
         break;
     }
-    return sway;
+    return true;
   }
 
   ~Sway() {

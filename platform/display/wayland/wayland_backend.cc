@@ -16,6 +16,7 @@
 #include "display/wayland/wayland_connection.h"
 #include "display/wayland/wayland_keyboard.h"
 #include "display/wayland/wayland_rendezvous.h"
+#include "display/wayland/wayland_text_input.h"
 #include "display/wayland/wayland_top_level.h"
 #include "host/ansi_code_page.h"
 #include "xdg-activation-v1-client-protocol.h"
@@ -35,14 +36,23 @@ class WaylandBackend final : public Backend {
   WaylandBackend(std::unique_ptr<Connection> connection, std::string name)
       : connection_(std::move(connection)), name_(std::move(name)) {
     session_.connection = connection_.get();
+    // A launcher's token is ours alone: the programs we start must not
+    // take it for theirs.
+    if (const char* token = std::getenv("XDG_ACTIVATION_TOKEN")) {
+      launch_token_ = token;
+      unsetenv("XDG_ACTIVATION_TOKEN");
+    }
     static const wl_seat_listener kSeatListener = {Capabilities, SeatName};
-    if (connection_->BindSeat(&kSeatListener, this) != nullptr) {
+    if (wl_seat* seat = connection_->BindSeat(&kSeatListener, this)) {
+      text_input_ = std::make_unique<wayland::TextInput>(&session_, connection_->text_input(), seat);
+      session_.text_input = text_input_.get();
       connection_->Roundtrip();  // the capabilities, then the keymap
       connection_->Roundtrip();
     }
   }
   ~WaylandBackend() override {
     for (auto& [id, window] : session_.windows) window->Orphan();
+    session_.text_input = nullptr;
     if (cursor_surface_ != nullptr) wl_surface_destroy(cursor_surface_);
     if (cursor_theme_ != nullptr) wl_cursor_theme_destroy(cursor_theme_);
   }
@@ -137,7 +147,6 @@ class WaylandBackend final : public Backend {
   void AfterDispatch();
   void ConnectionLost();
   void Activation(const wayland::ActivationRequest& request);
-  std::string NewToken();
   // Reads and dispatches the compositor's events, waiting up to `wait_ms`
   // (-1: for ever) for them, the wake pipe or the rendezvous; true when
   // the wake pipe fired.
@@ -148,6 +157,8 @@ class WaylandBackend final : public Backend {
   std::string name_;
   Session session_;
   wayland::Keyboard keyboard_;
+  std::unique_ptr<wayland::TextInput> text_input_;
+  std::string launch_token_;  // XDG_ACTIVATION_TOKEN as we were started
   wayland::Rendezvous rendezvous_;
   MonotonicClock clock_;
   wl_pointer* pointer_ = nullptr;
@@ -403,27 +414,14 @@ void WaylandBackend::Flush() {
   connection_->Flush();
 }
 
-std::string WaylandBackend::NewToken() {
-  xdg_activation_v1* activation = connection_->activation();
-  if (activation == nullptr || connection_->dead()) return "";
-  std::string token;
-  static const xdg_activation_token_v1_listener kListener = {
-      [](void* data, xdg_activation_token_v1*, const char* value) {
-        *static_cast<std::string*>(data) = value;
-      }};
-  xdg_activation_token_v1* request = xdg_activation_v1_get_activation_token(activation);
-  xdg_activation_token_v1_add_listener(request, &kListener, &token);
-  if (session_.input_serial != 0 && connection_->seat() != nullptr) {
-    xdg_activation_token_v1_set_serial(request, session_.input_serial, connection_->seat());
-  }
-  xdg_activation_token_v1_commit(request);
-  connection_->Roundtrip();
-  xdg_activation_token_v1_destroy(request);
-  return token;
-}
-
 void WaylandBackend::ActivateForeign(const ForeignWindow& window) {
-  rendezvous_.Activate(window.id, NewToken());
+  // The launcher's token stands for the user's action that started us,
+  // which a compositor trusts where it trusts nothing else (we have had
+  // no input): the other program activates with it.  Without one, a
+  // token of our own, without a surface.
+  std::string token =
+      launch_token_.empty() ? session_.ActivationToken(nullptr, "") : launch_token_;
+  rendezvous_.Activate(window.id, token);
 }
 
 void WaylandBackend::Activation(const wayland::ActivationRequest& request) {

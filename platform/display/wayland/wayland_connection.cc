@@ -7,6 +7,7 @@
 
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
+#include "text-input-unstable-v3-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -81,6 +82,9 @@ void Connection::Global(void* data, wl_registry* registry, uint32_t name, const 
   } else if (which == xdg_activation_v1_interface.name) {
     self->activation_ =
         Bind<xdg_activation_v1>(registry, name, &xdg_activation_v1_interface, version, 1);
+  } else if (which == zwp_text_input_manager_v3_interface.name) {
+    self->text_input_ = Bind<zwp_text_input_manager_v3>(
+        registry, name, &zwp_text_input_manager_v3_interface, version, 1);
   } else if (which == wl_output_interface.name) {
     Output& output = self->outputs_.emplace_back();
     output.global_name = name;

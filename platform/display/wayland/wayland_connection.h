@@ -3,8 +3,8 @@
 // Open binds what the backend uses: wl_compositor, wl_shm, wl_seat,
 // xdg_wm_base and every wl_output, and where offered the overlay layer
 // (zwlr_layer_shell_v1), screen copy (zwlr_screencopy_manager_v1),
-// server-side decorations (zxdg_decoration_manager_v1) and activation
-// (xdg_activation_v1).  Outputs are known after Open (two round trips:
+// server-side decorations (zxdg_decoration_manager_v1), activation
+// (xdg_activation_v1) and an input method's text (zwp_text_input_manager_v3).  Outputs are known after Open (two round trips:
 // globals, then their modes and scales).
 #ifndef WIN16_DISPLAY_WAYLAND_WAYLAND_CONNECTION_H_
 #define WIN16_DISPLAY_WAYLAND_WAYLAND_CONNECTION_H_
@@ -22,6 +22,7 @@ struct zwlr_layer_shell_v1;
 struct zwlr_screencopy_manager_v1;
 struct zxdg_decoration_manager_v1;
 struct xdg_activation_v1;
+struct zwp_text_input_manager_v3;
 
 namespace win16::display::wayland {
 
@@ -59,6 +60,7 @@ class Connection {
   zwlr_screencopy_manager_v1* screencopy() const { return screencopy_; }
   zxdg_decoration_manager_v1* decorations() const { return decorations_; }
   xdg_activation_v1* activation() const { return activation_; }
+  zwp_text_input_manager_v3* text_input() const { return text_input_; }
   // WIN16_WAYLAND_DECORATIONS=client: framed windows keep the layer's own
   // frame even where the compositor offers one.
   bool own_frames() const { return own_frames_; }
@@ -97,6 +99,7 @@ class Connection {
   zwlr_screencopy_manager_v1* screencopy_ = nullptr;
   zxdg_decoration_manager_v1* decorations_ = nullptr;
   xdg_activation_v1* activation_ = nullptr;
+  zwp_text_input_manager_v3* text_input_ = nullptr;
   std::deque<Output> outputs_;  // a deque: listeners hold their element
   Output stand_in_;
   bool dead_ = false;

@@ -35,8 +35,18 @@ std::string Utf8Of(xkb_keysym_t keysym) {
 Keyboard::Keyboard() {
   context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   if (context_ == nullptr) return;
+  // A locale xkb has no table for, or one whose table is not UTF-8, gets
+  // the C locale's (xkbcommon's C is en_US.UTF-8): the layer's text is
+  // UTF-8 whatever the locale, and dead keys work in every one.  The
+  // first try fails quietly, since the second is the answer.
+  enum xkb_log_level level = xkb_context_get_log_level(context_);
+  xkb_context_set_log_level(context_, XKB_LOG_LEVEL_CRITICAL);
   compose_table_ = xkb_compose_table_new_from_locale(context_, ComposeLocale(),
                                                      XKB_COMPOSE_COMPILE_NO_FLAGS);
+  xkb_context_set_log_level(context_, level);
+  if (compose_table_ == nullptr) {
+    compose_table_ = xkb_compose_table_new_from_locale(context_, "C", XKB_COMPOSE_COMPILE_NO_FLAGS);
+  }
   if (compose_table_ != nullptr) {
     compose_ = xkb_compose_state_new(compose_table_, XKB_COMPOSE_STATE_NO_FLAGS);
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "display/wayland/wayland_screen_copy.h"
+#include "display/wayland/wayland_text_input.h"
 #include "host/ansi_code_page.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
@@ -195,22 +196,30 @@ void WaylandTopLevel::ReadScreenUnder() {
   }
 }
 
+std::string Session::ActivationToken(wl_surface* surface, const std::string& app_id) {
+  xdg_activation_v1* activation = connection->activation();
+  if (activation == nullptr || connection->dead()) return "";
+  std::string token;
+  xdg_activation_token_v1* request = xdg_activation_v1_get_activation_token(activation);
+  xdg_activation_token_v1_add_listener(request, &kTokenListener, &token);
+  if (input_serial != 0 && connection->seat() != nullptr) {
+    xdg_activation_token_v1_set_serial(request, input_serial, connection->seat());
+  }
+  if (surface != nullptr) xdg_activation_token_v1_set_surface(request, surface);
+  if (!app_id.empty()) xdg_activation_token_v1_set_app_id(request, app_id.c_str());
+  xdg_activation_token_v1_commit(request);
+  connection->Roundtrip();
+  xdg_activation_token_v1_destroy(request);
+  return token;
+}
+
 void WaylandTopLevel::Raise() {
   xdg_activation_v1* activation = session_ != nullptr ? session_->connection->activation() : nullptr;
   wl_surface* own = surface();
   if (activation == nullptr || own == nullptr || kind_ == TopLevelKind::kFullScreen) return;
   // A client asks for its own activation with a token it got for its own
   // surface and its last input; the compositor decides.
-  std::string token;
-  xdg_activation_token_v1* request = xdg_activation_v1_get_activation_token(activation);
-  xdg_activation_token_v1_add_listener(request, &kTokenListener, &token);
-  if (session_->input_serial != 0 && session_->connection->seat() != nullptr) {
-    xdg_activation_token_v1_set_serial(request, session_->input_serial, session_->connection->seat());
-  }
-  xdg_activation_token_v1_set_surface(request, own);
-  xdg_activation_token_v1_commit(request);
-  session_->connection->Roundtrip();
-  xdg_activation_token_v1_destroy(request);
+  std::string token = session_->ActivationToken(own, host::Utf8FromAnsi(app_id_));
   if (!token.empty()) xdg_activation_v1_activate(activation, token.c_str(), own);
 }
 
@@ -219,6 +228,19 @@ bool WaylandTopLevel::MoveByPointer() {
   if (top == nullptr || session_ == nullptr || session_->connection->seat() == nullptr) return false;
   xdg_toplevel_move(top, session_->connection->seat(), session_->input_serial);
   return true;
+}
+
+void WaylandTopLevel::SetTextEntry(const std::optional<pixels::IntRect>& caret) {
+  if (session_ == nullptr || session_->text_input == nullptr || views_.empty()) return;
+  const View& view = *views_.front();
+  std::optional<pixels::IntRect> in_surface;
+  if (caret) {
+    // Surface coordinates: the part shown, in logical units.
+    pixels::IntRect at = caret->Offset(-shown_.left, -shown_.top);
+    in_surface = pixels::IntRect{at.left / view.scale, at.top / view.scale,
+                                 at.right / view.scale, at.bottom / view.scale};
+  }
+  session_->text_input->Want(view.surface, in_surface);
 }
 
 std::unique_ptr<View> WaylandTopLevel::NewView(const Output* output, bool main) {
@@ -376,6 +398,9 @@ void WaylandTopLevel::SetFixedSize() {
 
 void WaylandTopLevel::Unmap() {
   for (auto& view : views_) {
+    if (session_ != nullptr && session_->text_input != nullptr) {
+      session_->text_input->Forget(view->surface);
+    }
     if (session_ != nullptr) session_->views.erase(view->surface);
     if (view->frame != nullptr) wl_callback_destroy(view->frame);
     if (view->decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(view->decoration);

@@ -24,6 +24,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ struct zxdg_toplevel_decoration_v1;
 
 namespace win16::display::wayland {
 
+class TextInput;
 class WaylandTopLevel;
 
 // One wl_surface of a top-level and its role.
@@ -75,11 +77,17 @@ struct Session {
   bool told_no_copy = false;      // the line about a missing screen copy was written
   bool told_no_layer = false;
   uint32_t input_serial = 0;      // of the last button or key press, for move and popups
+  TextInput* text_input = nullptr;  // the input method's text; null: none
   uint32_t next_id = 1;
 
   // The frozen desktop of `output`, read now if it was not yet; null when
   // it cannot be read (the line saying so is written once).
   const pixels::Surface* Frozen(const Output& output);
+  // A new xdg-activation token, asked for with the seat and the serial of
+  // the last input where there was one, and with `surface` and `app_id`
+  // where given (none for another program's window); "" when the
+  // compositor offers no activation or gives no token.  A round trip.
+  std::string ActivationToken(wl_surface* surface, const std::string& app_id);
 };
 
 class WaylandTopLevel final : public TopLevel {
@@ -100,6 +108,7 @@ class WaylandTopLevel final : public TopLevel {
   void Raise() override;
   void SetManagerClass(const std::string& name) override;
   bool MoveByPointer() override;
+  void SetTextEntry(const std::optional<pixels::IntRect>& caret) override;
   bool FramedByManager() const override { return server_side_; }
 
   // Commits each view's damage that can go now (configured, no frame
