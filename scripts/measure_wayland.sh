@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The saver on Wayland (a headless sway, pixman renderer, one output of
 # 1920x1080, then 3840x2160) side by side with the Wayland floor client
-# (bench/wayland_floor: wake at the tick, commit the line's box of a reused
-# wl_shm buffer, nothing else; once sleeping only until the tick, once also
-# watching its socket as a client that sees input must) and, at 1920x1080,
+# (bench/wayland_floor: sleep to the tick, read its socket then, commit the
+# line's box of a reused wl_shm buffer with a frame callback, nothing else)
+# and, at 1920x1080,
 # with the same saver on X11 (Xvfb 1920x1080); Delay 50 (20 ticks a
 # second), ClearScreen=Yes, runs interleaved:
 # - the program's CPU (its scheduler time over SECONDS) and the
@@ -162,7 +162,7 @@ for size in 1920x1080 3840x2160; do
   box_w=$(median "${widths[@]}") box_h=$(median "${heights[@]}")
   echo "Wayland: start to the first frame shown $(median "${starts[@]}") ms;" \
     "$(median "${bytes[@]}") bytes committed a commit (${box_w}x${box_h}), $(median "${commits[@]}") commits/s"
-  cases=(saver watching sleeping)
+  cases=(saver floor)
   [ "$size" = 1920x1080 ] && cases+=(x11)
   declare -A cpu=() wake=() peak=() res=() comp=()
   x_start=()
@@ -170,15 +170,13 @@ for size in 1920x1080 3840x2160; do
     for case in "${cases[@]}"; do
       case $case in
         saver) read -r c w p r k <<<"$(wayland_run "$saver" /s)" ;;
-        watching) read -r c w p r k <<<"$(wayland_run "$floor" 50 "$box_w" "$box_h" watch)" ;;
-        sleeping) read -r c w p r k <<<"$(wayland_run "$floor" 50 "$box_w" "$box_h")" ;;
+        floor) read -r c w p r k <<<"$(wayland_run "$floor" 50 "$box_w" "$box_h")" ;;
         x11) read -r c w p r s <<<"$(x11_run)"; k=''; x_start+=("$s") ;;
       esac
       cpu[$case]+="$c " wake[$case]+="$w " peak[$case]+="$p " res[$case]+="$r " comp[$case]+="$k "
     done
   done
-  declare -A label=([saver]="Wayland saver" [watching]="Wayland floor, watching its socket"
-                     [sleeping]="Wayland floor, sleeping to the tick" [x11]="X11 saver (Xvfb)")
+  declare -A label=([saver]="Wayland saver" [floor]="Wayland floor" [x11]="X11 saver (Xvfb)")
   declare -A med_cpu=() med_comp=()
   for case in "${cases[@]}"; do
     # Word splitting makes each list the values it holds.
@@ -190,8 +188,8 @@ for size in 1920x1080 3840x2160; do
         "$(median ${peak[$case]})" "$(median ${res[$case]})" "${med_comp[$case]}"
     }
   done
-  echo "saver / watching floor: program $(ratio "${med_cpu[saver]}" "${med_cpu[watching]}")," \
-    "compositor $(ratio "${med_comp[saver]}" "${med_comp[watching]}")"
+  echo "saver / floor: program $(ratio "${med_cpu[saver]}" "${med_cpu[floor]}")," \
+    "compositor $(ratio "${med_comp[saver]}" "${med_comp[floor]}")"
   [ "$size" = 1920x1080 ] && echo "X11 start to the background on the screen: $(median "${x_start[@]}") ms"
   unset cpu wake peak res comp med_cpu med_comp
 done

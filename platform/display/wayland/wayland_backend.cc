@@ -405,7 +405,7 @@ void WaylandBackend::Flush() {
   if (Lost()) return;
   Publish();
   // The compositor's answers to the last frame, which nothing woke for.
-  if (session_.drawing != nullptr) session_.drawing->DispatchWaiting();
+  if (session_.DrawingAwaited()) session_.drawing->DispatchWaiting();
   for (auto& [id, window] : session_.windows) window->Flush(WaylandTopLevel::FlushBy::kProgram);
   connection_->Flush();
   if (session_.drawing != nullptr) session_.drawing->Flush();

@@ -536,7 +536,10 @@ void WaylandTopLevel::FlushView(View& view, FlushBy by) {
       view.damage.Add(area, {0, 0, view.width, view.height});
     return;
   }
-  wl_surface_set_buffer_scale(view.surface, view.scale);
+  if (view.committed_scale != view.scale) {
+    wl_surface_set_buffer_scale(view.surface, view.scale);
+    view.committed_scale = view.scale;
+  }
   wl_surface_attach(view.surface, buffer->buffer(), 0, 0);
   for (const pixels::IntRect& area : areas) {
     wl_surface_damage_buffer(view.surface, area.left, area.top, area.Width(), area.Height());

@@ -70,6 +70,7 @@ struct View {
   bool configured = false;
   int width = 0, height = 0;     // the buffer, in pixels
   int scale = 1;                 // its buffer scale
+  int committed_scale = 1;       // the one the compositor has (its default: 1)
   std::unique_ptr<pixels::Surface> content;  // what a non-main view shows; null: black
   DamageList damage;        // buffer coordinates, not yet committed
   BufferRing ring;
