@@ -451,17 +451,23 @@ void WaylandTopLevel::Unmap() {
 }
 
 void WaylandTopLevel::Configured(View& view, int logical_width, int logical_height) {
+  if (logical_width > 0 && logical_height > 0) {
+    // The compositor configures a layer surface again whenever it arranges
+    // the layer, as our own commits make it do: at the same size the
+    // surface keeps what it shows (committing again would go on for ever).
+    int width = view.input ? logical_width : logical_width * view.scale;
+    int height = view.input ? logical_height : logical_height * view.scale;
+    if (view.configured && width == view.width && height == view.height) return;
+    view.width = width;
+    view.height = height;
+  } else if (view.width <= 0 || view.height <= 0) {
+    view.width = std::max(1, shown_.Width());
+    view.height = std::max(1, shown_.Height());
+  }
   if (view.input) {
     view.configured = true;
     ShowInputView(view, logical_width, logical_height);
     return;
-  }
-  if (logical_width > 0 && logical_height > 0) {
-    view.width = logical_width * view.scale;
-    view.height = logical_height * view.scale;
-  } else if (view.width <= 0 || view.height <= 0) {
-    view.width = std::max(1, shown_.Width());
-    view.height = std::max(1, shown_.Height());
   }
   if (!view.configured && !view.main && session_ != nullptr && session_->screen_read &&
       view.output != nullptr) {

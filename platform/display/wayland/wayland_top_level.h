@@ -68,7 +68,7 @@ struct View {
   std::unique_ptr<ShmBuffer> clear;            // an input view's, without a viewporter
   wl_callback* frame = nullptr;  // a frame callback is outstanding
   bool configured = false;
-  int width = 0, height = 0;     // the buffer, in pixels
+  int width = 0, height = 0;     // the buffer, in pixels (an input view: its logical size)
   int scale = 1;                 // its buffer scale
   int committed_scale = 1;       // the one the compositor has (its default: 1)
   std::unique_ptr<pixels::Surface> content;  // what a non-main view shows; null: black
