@@ -407,8 +407,9 @@ void WaylandBackend::Flush() {
   // The compositor's answers to the last frame, which nothing woke for.
   if (session_.DrawingAwaited()) session_.drawing->DispatchWaiting();
   for (auto& [id, window] : session_.windows) window->Flush(WaylandTopLevel::FlushBy::kProgram);
-  connection_->Flush();
+  // The pixels first: the input views' first commit follows the frame.
   if (session_.drawing != nullptr) session_.drawing->Flush();
+  connection_->Flush();
 }
 
 std::string WaylandBackend::NewToken() {
@@ -478,9 +479,9 @@ bool WaylandBackend::Dispatch(int wait_ms) {
       return false;
     }
   }
-  bool sent = connection_->Flush();
   Connection* drawing = session_.drawing.get();
   bool drawing_sent = drawing == nullptr || drawing->Flush();
+  bool sent = connection_->Flush();
   // The drawing connection is read only while a frame waits for it; its
   // hangup or error wakes the poll regardless.
   short drawing_events = drawing != nullptr && session_.DrawingAwaited() ? POLLIN : 0;

@@ -328,8 +328,9 @@ void WaylandTopLevel::MakeLayerView(View& view, Takes takes) {
   }
 }
 
-void WaylandTopLevel::ShowInputView(View& view, int logical_width, int logical_height) {
+void WaylandTopLevel::ShowInputView(View& view) {
   Connection& connection = *view.connection;
+  int logical_width = view.width, logical_height = view.height;
   wl_buffer* buffer = nullptr;
   if (view.viewport != nullptr) {
     // One transparent pixel, scaled to the output by the compositor.
@@ -448,6 +449,7 @@ void WaylandTopLevel::Unmap() {
     wl_surface_destroy(view->surface);
   }
   views_.clear();
+  first_frame_sent_ = false;
 }
 
 void WaylandTopLevel::Configured(View& view, int logical_width, int logical_height) {
@@ -466,7 +468,7 @@ void WaylandTopLevel::Configured(View& view, int logical_width, int logical_heig
   }
   if (view.input) {
     view.configured = true;
-    ShowInputView(view, logical_width, logical_height);
+    if (first_frame_sent_) ShowInputView(view);
     return;
   }
   if (!view.configured && !view.main && session_ != nullptr && session_->screen_read &&
@@ -536,6 +538,15 @@ void WaylandTopLevel::FlushView(View& view, FlushBy by) {
   int source_x = view.main ? shown_.left : 0, source_y = view.main ? shown_.top : 0;
   ShmBuffer* buffer = view.ring.Fill(view.connection->shm(), view.width, view.height, source,
                                      source_x, source_y);
+  if (!first_frame_sent_) {
+    // The input views appear with the first frame, not before it: the
+    // compositor then composes the output once for both (at 4K, each
+    // composition of a transparent surface over it costs some ms).
+    first_frame_sent_ = true;
+    for (auto& other : views_) {
+      if (other->input && other->configured) ShowInputView(*other);
+    }
+  }
   if (buffer == nullptr) {
     // Both buffers are still the compositor's: try again once one is back.
     for (const pixels::IntRect& area : areas)

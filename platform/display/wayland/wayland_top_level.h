@@ -161,8 +161,8 @@ class WaylandTopLevel final : public TopLevel {
   // kInput: pointer and, for the main view, keyboard; kNoInput: neither.
   enum class Takes { kInput, kNoInput };
   void MakeLayerView(View& view, Takes takes);
-  // Shows the compositor's transparent `view` at its configured size.
-  void ShowInputView(View& view, int logical_width, int logical_height);
+  // Gives the input `view` its transparent buffer at its configured size.
+  void ShowInputView(View& view);
   void MakeFullScreenToplevel(View& view);
   void MakeToplevel(View& view, bool decorated);
   bool MakePopup(View& view);
@@ -188,6 +188,7 @@ class WaylandTopLevel final : public TopLevel {
   std::unique_ptr<pixels::Surface> pixels_;
   std::vector<std::unique_ptr<View>> views_;
   bool screen_pending_ = false;
+  bool first_frame_sent_ = false;  // a view's first pixels went out (or failed to)
   std::vector<pixels::IntRect> drawn_;
 };
 
