@@ -10,7 +10,8 @@
 //   no keyboard), read only when the program draws or a frame waits for
 //   the compositor, so that its answers to each frame wake nobody.  Input
 //   comes to a second, transparent set of layer surfaces on the backend's
-//   connection, the one on the screen's output taking the keyboard.
+//   connection, shown with the first frame, the one on the screen's output
+//   taking the keyboard.
 //   Without the layer shell: an xdg-toplevel made full-screen on each
 //   output, on the one connection (two full-screen windows an output
 //   would fight for it).
