@@ -13,8 +13,8 @@
 //   connection, shown with the first frame, the one on the screen's output
 //   taking the keyboard.
 //   Without the layer shell: an xdg-toplevel made full-screen on each
-//   output, on the one connection (two full-screen windows an output
-//   would fight for it).
+//   output, on the one connection (two full-screen windows on one output
+//   would fight over it).
 // - Framed: an xdg-toplevel with the title, the app id (the class the X11
 //   backend gives its window manager) and the owner as its parent, of a
 //   fixed size.  With server-side decorations only the client area is
