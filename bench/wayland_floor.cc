@@ -6,12 +6,12 @@
 // that, no input, no toolkit (scripts/measure_wayland.sh runs it beside
 // the saver).
 //
-//   wayland_floor PERIOD_MS WIDTH HEIGHT [watch]
+//   wayland_floor PERIOD_MS WIDTH HEIGHT
 //
-// Without `watch` it sleeps until the tick and reads the compositor's
-// answers (the buffer's release, the frame callback) only then; with it,
-// it sleeps in a poll on its connection as well, as a client must that
-// sees input at once.  Ends on SIGTERM.
+// It needs no input, so it sleeps until the tick and reads the
+// compositor's answers (the buffer's release, the frame callback) only
+// then: one wakeup a tick, as the saver, whose input comes on a connection
+// of its own.  Ends on SIGTERM.
 #include <poll.h>
 #include <sys/mman.h>
 #include <time.h>
@@ -102,9 +102,8 @@ void DispatchWaiting(wl_display* display) {
 int main(int argc, char** argv) {
   long period = argc >= 4 ? std::atol(argv[1]) : 0;
   int width = argc >= 4 ? std::atoi(argv[2]) : 0, height = argc >= 4 ? std::atoi(argv[3]) : 0;
-  bool watch = argc == 5 && std::strcmp(argv[4], "watch") == 0;
-  if ((argc != 4 && !watch) || period <= 0 || width <= 0 || height <= 0) {
-    std::fprintf(stderr, "usage: wayland_floor PERIOD_MS WIDTH HEIGHT [watch]\n");
+  if (argc != 4 || period <= 0 || width <= 0 || height <= 0) {
+    std::fprintf(stderr, "usage: wayland_floor PERIOD_MS WIDTH HEIGHT\n");
     return 2;
   }
   wl_display* display = wl_display_connect(nullptr);
@@ -163,17 +162,12 @@ int main(int argc, char** argv) {
   // The box, centred as a line of the message would be.
   int left = (static_cast<int>(size.width) - width) / 2;
   int top = (static_cast<int>(size.height) - height) / 2;
-  pollfd connection{wl_display_get_fd(display), POLLIN, 0};
   long deadline = NowMs() + period;
   for (unsigned tick = 0;; ++tick) {
     long wait = deadline - NowMs();
     if (wait > 0) {
-      if (watch) {
-        if (poll(&connection, 1, static_cast<int>(wait)) > 0) DispatchWaiting(display);
-      } else {
-        timespec pause{wait / 1000, (wait % 1000) * 1000000L};
-        nanosleep(&pause, nullptr);
-      }
+      timespec pause{wait / 1000, (wait % 1000) * 1000000L};
+      nanosleep(&pause, nullptr);
       continue;
     }
     deadline += period;

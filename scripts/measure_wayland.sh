@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The saver on Wayland (a headless sway, pixman renderer, one output of
 # 1920x1080, then 3840x2160) side by side with the Wayland floor client
-# (bench/wayland_floor: wake at the tick, commit the line's box of a reused
-# wl_shm buffer, nothing else; once sleeping only until the tick, once also
-# watching its socket as a client that sees input must) and, at 1920x1080,
+# (bench/wayland_floor: sleep to the tick, read its socket then, commit the
+# line's box of a reused wl_shm buffer with a frame callback, nothing else)
+# and, at 1920x1080,
 # with the same saver on X11 (Xvfb 1920x1080); Delay 50 (20 ticks a
 # second), ClearScreen=Yes, runs interleaved:
 # - the program's CPU (its scheduler time over SECONDS) and the
@@ -15,8 +15,9 @@
 #   stretch, from WAYLAND_DEBUG; the floor commits a box of the same size)
 #   and commits a second; from start to the
 #   compositor's frame-done for the first whole frame, at 1920x1080 and at
-#   3840x2160 (from the clock before exec to that event's timestamp in the
-#   WAYLAND_DEBUG trace).
+#   3840x2160 (from the clock before exec to the time the compositor gives
+#   in that event: the saver reads its drawing connection only at its next
+#   tick, so the trace's own stamp of the event is up to a tick late).
 # As root, sway and the saver on it run as nobody (sway refuses root).
 #   [RUNS=3] scripts/measure_wayland.sh [SECONDS]
 set -euo pipefail
@@ -106,8 +107,10 @@ wayland_run() {
 traced_run() {
   local trace=$work/trace.txt
   rm -f "$trace"
-  local before
+  local before before_mono
   before=$(date +%s%6N)
+  # The compositor stamps frame-done with CLOCK_MONOTONIC in ms, modulo 2^32.
+  before_mono=$(awk -v b="$before" -v o="$mono_offset_ms" 'BEGIN {printf "%.3f", (b / 1000 - o) % 4294967296}')
   "${as_user[@]}" "${session[@]}" WAYLAND_DISPLAY="$wayland" WIN16_DISPLAY=wayland WAYLAND_DEBUG=1 \
     "$saver" /s 2>"$trace" &
   local pid=$!
@@ -115,10 +118,20 @@ traced_run() {
   kill "$pid"; wait "$pid" || true
   # libwayland stamps each line with the wall clock's microseconds modulo
   # 2^32, in ms: they wrap every 71 minutes.
-  awk -v before="$(( (before % 4294967296) ))" '
+  awk -v before_mono="$before_mono" '
     function since(line, from) { gsub(/[\[\]]/, "", line); d = line - from; return d < 0 ? d + 4294967.296 : d }
-    /-> wl_surface@[0-9]+\.attach\(/ { attached = 1 }
-    attached && !t0 && / wl_callback@[0-9]+\.done\(/ && !/->/ { shown = since($1, before / 1000); t0 = $1; gsub(/[\[\]]/, "", t0) }
+    # Frame callbacks, not those of round trips.
+    /-> wl_surface@[0-9]+\.frame\(new id / { id = $0; sub(/.*new id /, "", id); sub(/\).*/, "", id); frames[id] = 1 }
+    !t0 && / wl_callback@[0-9]+\.done\(/ && !/->/ {
+      id = $2; sub(/\.done.*/, "", id)
+      if (id in frames) {
+        data = $2; sub(/.*done\(/, "", data); sub(/\).*/, "", data)
+        at = data - before_mono; if (at < 0) at += 4294967296
+        # A round trip of the other connection may share the id: its
+        # serial is no time of this start.
+        if (at < 100000) { shown = at; t0 = $1; gsub(/[\[\]]/, "", t0) }
+      }
+    }
     # The steady stretch: from a second after the first frame.
     t0 && /-> wl_surface@[0-9]+\.damage_buffer\(/ && since($1, t0) >= 1000 {
       args = $0; sub(/.*damage_buffer\(/, "", args); sub(/\).*/, "", args)
@@ -138,6 +151,9 @@ x11_run() {
   DISPLAY=:$display WIN16_DISPLAY=x11 WIN16_WINDIR="$work/windows" XDG_CACHE_HOME="$work/cache" \
     "$probe" --colour 000080 "$seconds" "$xvfb" "$saver" /s | awk '/^values / {print $3, $5, $6, $7, $2}'
 }
+
+# Wall clock minus monotonic clock, in ms.
+mono_offset_ms=$(python3 -c 'import time; print("%.3f" % (time.time() * 1000 - time.monotonic() * 1000))')
 
 exec 3< <(exec Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp -noreset 2>/dev/null)
 xvfb=$!
@@ -162,7 +178,7 @@ for size in 1920x1080 3840x2160; do
   box_w=$(median "${widths[@]}") box_h=$(median "${heights[@]}")
   echo "Wayland: start to the first frame shown $(median "${starts[@]}") ms;" \
     "$(median "${bytes[@]}") bytes committed a commit (${box_w}x${box_h}), $(median "${commits[@]}") commits/s"
-  cases=(saver watching sleeping)
+  cases=(saver floor)
   [ "$size" = 1920x1080 ] && cases+=(x11)
   declare -A cpu=() wake=() peak=() res=() comp=()
   x_start=()
@@ -170,15 +186,13 @@ for size in 1920x1080 3840x2160; do
     for case in "${cases[@]}"; do
       case $case in
         saver) read -r c w p r k <<<"$(wayland_run "$saver" /s)" ;;
-        watching) read -r c w p r k <<<"$(wayland_run "$floor" 50 "$box_w" "$box_h" watch)" ;;
-        sleeping) read -r c w p r k <<<"$(wayland_run "$floor" 50 "$box_w" "$box_h")" ;;
+        floor) read -r c w p r k <<<"$(wayland_run "$floor" 50 "$box_w" "$box_h")" ;;
         x11) read -r c w p r s <<<"$(x11_run)"; k=''; x_start+=("$s") ;;
       esac
       cpu[$case]+="$c " wake[$case]+="$w " peak[$case]+="$p " res[$case]+="$r " comp[$case]+="$k "
     done
   done
-  declare -A label=([saver]="Wayland saver" [watching]="Wayland floor, watching its socket"
-                     [sleeping]="Wayland floor, sleeping to the tick" [x11]="X11 saver (Xvfb)")
+  declare -A label=([saver]="Wayland saver" [floor]="Wayland floor" [x11]="X11 saver (Xvfb)")
   declare -A med_cpu=() med_comp=()
   for case in "${cases[@]}"; do
     # Word splitting makes each list the values it holds.
@@ -190,8 +204,8 @@ for size in 1920x1080 3840x2160; do
         "$(median ${peak[$case]})" "$(median ${res[$case]})" "${med_comp[$case]}"
     }
   done
-  echo "saver / watching floor: program $(ratio "${med_cpu[saver]}" "${med_cpu[watching]}")," \
-    "compositor $(ratio "${med_comp[saver]}" "${med_comp[watching]}")"
+  echo "saver / floor: program $(ratio "${med_cpu[saver]}" "${med_cpu[floor]}")," \
+    "compositor $(ratio "${med_comp[saver]}" "${med_comp[floor]}")"
   [ "$size" = 1920x1080 ] && echo "X11 start to the background on the screen: $(median "${x_start[@]}") ms"
   unset cpu wake peak res comp med_cpu med_comp
 done

@@ -274,6 +274,30 @@ TEST_F(WaylandProgramTest, TerminationSignalsEndTheSaverWithStatusZero) {
   }
 }
 
+// The saver wakes once a timer tick (Delay=50: 20 a second), not again
+// for the compositor's answers to each frame.  Voluntary context switches
+// count its sleeps; the wall clock bounds the ticks it can have taken (a
+// loaded machine gives fewer of both, never more).
+TEST_F(WaylandProgramTest, TheSaverWakesOnceATick) {
+  Start("/s");
+  ASSERT_TRUE(WaitForOutputs(kBackground, 0x000000)) << Errors();
+  usleep(500000);
+  auto switches = [this] {
+    std::string status = testsupport::TempDir::ReadFile("/proc/" + std::to_string(pid_) + "/status");
+    size_t at = status.find("voluntary_ctxt_switches:");
+    return at == std::string::npos ? -1L : std::atol(status.c_str() + at + 24);
+  };
+  long before = switches();
+  double start = testsupport::MonotonicSeconds();
+  usleep(2000000);
+  long after = switches();
+  double ticks = (testsupport::MonotonicSeconds() - start) * 20;
+  ASSERT_GE(before, 0) << "the saver's status";
+  EXPECT_LE(after - before, ticks * 1.1 + 4) << "wakeups in " << ticks << " ticks";
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitForExit(2), 0) << Errors();
+}
+
 // ClearScreen=No: each output keeps its own desktop, frozen, the message
 // over the first.
 TEST_F(WaylandProgramTest, TheFrozenDesktopShowsOnEachOutput) {

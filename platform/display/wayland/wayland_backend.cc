@@ -102,6 +102,7 @@ class WaylandBackend final : public Backend {
   void ProgramEnding(int /*status*/) override {
     rendezvous_.Close();
     if (!connection_->dead()) connection_->Flush();
+    if (session_.drawing != nullptr && !session_.drawing->dead()) session_.drawing->Flush();
   }
 
   const Connection& connection() const { return *connection_; }
@@ -145,6 +146,10 @@ class WaylandBackend final : public Backend {
   // What the events just dispatched add up to: a keyboard that left all
   // our surfaces is a deactivation.
   void AfterDispatch();
+  // Either connection, the backend's or the saver's drawing one, failed.
+  bool Lost() const {
+    return connection_->dead() || (session_.drawing != nullptr && session_.drawing->dead());
+  }
   void ConnectionLost();
   void Activation(const wayland::ActivationRequest& request);
   // Reads and dispatches the compositor's events, waiting up to `wait_ms`
@@ -408,9 +413,13 @@ void WaylandBackend::Publish() {
 }
 
 void WaylandBackend::Flush() {
-  if (connection_->dead()) return;
+  if (Lost()) return;
   Publish();
+  // The compositor's answers to the last frame, which nothing woke for.
+  if (session_.DrawingAwaited()) session_.drawing->DispatchWaiting();
   for (auto& [id, window] : session_.windows) window->Flush(WaylandTopLevel::FlushBy::kProgram);
+  // The pixels first: the input views' first commit follows the frame.
+  if (session_.drawing != nullptr) session_.drawing->Flush();
   connection_->Flush();
 }
 
@@ -468,20 +477,32 @@ bool WaylandBackend::Dispatch(int wait_ms) {
       return false;
     }
   }
+  Connection* drawing = session_.drawing.get();
+  bool drawing_sent = drawing == nullptr || drawing->Flush();
   bool sent = connection_->Flush();
+  // The drawing connection is read only while a frame waits for it; its
+  // hangup or error wakes the poll regardless.
+  short drawing_events = drawing != nullptr && session_.DrawingAwaited() ? POLLIN : 0;
+  if (!drawing_sent) drawing_events |= POLLOUT;
   if (!session_.events.empty()) wait_ms = 0;
   pollfd sources[] = {{wl_display_get_fd(display), static_cast<short>(POLLIN | (sent ? 0 : POLLOUT)), 0},
                       {wake_.fd(), POLLIN, 0},
-                      {rendezvous_.fd(), POLLIN, 0}};
-  int ready = poll(sources, rendezvous_.fd() >= 0 ? 3 : 2, wait_ms);
+                      {rendezvous_.fd(), POLLIN, 0},
+                      {drawing != nullptr ? wl_display_get_fd(drawing->display()) : -1,
+                       drawing_events, 0}};
+  // poll passes over the negative descriptors.
+  int ready = poll(sources, 4, wait_ms);
   if (ready > 0 && (sources[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
     if (wl_display_read_events(display) < 0) connection_->MarkDead();
   } else {
     wl_display_cancel_read(display);
   }
   if (!connection_->dead() && wl_display_dispatch_pending(display) < 0) connection_->MarkDead();
-  if (!connection_->dead()) AfterDispatch();
-  if (ready > 0 && rendezvous_.fd() >= 0 && sources[2].revents != 0) {
+  if (ready > 0 && (sources[3].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+    drawing->DispatchWaiting();
+  }
+  if (!Lost()) AfterDispatch();
+  if (ready > 0 && sources[2].revents != 0) {
     while (auto request = rendezvous_.Take()) Activation(*request);
   }
   return ready > 0 && sources[1].revents != 0 && wake_.Drain();
@@ -489,7 +510,7 @@ bool WaylandBackend::Dispatch(int wait_ms) {
 
 bool WaylandBackend::WaitEvent(std::optional<uint32_t> deadline_ms, Event* event) {
   for (;;) {
-    if (connection_->dead()) ConnectionLost();
+    if (Lost()) ConnectionLost();
     if (!session_.events.empty()) {
       *event = session_.events.front();
       session_.events.pop_front();
@@ -509,7 +530,7 @@ bool WaylandBackend::WaitEvent(std::optional<uint32_t> deadline_ms, Event* event
       int until_repeat = std::max(0, static_cast<int32_t>(*repeat_due_ - now));
       wait_ms = wait_ms < 0 ? until_repeat : std::min(wait_ms, until_repeat);
     }
-    if (connection_->dead()) {
+    if (Lost()) {
       if (wait_ms == 0) return false;
       // Nothing will come any more; a program that goes on is reminded
       // every second.
@@ -521,7 +542,7 @@ bool WaylandBackend::WaitEvent(std::optional<uint32_t> deadline_ms, Event* event
       continue;
     }
     if (Dispatch(wait_ms)) return false;
-    if (!session_.events.empty() || connection_->dead()) continue;
+    if (!session_.events.empty() || Lost()) continue;
     if (repeat_due_ && static_cast<int32_t>(*repeat_due_ - NowMs()) <= 0) continue;
     if (wait_ms == 0 || (deadline_ms && static_cast<int32_t>(*deadline_ms - NowMs()) <= 0))
       return false;

@@ -12,7 +12,12 @@
 //   compositor's (xdg_toplevel.move).
 // - Events: WaitEvent sleeps in poll on the compositor's socket, the wake
 //   pipe and the rendezvous socket until its deadline or the next key
-//   repeat: one wakeup a timer tick.  The pointer's first entry into a
+//   repeat: one wakeup a timer tick.  The saver's surfaces draw through a
+//   second connection that carries no input (wayland_top_level.h), read
+//   at the program's flush and watched only while a frame waits for the
+//   compositor, so the compositor's answers to a frame (the buffer's
+//   release, the frame callback) wake it no more.  Either connection lost
+//   is the compositor lost.  The pointer's first entry into a
 //   surface only sets the position (it is not a move); a motion to where
 //   the pointer already is gives nothing.
 // - Keyboard: entry into one of our surfaces is the activation, leaving

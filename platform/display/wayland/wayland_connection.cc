@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 #include "text-input-unstable-v3-client-protocol.h"
@@ -85,6 +86,8 @@ void Connection::Global(void* data, wl_registry* registry, uint32_t name, const 
   } else if (which == zwp_text_input_manager_v3_interface.name) {
     self->text_input_ = Bind<zwp_text_input_manager_v3>(
         registry, name, &zwp_text_input_manager_v3_interface, version, 1);
+  } else if (which == wp_viewporter_interface.name) {
+    self->viewporter_ = Bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
   } else if (which == wl_output_interface.name) {
     Output& output = self->outputs_.emplace_back();
     output.global_name = name;
@@ -102,6 +105,11 @@ std::unique_ptr<Connection> Connection::Open(const char* name) {
   std::unique_ptr<Connection> connection(new Connection);
   const char* decorations = std::getenv("WIN16_WAYLAND_DECORATIONS");
   connection->own_frames_ = decorations != nullptr && std::strcmp(decorations, "client") == 0;
+  if (name != nullptr) {
+    connection->reach_ = name;
+  } else if (std::getenv("WAYLAND_SOCKET") == nullptr) {
+    connection->reach_ = "";
+  }
   connection->display_ = wl_display_connect(name);
   if (connection->display_ == nullptr) return nullptr;
   static const wl_registry_listener kRegistryListener = {Global, GlobalRemove};
@@ -116,6 +124,11 @@ std::unique_ptr<Connection> Connection::Open(const char* name) {
   connection->stand_in_.width = kFallbackWidth;
   connection->stand_in_.height = kFallbackHeight;
   return connection;
+}
+
+std::unique_ptr<Connection> Connection::OpenAgain() const {
+  if (!reach_) return nullptr;
+  return Open(reach_->empty() ? nullptr : reach_->c_str());
 }
 
 const Output& Connection::screen_output() const {
@@ -146,6 +159,13 @@ const Output* Connection::FindOutput(wl_output* output) const {
   return nullptr;
 }
 
+wl_output* Connection::OutputNamed(uint32_t global_name) const {
+  for (const Output& o : outputs_) {
+    if (o.global_name == global_name) return o.output;
+  }
+  return nullptr;
+}
+
 bool Connection::Flush() {
   if (dead()) return true;
   if (wl_display_flush(display_) >= 0) return true;
@@ -157,6 +177,19 @@ bool Connection::Flush() {
 bool Connection::Roundtrip() {
   if (dead()) return false;
   if (wl_display_roundtrip(display_) < 0) dead_ = true;
+  return !dead();
+}
+
+bool Connection::DispatchWaiting() {
+  if (dead()) return false;
+  while (wl_display_prepare_read(display_) != 0) {
+    if (wl_display_dispatch_pending(display_) < 0) {
+      dead_ = true;
+      return false;
+    }
+  }
+  // The socket does not block: with nothing there this reads nothing.
+  if (wl_display_read_events(display_) < 0 || wl_display_dispatch_pending(display_) < 0) dead_ = true;
   return !dead();
 }
 

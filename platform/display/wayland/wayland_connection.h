@@ -4,8 +4,9 @@
 // xdg_wm_base and every wl_output, and where offered the overlay layer
 // (zwlr_layer_shell_v1), screen copy (zwlr_screencopy_manager_v1),
 // server-side decorations (zxdg_decoration_manager_v1), activation
-// (xdg_activation_v1) and an input method's text (zwp_text_input_manager_v3).  Outputs are known after Open (two round trips:
-// globals, then their modes and scales).
+// (xdg_activation_v1), an input method's text (zwp_text_input_manager_v3)
+// and surface scaling (wp_viewporter).  Outputs are known after Open (two
+// round trips: globals, then their modes and scales).
 #ifndef WIN16_DISPLAY_WAYLAND_WAYLAND_CONNECTION_H_
 #define WIN16_DISPLAY_WAYLAND_WAYLAND_CONNECTION_H_
 
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ struct zwlr_screencopy_manager_v1;
 struct zxdg_decoration_manager_v1;
 struct xdg_activation_v1;
 struct zwp_text_input_manager_v3;
+struct wp_viewporter;
 
 namespace win16::display::wayland {
 
@@ -42,6 +45,10 @@ class Connection {
   // path is a socket) and binds the globals; null when nothing answers or
   // the compositor lacks wl_compositor, wl_shm or xdg_wm_base.
   static std::unique_ptr<Connection> Open(const char* name);
+  // A second connection to the same compositor, or null when it cannot be
+  // made (the first came through a socket handed over in WAYLAND_SOCKET,
+  // or the compositor refuses).
+  std::unique_ptr<Connection> OpenAgain() const;
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -61,6 +68,7 @@ class Connection {
   zxdg_decoration_manager_v1* decorations() const { return decorations_; }
   xdg_activation_v1* activation() const { return activation_; }
   zwp_text_input_manager_v3* text_input() const { return text_input_; }
+  wp_viewporter* viewporter() const { return viewporter_; }
   // WIN16_WAYLAND_DECORATIONS=client: framed windows keep the layer's own
   // frame even where the compositor offers one.
   bool own_frames() const { return own_frames_; }
@@ -72,6 +80,9 @@ class Connection {
   // one a pretend 640x480 output (no wl_output) stands in.
   const Output& screen_output() const;
   const Output* FindOutput(wl_output* output) const;
+  // This connection's wl_output for the compositor's global `name` (the
+  // same output as another connection's of that name); null when unknown.
+  wl_output* OutputNamed(uint32_t global_name) const;
 
   // True once the connection failed (a read or write error, or a protocol
   // error the compositor sent).
@@ -81,6 +92,9 @@ class Connection {
   bool Flush();
   // A round trip, dispatching what arrives meanwhile; false when dead.
   bool Roundtrip();
+  // Reads what the compositor has sent, without waiting for more, and
+  // dispatches it; false when dead.
+  bool DispatchWaiting();
 
  private:
   Connection() = default;
@@ -100,10 +114,14 @@ class Connection {
   zxdg_decoration_manager_v1* decorations_ = nullptr;
   xdg_activation_v1* activation_ = nullptr;
   zwp_text_input_manager_v3* text_input_ = nullptr;
+  wp_viewporter* viewporter_ = nullptr;
   std::deque<Output> outputs_;  // a deque: listeners hold their element
   Output stand_in_;
   bool dead_ = false;
   bool own_frames_ = false;
+  // The name Open connected by ("": the environment's); none for a
+  // socket handed over, which cannot be opened again.
+  std::optional<std::string> reach_;
 };
 
 }  // namespace win16::display::wayland

@@ -7,6 +7,7 @@
 #include "display/wayland/wayland_screen_copy.h"
 #include "display/wayland/wayland_text_input.h"
 #include "host/ansi_code_page.h"
+#include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
@@ -82,6 +83,23 @@ const pixels::Surface* Session::Frozen(const Output& output) {
   return (frozen[&output] = std::move(copy)).get();
 }
 
+Connection* Session::Drawing() {
+  if (drawing == nullptr && !drawing_failed) {
+    drawing = connection->OpenAgain();
+    drawing_failed = drawing == nullptr || drawing->layer_shell() == nullptr;
+    if (drawing_failed) drawing.reset();
+  }
+  return drawing != nullptr ? drawing.get() : connection;
+}
+
+bool Session::DrawingAwaited() const {
+  if (drawing == nullptr) return false;
+  for (const auto& [id, window] : windows) {
+    if (window->Awaits(drawing.get())) return true;
+  }
+  return false;
+}
+
 WaylandTopLevel::WaylandTopLevel(Session* session, const TopLevelSpec& request)
     : session_(session),
       id_(session->next_id++),
@@ -153,7 +171,8 @@ pixels::IntRect WaylandTopLevel::ToBuffer(const pixels::IntRect& window_area) co
 void WaylandTopLevel::Damage(const pixels::IntRect& window_area) {
   if (screen_pending_) drawn_.push_back(window_area);
   for (auto& view : views_) {
-    if (view->main) view->damage.Add(ToBuffer(window_area), {0, 0, view->width, view->height});
+    if (view->main && !view->input)
+      view->damage.Add(ToBuffer(window_area), {0, 0, view->width, view->height});
   }
 }
 
@@ -243,43 +262,48 @@ void WaylandTopLevel::SetTextEntry(const std::optional<pixels::IntRect>& caret) 
   session_->text_input->Want(view.surface, in_surface);
 }
 
-std::unique_ptr<View> WaylandTopLevel::NewView(const Output* output, bool main) {
+std::unique_ptr<View> WaylandTopLevel::NewView(Connection* connection, const Output* output,
+                                               bool main) {
   auto view = std::make_unique<View>();
   view->top = this;
+  view->connection = connection;
   view->output = output;
   view->main = main;
-  view->surface = wl_compositor_create_surface(session_->connection->compositor());
-  session_->views[view->surface] = view.get();
+  view->scale = output != nullptr ? output->scale : 1;
+  view->surface = wl_compositor_create_surface(connection->compositor());
+  if (connection == session_->connection) session_->views[view->surface] = view.get();
   return view;
 }
 
 void WaylandTopLevel::Map() {
   Connection& connection = *session_->connection;
   if (kind_ == TopLevelKind::kFullScreen) {
-    if (connection.layer_shell() == nullptr && !session_->told_no_layer) {
+    bool layer = connection.layer_shell() != nullptr;
+    if (!layer && !session_->told_no_layer) {
       session_->told_no_layer = true;
       std::fprintf(stderr, "Wayland: the compositor offers no overlay layer (wlr-layer-shell); "
                    "covering each output with a full-screen window instead\n");
       std::fflush(stderr);
     }
-    const Output& screen = connection.screen_output();
+    Connection* drawing = layer ? session_->Drawing() : &connection;
+    bool split = drawing != &connection;
+    std::vector<const Output*> covered;
     for (const Output& output : connection.outputs()) {
-      if (output.width <= 0 || output.height <= 0) continue;
-      bool main = &output == &screen;
-      auto view = NewView(&output, main);
-      view->scale = output.scale;
-      if (!main) view->content = nullptr;
-      if (connection.layer_shell() != nullptr) {
-        MakeLayerView(*view);
-      } else {
-        MakeFullScreenToplevel(*view);
-      }
-      views_.push_back(std::move(view));
+      if (output.width > 0 && output.height > 0) covered.push_back(&output);
     }
-    if (views_.empty()) {  // no output with a mode: the stand-in screen
-      auto view = NewView(nullptr, true);
-      if (connection.layer_shell() != nullptr) {
-        MakeLayerView(*view);
+    if (covered.empty()) covered.push_back(nullptr);  // no output with a mode: the stand-in screen
+    const Output& screen = connection.screen_output();
+    for (const Output* output : covered) {
+      bool main = output == nullptr || output == &screen;
+      if (split) {
+        auto input = NewView(&connection, output, main);
+        input->input = true;
+        MakeLayerView(*input, Takes::kInput);
+        views_.push_back(std::move(input));
+      }
+      auto view = NewView(drawing, output, main);
+      if (layer) {
+        MakeLayerView(*view, split ? Takes::kNoInput : Takes::kInput);
       } else {
         MakeFullScreenToplevel(*view);
       }
@@ -289,7 +313,7 @@ void WaylandTopLevel::Map() {
     // What the program reads of the screen from now on includes this.
     session_->frozen.clear();
     session_->screen_read = false;
-    views_.push_back(NewView(nullptr, true));
+    views_.push_back(NewView(&connection, nullptr, true));
     View& view = *views_.back();
     bool popup = kind_ == TopLevelKind::kPopup && MakePopup(view);
     if (!popup) MakeToplevel(view, kind_ == TopLevelKind::kFramed);
@@ -297,11 +321,13 @@ void WaylandTopLevel::Map() {
   for (auto& view : views_) wl_surface_commit(view->surface);
 }
 
-void WaylandTopLevel::MakeLayerView(View& view) {
-  view.layer = zwlr_layer_shell_v1_get_layer_surface(
-      session_->connection->layer_shell(), view.surface,
-      view.output != nullptr ? view.output->output : nullptr, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
-      kLayerNamespace);
+void WaylandTopLevel::MakeLayerView(View& view, Takes takes) {
+  Connection& connection = *view.connection;
+  wl_output* output =
+      view.output != nullptr ? connection.OutputNamed(view.output->global_name) : nullptr;
+  view.layer = zwlr_layer_shell_v1_get_layer_surface(connection.layer_shell(), view.surface, output,
+                                                     ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
+                                                     kLayerNamespace);
   zwlr_layer_surface_v1_add_listener(view.layer, &kLayerListener, &view);
   zwlr_layer_surface_v1_set_anchor(view.layer, kAllEdges);
   zwlr_layer_surface_v1_set_size(view.layer, 0, 0);
@@ -309,9 +335,44 @@ void WaylandTopLevel::MakeLayerView(View& view) {
   zwlr_layer_surface_v1_set_exclusive_zone(view.layer, -1);
   // One surface holds the keyboard: focus moving between our own would
   // read as its loss.
+  bool keyboard = takes == Takes::kInput && view.main;
   zwlr_layer_surface_v1_set_keyboard_interactivity(
-      view.layer, view.main ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE
-                            : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+      view.layer, keyboard ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE
+                           : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+  if (takes == Takes::kNoInput) {
+    // The pointer passes through to the input view, whatever the stacking.
+    wl_region* nowhere = wl_compositor_create_region(connection.compositor());
+    wl_surface_set_input_region(view.surface, nowhere);
+    wl_region_destroy(nowhere);
+  }
+  if (view.input && connection.viewporter() != nullptr) {
+    view.viewport = wp_viewporter_get_viewport(connection.viewporter(), view.surface);
+  }
+}
+
+void WaylandTopLevel::ShowInputView(View& view) {
+  Connection& connection = *view.connection;
+  int logical_width = view.width, logical_height = view.height;
+  wl_buffer* buffer = nullptr;
+  if (view.viewport != nullptr) {
+    // One transparent pixel, scaled to the output by the compositor.
+    if (session_->clear_pixel == nullptr) {
+      session_->clear_pixel = ShmBuffer::Create(connection.shm(), 1, 1, WL_SHM_FORMAT_ARGB8888);
+    }
+    if (session_->clear_pixel != nullptr) buffer = session_->clear_pixel->buffer();
+    wp_viewport_set_destination(view.viewport, logical_width, logical_height);
+  } else {
+    int width = logical_width * view.scale, height = logical_height * view.scale;
+    if (view.clear == nullptr || view.clear->width() != width || view.clear->height() != height) {
+      view.clear = ShmBuffer::Create(connection.shm(), width, height, WL_SHM_FORMAT_ARGB8888);
+    }
+    if (view.clear != nullptr) buffer = view.clear->buffer();
+    wl_surface_set_buffer_scale(view.surface, view.scale);
+  }
+  if (buffer == nullptr) return;  // no memory: an unmapped surface takes no input
+  wl_surface_attach(view.surface, buffer, 0, 0);
+  wl_surface_damage_buffer(view.surface, 0, 0, INT32_MAX, INT32_MAX);
+  wl_surface_commit(view.surface);
 }
 
 void WaylandTopLevel::MakeFullScreenToplevel(View& view) {
@@ -408,19 +469,32 @@ void WaylandTopLevel::Unmap() {
     if (view->toplevel != nullptr) xdg_toplevel_destroy(view->toplevel);
     if (view->xdg != nullptr) xdg_surface_destroy(view->xdg);
     if (view->layer != nullptr) zwlr_layer_surface_v1_destroy(view->layer);
+    if (view->viewport != nullptr) wp_viewport_destroy(view->viewport);
     view->ring.Clear();
     wl_surface_destroy(view->surface);
   }
   views_.clear();
+  first_frame_sent_ = false;
 }
 
 void WaylandTopLevel::Configured(View& view, int logical_width, int logical_height) {
   if (logical_width > 0 && logical_height > 0) {
-    view.width = logical_width * view.scale;
-    view.height = logical_height * view.scale;
+    // The compositor configures a layer surface again whenever it arranges
+    // the layer, as our own commits make it do: at the same size the
+    // surface keeps what it shows (committing again would go on for ever).
+    int width = view.input ? logical_width : logical_width * view.scale;
+    int height = view.input ? logical_height : logical_height * view.scale;
+    if (view.configured && width == view.width && height == view.height) return;
+    view.width = width;
+    view.height = height;
   } else if (view.width <= 0 || view.height <= 0) {
     view.width = std::max(1, shown_.Width());
     view.height = std::max(1, shown_.Height());
+  }
+  if (view.input) {
+    view.configured = true;
+    if (first_frame_sent_) ShowInputView(view);
+    return;
   }
   if (!view.configured && !view.main && session_ != nullptr && session_->screen_read &&
       view.output != nullptr) {
@@ -468,6 +542,15 @@ void WaylandTopLevel::Flush(FlushBy by) {
   for (auto& view : views_) FlushView(*view, by);
 }
 
+bool WaylandTopLevel::Awaits(const Connection* connection) const {
+  for (const auto& view : views_) {
+    if (view->connection == connection && !view->input &&
+        (!view->configured || !view->damage.IsEmpty()))
+      return true;
+  }
+  return false;
+}
+
 void WaylandTopLevel::FlushView(View& view, FlushBy by) {
   if (!view.configured || view.frame != nullptr || view.damage.IsEmpty()) return;
   if (view.main && screen_pending_) {
@@ -478,15 +561,27 @@ void WaylandTopLevel::FlushView(View& view, FlushBy by) {
   for (const pixels::IntRect& area : areas) view.ring.Changed(area);
   const pixels::Surface* source = view.main ? pixels_.get() : view.content.get();
   int source_x = view.main ? shown_.left : 0, source_y = view.main ? shown_.top : 0;
-  ShmBuffer* buffer = view.ring.Fill(session_->connection->shm(), view.width, view.height, source,
+  ShmBuffer* buffer = view.ring.Fill(view.connection->shm(), view.width, view.height, source,
                                      source_x, source_y);
+  if (!first_frame_sent_) {
+    // The input views appear with the first frame, not before it: the
+    // compositor then composes the output once for both (at 4K, each
+    // composition of a transparent surface over it costs some ms).
+    first_frame_sent_ = true;
+    for (auto& other : views_) {
+      if (other->input && other->configured) ShowInputView(*other);
+    }
+  }
   if (buffer == nullptr) {
     // Both buffers are still the compositor's: try again once one is back.
     for (const pixels::IntRect& area : areas)
       view.damage.Add(area, {0, 0, view.width, view.height});
     return;
   }
-  wl_surface_set_buffer_scale(view.surface, view.scale);
+  if (view.committed_scale != view.scale) {
+    wl_surface_set_buffer_scale(view.surface, view.scale);
+    view.committed_scale = view.scale;
+  }
   wl_surface_attach(view.surface, buffer->buffer(), 0, 0);
   for (const pixels::IntRect& area : areas) {
     wl_surface_damage_buffer(view.surface, area.left, area.top, area.Width(), area.Height());

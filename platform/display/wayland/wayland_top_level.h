@@ -4,10 +4,17 @@
 // makes its surfaces, hiding it destroys them.
 // - Full-screen (the saver): one surface on every output, on the overlay
 //   layer of wlr-layer-shell, anchored to all edges; the one on the
-//   screen's output shows the pixels and takes the keyboard, the others
-//   show black or, when the program read the screen, their own frozen
-//   desktop.  Without the layer shell: an xdg-toplevel made full-screen
-//   on each output.
+//   screen's output shows the pixels, the others show black or, when the
+//   program read the screen, their own frozen desktop.  These go through
+//   a connection of their own that takes no input (an empty input region,
+//   no keyboard), read only when the program draws or a frame waits for
+//   the compositor, so that its answers to each frame wake nobody.  Input
+//   comes to a second, transparent set of layer surfaces on the backend's
+//   connection, shown with the first frame, the one on the screen's output
+//   taking the keyboard.
+//   Without the layer shell: an xdg-toplevel made full-screen on each
+//   output, on the one connection (two full-screen windows on one output
+//   would fight over it).
 // - Framed: an xdg-toplevel with the title, the app id (the class the X11
 //   backend gives its window manager) and the owner as its parent, of a
 //   fixed size.  With server-side decorations only the client area is
@@ -38,6 +45,7 @@ struct xdg_toplevel;
 struct xdg_popup;
 struct zwlr_layer_surface_v1;
 struct zxdg_toplevel_decoration_v1;
+struct wp_viewport;
 
 namespace win16::display::wayland {
 
@@ -47,18 +55,25 @@ class WaylandTopLevel;
 // One wl_surface of a top-level and its role.
 struct View {
   WaylandTopLevel* top = nullptr;
+  Connection* connection = nullptr;  // whose surface it is
   const Output* output = nullptr;  // full-screen views: the output covered
   bool main = true;                // shows the window's pixels (else `content`)
+  // Shows nothing and takes the input for the views of another connection
+  // (`main`: the one on the screen's output).
+  bool input = false;
   wl_surface* surface = nullptr;
   zwlr_layer_surface_v1* layer = nullptr;
   xdg_surface* xdg = nullptr;
   xdg_toplevel* toplevel = nullptr;
   xdg_popup* popup = nullptr;
   zxdg_toplevel_decoration_v1* decoration = nullptr;
+  wp_viewport* viewport = nullptr;             // an input view's scaling
+  std::unique_ptr<ShmBuffer> clear;            // an input view's, without a viewporter
   wl_callback* frame = nullptr;  // a frame callback is outstanding
   bool configured = false;
-  int width = 0, height = 0;     // the buffer, in pixels
+  int width = 0, height = 0;     // the buffer, in pixels (an input view: its logical size)
   int scale = 1;                 // its buffer scale
+  int committed_scale = 1;       // the one the compositor has (its default: 1)
   std::unique_ptr<pixels::Surface> content;  // what a non-main view shows; null: black
   DamageList damage;        // buffer coordinates, not yet committed
   BufferRing ring;
@@ -66,8 +81,11 @@ struct View {
 
 // What the backend and its windows share.
 struct Session {
-  Connection* connection = nullptr;
-  std::map<wl_surface*, View*> views;        // every live view
+  Connection* connection = nullptr;          // the backend's: input, windows
+  std::unique_ptr<Connection> drawing;       // the saver's pixels, once opened
+  bool drawing_failed = false;               // it could not be opened
+  std::unique_ptr<ShmBuffer> clear_pixel;    // 1x1, transparent: the input views'
+  std::map<wl_surface*, View*> views;        // every live view of `connection`
   std::map<uint32_t, WaylandTopLevel*> windows;
   std::deque<Event> events;                  // for WaitEvent
   // The frozen desktop of each output, read when the program first read
@@ -88,6 +106,13 @@ struct Session {
   // where given (none for another program's window); "" when the
   // compositor offers no activation or gives no token.  A round trip.
   std::string ActivationToken(wl_surface* surface, const std::string& app_id);
+  // The connection the saver's surfaces show its pixels through: a second
+  // one, opened now if it was not yet, or `connection` when that fails.
+  Connection* Drawing();
+  // True while a view of the drawing connection waits for the compositor
+  // (its configure, a frame callback or a buffer with damage to commit):
+  // only then need its socket be watched.
+  bool DrawingAwaited() const;
 };
 
 class WaylandTopLevel final : public TopLevel {
@@ -117,6 +142,8 @@ class WaylandTopLevel final : public TopLevel {
   // (Backend::Flush), once it has drawn what it draws before showing.
   enum class FlushBy { kProgram, kEvents };
   void Flush(FlushBy by);
+  // A view of `connection` waits for the compositor (Session::DrawingAwaited).
+  bool Awaits(const Connection* connection) const;
   // Screen coordinates of (x, y) in `view`'s surface (logical units).
   void ToScreen(const View& view, double x, double y, int* screen_x, int* screen_y) const;
   // The session forgets the window's surfaces (the connection is gone).
@@ -140,8 +167,12 @@ class WaylandTopLevel final : public TopLevel {
  private:
   void Map();
   void Unmap();
-  std::unique_ptr<View> NewView(const Output* output, bool main);
-  void MakeLayerView(View& view);
+  std::unique_ptr<View> NewView(Connection* connection, const Output* output, bool main);
+  // kInput: pointer and, for the main view, keyboard; kNoInput: neither.
+  enum class Takes { kInput, kNoInput };
+  void MakeLayerView(View& view, Takes takes);
+  // Gives the input `view` its transparent buffer at its configured size.
+  void ShowInputView(View& view);
   void MakeFullScreenToplevel(View& view);
   void MakeToplevel(View& view, bool decorated);
   bool MakePopup(View& view);
@@ -167,6 +198,7 @@ class WaylandTopLevel final : public TopLevel {
   std::unique_ptr<pixels::Surface> pixels_;
   std::vector<std::unique_ptr<View>> views_;
   bool screen_pending_ = false;
+  bool first_frame_sent_ = false;  // a view's first pixels went out (or failed to)
   std::vector<pixels::IntRect> drawn_;
 };
 
