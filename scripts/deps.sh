@@ -13,13 +13,12 @@ set -euo pipefail
 # compact face for Chinese, Japanese and Korean text; HarfBuzz (shaping),
 # FriBidi (bidi order) and libthai (Thai word breaks); PNG for snapshots;
 # Xlib, and XCB with MIT-SHM for the pixels, RandR for several monitors;
-# xdpyinfo, by which the run command tells whether there is a screen;
 # libwayland (with wayland-cursor), wayland-protocols (with
 # wayland-scanner) and libxkbcommon for the Wayland backend.
 packages=(build-essential cmake pkg-config
   libfontconfig-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei libpng-dev
   libharfbuzz-dev libfribidi-dev libthai-dev
-  libx11-dev libxcb-shm0-dev libxrandr-dev x11-utils
+  libx11-dev libxcb-shm0-dev libxrandr-dev
   libwayland-dev wayland-protocols libxkbcommon-dev)
 
 # Testing: googletest; clang with its libFuzzer runtime for the fuzz

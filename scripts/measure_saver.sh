@@ -37,11 +37,12 @@ case $only in
 esac
 scripts/deps.sh --test libbenchmark-dev strace xtrace xscreensaver-data-extra || exit  # its message says what to do
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPELORIN_BENCHMARKS=ON -DPELORIN_TESTS=OFF >/dev/null
-cmake --build build/bench -j "$(nproc)" --target pelorin_scr saver_probe x11_floor >/dev/null
+cmake --build build/bench -j "$(nproc)" --target pelorin_scr saver_probe x11_floor x11_screen >/dev/null
 saver=${PELORIN_SAVER:-$(pwd)/build/bench/saver/pelorin.scr}
 before=${PELORIN_BEFORE:-}
 probe=$(pwd)/build/bench/bench/saver_probe
 floor=$(pwd)/build/bench/bench/x11_floor
+x11_screen=$(pwd)/build/bench/tools/x11_screen/x11-screen
 hacks=/usr/libexec/xscreensaver
 
 work=$(mktemp -d)
@@ -186,8 +187,7 @@ echo "== screen-sized puts of pelorin.scr /s in its first second"
 while [ -e "/tmp/.X11-unix/X$fake" ] || [ -e "/tmp/.X$fake-lock" ]; do fake=$((fake + 1)); done
 rm -f "$work/xtrace.txt"
 xtrace -n -d "$DISPLAY" -D ":$fake" -o "$work/xtrace.txt" -- timeout -s INT 1 "$saver" /s >/dev/null 2>&1 || true
-screen_size=$(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1] " " d[2]}')
-read -r sw sh <<<"$screen_size"
+IFS=x read -r sw sh <<<"$("$x11_screen")"
 echo "  $(grep -cE "PutImage .*src-width=$sw src-height=$sh dst" "$work/xtrace.txt" || true) full-screen ShmPutImage"
 
 fi

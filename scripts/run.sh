@@ -20,7 +20,7 @@ mkdir -p "$build"
 terminal=false
 if [ -t 1 ]; then terminal=true; fi
 if ! cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$log" 2>&1 ||
-   ! cmake --build "$build" -j "$(nproc)" --target pelorin_scr 2>&1 | tee -a "$log" |
+   ! cmake --build "$build" -j "$(nproc)" --target pelorin_scr x11_screen 2>&1 | tee -a "$log" |
        awk -v terminal="$terminal" '
          /^\[ *[0-9]+%\] (Building|Linking)/ {
            if (!said) { print "Building the saver in '"$build"' (the first time takes under a minute)"; said = 1 }
@@ -34,6 +34,8 @@ if ! cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$log" 2>&1 ||
   exit 1
 fi
 saver=$build/saver/pelorin.scr
+# Connects to $DISPLAY and says whether that worked.
+x11_screen=$build/tools/x11_screen/x11-screen
 
 # A Windows directory of its own, so the user's settings are not touched;
 # drive S: reaches the samples whatever the checkout's path length.
@@ -71,7 +73,7 @@ if [ "${WIN16_DISPLAY:-}" != headless ] && [ -n "$wayland_socket" ] && [ -S "$wa
   exit 0
 fi
 
-if [ "${WIN16_DISPLAY:-}" != headless ] && [ -n "${DISPLAY:-}" ] && command -v xdpyinfo >/dev/null && xdpyinfo >/dev/null 2>&1; then
+if [ "${WIN16_DISPLAY:-}" != headless ] && [ -n "${DISPLAY:-}" ] && "$x11_screen" >/dev/null 2>&1; then
   write_settings 1 centred
   echo "Running the saver on $DISPLAY; move the mouse or press a key to end it."
   WIN16_DISPLAY=x11 "$saver" /s

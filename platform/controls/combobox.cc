@@ -131,14 +131,38 @@ UINT DroppedKeys(const ComboBoxState& combo, WPARAM key) {
   return combo.dropped_ && (key == VK_RETURN || key == VK_ESCAPE) ? DLGC_WANTMESSAGE : 0;
 }
 
-void CloseUp(HWND window, ComboBoxState& combo) {
+// How a dropped list closes: on the user's choice, the user turning away
+// from it, or the program's CB_SHOWDROPDOWN.
+enum class Ending { kChosen, kCancelled, kByProgram };
+
+// Hides the dropped list; the user's closing says first whether the
+// selection stands (CBN_SELENDOK) or is to be ignored (CBN_SELENDCANCEL),
+// then every closing sends CBN_CLOSEUP.
+void CloseUp(HWND window, ComboBoxState& combo, Ending ending) {
   if (!combo.dropped_) return;
   combo.dropped_ = false;
   if (GetCapture() == combo.list_) ReleaseCapture();
   ShowWindow(combo.list_, SW_HIDE);
   RECT button = ButtonRect(window, combo);
   InvalidateRect(window, &button, FALSE);
+  if (ending != Ending::kByProgram) {
+    Notify(window, ending == Ending::kChosen ? CBN_SELENDOK : CBN_SELENDCANCEL);
+    ComboBoxState* still = &combo;
+    if (!Survived(window, still)) return;
+  }
   Notify(window, CBN_CLOSEUP);
+}
+
+// The list told of a press outside it: on the combo box itself (its
+// field or button) that closes the list as the user's choice, anywhere
+// else it turns away from the list.
+Ending PressOutsideList(HWND window) {
+  const DWORD pos = GetMessagePos();
+  const POINT at{static_cast<INT>(static_cast<int16_t>(LOWORD(pos))),
+                 static_cast<INT>(static_cast<int16_t>(HIWORD(pos)))};
+  RECT rect;
+  GetWindowRect(window, &rect);
+  return PtInRect(&rect, at) ? Ending::kChosen : Ending::kCancelled;
 }
 
 void DropDown(HWND window, ComboBoxState& combo) {
@@ -172,7 +196,7 @@ bool ComboKey(HWND window, ComboBoxState& combo, WPARAM key) {
   const bool alt = GetKeyState(VK_MENU) < 0;
   if (key == VK_F4 || (alt && (key == VK_DOWN || key == VK_UP))) {
     if (combo.dropped_) {
-      CloseUp(window, combo);
+      CloseUp(window, combo, Ending::kChosen);
     } else {
       DropDown(window, combo);
     }
@@ -181,7 +205,7 @@ bool ComboKey(HWND window, ComboBoxState& combo, WPARAM key) {
   if (combo.dropped_ && (key == VK_RETURN || key == VK_ESCAPE)) {
     if (key == VK_ESCAPE) TakeBackSelection(window, combo);
     if (!IsWindow(window) || StateOf<ComboBoxState>(window) != &combo) return true;
-    CloseUp(window, combo);
+    CloseUp(window, combo, key == VK_RETURN ? Ending::kChosen : Ending::kCancelled);
     return true;
   }
   const bool moves = key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT;
@@ -451,7 +475,7 @@ void ButtonDown(HWND window, ComboBoxState* combo, POINT point) {
     return;
   }
   if (combo->dropped_) {
-    CloseUp(window, *combo);
+    CloseUp(window, *combo, Ending::kChosen);
   } else {
     DropDown(window, *combo);
   }
@@ -462,16 +486,23 @@ void ButtonDown(HWND window, ComboBoxState* combo, POINT point) {
 bool PartNotified(HWND window, ComboBoxState& combo, HWND from, WORD code) {
   if (from == combo.list_ && combo.list_ != 0) {
     switch (code) {
-      case LBN_SELCHANGE:
+      case LBN_SELCHANGE: {
         ShowSelection(window, combo);
-        Notify(window, CBN_SELCHANGE);
+        // Without a dropped list to close, a choice in the list is final
+        // at once.
+        ComboBoxState* still = &combo;
+        if (!combo.dropped_) Notify(window, CBN_SELENDOK);
+        if (Survived(window, still)) Notify(window, CBN_SELCHANGE);
         break;
+      }
       case LBN_DBLCLK:
         Notify(window, CBN_DBLCLK);
         break;
       case kComboPicked:
+        CloseUp(window, combo, Ending::kChosen);
+        break;
       case kComboCancelled:
-        CloseUp(window, combo);
+        CloseUp(window, combo, PressOutsideList(window));
         break;
       default:
         break;
@@ -490,7 +521,7 @@ bool PartNotified(HWND window, ComboBoxState& combo, HWND from, WORD code) {
         Notify(window, CBN_SETFOCUS);
         break;
       case EN_KILLFOCUS:
-        CloseUp(window, combo);
+        CloseUp(window, combo, Ending::kCancelled);
         Notify(window, CBN_KILLFOCUS);
         break;
       default:
@@ -580,7 +611,7 @@ LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARA
       Notify(window, CBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
-      CloseUp(window, *combo);
+      CloseUp(window, *combo, Ending::kCancelled);
       if (combo->edit_ == 0) {
         combo->focus_ = false;
         InvalidateRect(window, nullptr, FALSE);
@@ -590,7 +621,7 @@ LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARA
     case WM_ENABLE:
       if (combo->edit_ != 0) EnableWindow(combo->edit_, wparam != 0);
       EnableWindow(combo->list_, wparam != 0);
-      if (wparam == 0) CloseUp(window, *combo);
+      if (wparam == 0) CloseUp(window, *combo, Ending::kCancelled);
       InvalidateRect(window, nullptr, FALSE);
       return 0;
     case WM_CTLCOLOR:
@@ -655,7 +686,7 @@ LRESULT CALLBACK ComboBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARA
       if (wparam != 0) {
         DropDown(window, *combo);
       } else {
-        CloseUp(window, *combo);
+        CloseUp(window, *combo, Ending::kByProgram);
       }
       return TRUE;
     case CB_GETDROPPEDSTATE:

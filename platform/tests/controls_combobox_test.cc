@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ TEST_F(ComboBoxTest, SimpleComboPutsTheClickedItemInItsEditField) {
   EXPECT_EQ(TextOf(combo), "Courier");
   std::vector<WORD> codes = Notifications(combo);
   std::erase(codes, static_cast<WORD>(CBN_SETFOCUS));
-  EXPECT_EQ(codes, (std::vector<WORD>{CBN_SELCHANGE}));
+  EXPECT_EQ(codes, (std::vector<WORD>{CBN_SELENDOK, CBN_SELCHANGE}));
 
   // The program's own selection fills the field too, without notifying.
   ClearRecord();
@@ -173,7 +174,7 @@ TEST_F(ComboBoxTest, DropDownListOpensPicksAndCloses) {
   EXPECT_EQ(TextOf(combo), "Helv");
   std::vector<WORD> codes = Notifications(combo);
   std::erase(codes, static_cast<WORD>(CBN_SETFOCUS));
-  EXPECT_EQ(codes, (std::vector<WORD>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_CLOSEUP}));
+  EXPECT_EQ(codes, (std::vector<WORD>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
   EXPECT_EQ(GetCapture(), 0);
 
   // Pressed on the field, dragged into the list and released on an item.
@@ -202,13 +203,111 @@ TEST_F(ComboBoxTest, DropDownListOpensPicksAndCloses) {
   win16::testing::InjectKey(VK_DOWN, Press::kUp);
   PumpUntilIdle();
   EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 3);
-  EXPECT_EQ(Notifications(combo), (std::vector<WORD>{CBN_SELCHANGE}));
+  EXPECT_EQ(Notifications(combo), (std::vector<WORD>{CBN_SELENDOK, CBN_SELCHANGE}));
   win16::testing::InjectKey(VK_F4, Press::kDown);
   win16::testing::InjectKey(VK_F4, Press::kUp);
   PumpUntilIdle();
   EXPECT_EQ(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
   DestroyWindow(combo);
   EXPECT_EQ(GetCapture(), 0) << "the list went with its combo box";
+}
+
+// The combo box notifications by name, for a failure a person reads.
+std::string CodeNames(const std::vector<WORD>& codes) {
+  static const char* const kNames[] = {"", "SELCHANGE", "DBLCLK", "SETFOCUS", "KILLFOCUS",
+                                       "EDITCHANGE", "EDITUPDATE", "DROPDOWN", "CLOSEUP",
+                                       "SELENDOK", "SELENDCANCEL"};
+  std::string names;
+  for (WORD code : codes) {
+    if (!names.empty()) names += ' ';
+    names += code < std::size(kNames) ? kNames[code] : std::to_string(code);
+  }
+  return names;
+}
+
+// What each way of closing the list says, in order: a choice ends with
+// CBN_SELENDOK, turning away from the list with CBN_SELENDCANCEL, both
+// before CBN_CLOSEUP; with the list closed a choice is final at once.
+TEST_F(ComboBoxTest, ClosingTheListSaysWhetherTheChoiceStands) {
+  using Codes = std::vector<WORD>;
+  struct Case {
+    const char* action;
+    void (*act)(HWND parent, const RECT& field, int item);
+    Codes codes;
+  };
+  static const auto kButton = [](const RECT& field) {
+    Click(field.right - 6, (field.top + field.bottom) / 2);
+  };
+  const Case cases[] = {
+      {"a click on an item of the open list",
+       [](HWND, const RECT& field, int item) {
+         kButton(field);
+         Click(60, field.bottom + 1 + 2 * item + item / 2);
+       },
+       {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
+      {"Return on the highlighted item",
+       [](HWND, const RECT&, int) {
+         Key(VK_F4);
+         Key(VK_DOWN);
+         Key(VK_RETURN);
+       },
+       {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
+      {"F4 again", [](HWND, const RECT&, int) { Key(VK_F4); Key(VK_F4); },
+       {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP}},
+      {"Alt+Up", [](HWND, const RECT&, int) { Key(VK_DOWN, VK_MENU); Key(VK_UP, VK_MENU); },
+       {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP}},
+      {"a click on the button again",
+       [](HWND, const RECT& field, int) { kButton(field); kButton(field); },
+       {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP}},
+      {"Escape after moving the highlight",
+       [](HWND, const RECT&, int) {
+         Key(VK_F4);
+         Key(VK_DOWN);
+         Key(VK_ESCAPE);
+       },
+       {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP}},
+      {"a click elsewhere", [](HWND, const RECT&, int) { Key(VK_F4); Click(350, 250); },
+       {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}},
+      {"the focus moving away",
+       [](HWND parent, const RECT&, int) {
+         Key(VK_F4);
+         SetFocus(parent);
+         PumpUntilIdle();
+       },
+       {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP, CBN_KILLFOCUS}},
+      {"Down on the closed field", [](HWND, const RECT&, int) { Key(VK_DOWN); },
+       {CBN_SELENDOK, CBN_SELCHANGE}},
+      {"the program opening and closing it",
+       [](HWND parent, const RECT&, int) {
+         HWND combo = GetDlgItem(parent, kComboId);
+         SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+         SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+         PumpUntilIdle();
+       },
+       {CBN_DROPDOWN, CBN_CLOSEUP}},
+  };
+  for (DWORD kind : {CBS_DROPDOWNLIST, CBS_DROPDOWN}) {
+    HWND combo = Combo(kind | CBS_SORT);
+    RECT field;
+    GetWindowRect(combo, &field);
+    const int item = static_cast<int>(SendMessage(combo, CB_GETITEMHEIGHT, 0, 0));
+    for (const Case& test : cases) {
+      SCOPED_TRACE(std::string(kind == CBS_DROPDOWN ? "drop-down: " : "drop-down list: ") +
+                   test.action);
+      SendMessage(combo, CB_SETCURSEL, 0, 0);
+      SetFocus(combo);
+      PumpUntilIdle();
+      ClearRecord();
+      test.act(parent_, field, item);
+      Codes codes = Notifications(combo);
+      std::erase(codes, static_cast<WORD>(CBN_SETFOCUS));
+      std::erase(codes, static_cast<WORD>(CBN_EDITCHANGE));
+      std::erase(codes, static_cast<WORD>(CBN_EDITUPDATE));
+      EXPECT_EQ(CodeNames(codes), CodeNames(test.codes));
+      EXPECT_EQ(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+    }
+    DestroyWindow(combo);
+  }
 }
 
 TEST_F(ComboBoxTest, ResetClearsListAndField) {
