@@ -7,6 +7,8 @@
 #include "display/wayland/wayland_rendezvous.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +94,20 @@ TEST(WaylandRendezvousTest, ItsOwnListIsNotFound) {
   Rendezvous own;
   own.Publish({{1, "PelorinSetup", "Pelorin Setup"}});
   EXPECT_FALSE(own.Find("PelorinSetup", "Pelorin Setup"));
+}
+
+// A listener shut down under the program (it stays readable for ever)
+// is given up, so that the program does not spin on it.
+TEST(WaylandRendezvousTest, AListenerThatFailsForGoodIsGivenUp) {
+  testsupport::TempDir dir;
+  testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path().c_str());
+  Rendezvous own;
+  ASSERT_GE(own.fd(), 0);
+  ASSERT_EQ(shutdown(own.fd(), SHUT_RDWR), 0);
+  pollfd ready{own.fd(), POLLIN, 0};
+  ASSERT_EQ(poll(&ready, 1, 0), 1);  // what made the program spin
+  EXPECT_FALSE(own.Take());
+  EXPECT_EQ(own.fd(), -1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -78,13 +79,16 @@ Rendezvous::Rendezvous() {
 
 Rendezvous::~Rendezvous() { Close(); }
 
+void Rendezvous::StopListening() {
+  if (listener_ < 0) return;
+  close(listener_);
+  listener_ = -1;
+  unlink(SocketPath(getpid()).c_str());
+}
+
 void Rendezvous::Close() {
   if (dir_.empty()) return;
-  if (listener_ >= 0) {
-    close(listener_);
-    listener_ = -1;
-    unlink(SocketPath(getpid()).c_str());
-  }
+  StopListening();
   if (published_) unlink(ListPath(getpid()).c_str());
   published_ = false;
 }
@@ -167,7 +171,15 @@ bool Rendezvous::Activate(uint64_t foreign_id, const std::string& token) const {
 std::optional<ActivationRequest> Rendezvous::Take() {
   if (listener_ < 0) return std::nullopt;
   int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    // A listener shut down or failed for good wakes every poll and never
+    // accepts: stop listening rather than spin on it.
+    pollfd state{listener_, POLLIN, 0};
+    if (poll(&state, 1, 0) == 1 && (state.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      StopListening();
+    }
+    return std::nullopt;
+  }
   // The asker writes one short line and closes; wait for it a moment only.
   timeval patience{0, 200000};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);

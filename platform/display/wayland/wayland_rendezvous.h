@@ -47,10 +47,12 @@ class Rendezvous {
   bool Activate(uint64_t foreign_id, const std::string& token) const;
 
   // The listening socket to poll (-1: none), and the next request on it.
+  // A socket that fails for good is closed (fd() becomes -1).
   int fd() const { return listener_; }
   std::optional<ActivationRequest> Take();
 
  private:
+  void StopListening();
   std::string ListPath(pid_t pid) const;
   std::string SocketPath(pid_t pid) const;
 
