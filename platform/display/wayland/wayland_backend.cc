@@ -16,6 +16,7 @@
 #include "display/wayland/wayland_connection.h"
 #include "display/wayland/wayland_keyboard.h"
 #include "display/wayland/wayland_rendezvous.h"
+#include "display/wayland/wayland_screen_copy.h"
 #include "display/wayland/wayland_text_input.h"
 #include "display/wayland/wayland_top_level.h"
 #include "host/ansi_code_page.h"
@@ -563,7 +564,7 @@ WaylandFacts WaylandFactsOf(const Backend& backend) {
   WaylandFacts facts;
   if (const auto* wayland = dynamic_cast<const WaylandBackend*>(&backend)) {
     facts.layer_shell = wayland->connection().layer_shell() != nullptr;
-    facts.screen_copy = wayland->connection().screencopy() != nullptr;
+    facts.screen_copy = ScreenCopyOffered(wayland->connection());
     for (const auto& output : wayland->connection().outputs()) facts.outputs += output.width > 0;
   }
   return facts;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ext-image-capture-source-v1-client-protocol.h"
+#include "ext-image-copy-capture-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
@@ -77,6 +79,12 @@ void Connection::Global(void* data, wl_registry* registry, uint32_t name, const 
   } else if (which == zwlr_screencopy_manager_v1_interface.name) {
     self->screencopy_ = Bind<zwlr_screencopy_manager_v1>(
         registry, name, &zwlr_screencopy_manager_v1_interface, version, 1);
+  } else if (which == ext_output_image_capture_source_manager_v1_interface.name) {
+    self->output_sources_ = Bind<ext_output_image_capture_source_manager_v1>(
+        registry, name, &ext_output_image_capture_source_manager_v1_interface, version, 1);
+  } else if (which == ext_image_copy_capture_manager_v1_interface.name) {
+    self->image_copy_ = Bind<ext_image_copy_capture_manager_v1>(
+        registry, name, &ext_image_copy_capture_manager_v1_interface, version, 1);
   } else if (which == zxdg_decoration_manager_v1_interface.name) {
     self->decorations_ = Bind<zxdg_decoration_manager_v1>(
         registry, name, &zxdg_decoration_manager_v1_interface, version, 1);

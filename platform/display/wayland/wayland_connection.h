@@ -2,7 +2,9 @@
 //
 // Open binds what the backend uses: wl_compositor, wl_shm, wl_seat,
 // xdg_wm_base and every wl_output, and where offered the overlay layer
-// (zwlr_layer_shell_v1), screen copy (zwlr_screencopy_manager_v1),
+// (zwlr_layer_shell_v1), screen copy (zwlr_screencopy_manager_v1, or
+// ext_output_image_capture_source_manager_v1 with
+// ext_image_copy_capture_manager_v1),
 // server-side decorations (zxdg_decoration_manager_v1), activation
 // (xdg_activation_v1), an input method's text (zwp_text_input_manager_v3)
 // and surface scaling (wp_viewporter).  Outputs are known after Open (two
@@ -22,6 +24,8 @@
 struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
 struct zwlr_screencopy_manager_v1;
+struct ext_output_image_capture_source_manager_v1;
+struct ext_image_copy_capture_manager_v1;
 struct zxdg_decoration_manager_v1;
 struct xdg_activation_v1;
 struct zwp_text_input_manager_v3;
@@ -65,6 +69,8 @@ class Connection {
   // WIN16_WAYLAND_LAYER_SHELL=0 turns it off).
   zwlr_layer_shell_v1* layer_shell() const { return layer_shell_; }
   zwlr_screencopy_manager_v1* screencopy() const { return screencopy_; }
+  ext_output_image_capture_source_manager_v1* output_sources() const { return output_sources_; }
+  ext_image_copy_capture_manager_v1* image_copy() const { return image_copy_; }
   zxdg_decoration_manager_v1* decorations() const { return decorations_; }
   xdg_activation_v1* activation() const { return activation_; }
   zwp_text_input_manager_v3* text_input() const { return text_input_; }
@@ -111,6 +117,8 @@ class Connection {
   xdg_wm_base* wm_base_ = nullptr;
   zwlr_layer_shell_v1* layer_shell_ = nullptr;
   zwlr_screencopy_manager_v1* screencopy_ = nullptr;
+  ext_output_image_capture_source_manager_v1* output_sources_ = nullptr;
+  ext_image_copy_capture_manager_v1* image_copy_ = nullptr;
   zxdg_decoration_manager_v1* decorations_ = nullptr;
   xdg_activation_v1* activation_ = nullptr;
   zwp_text_input_manager_v3* text_input_ = nullptr;

@@ -76,8 +76,8 @@ const pixels::Surface* Session::Frozen(const Output& output) {
   std::unique_ptr<pixels::Surface> copy = CaptureOutput(*connection, output);
   if (copy == nullptr && !told_no_copy) {
     told_no_copy = true;
-    std::fprintf(stderr, "Wayland: the compositor offers no screen copy (wlr-screencopy), so the "
-                 "desktop cannot be read; it shows black\n");
+    std::fprintf(stderr, "Wayland: the compositor offers no screen copy (wlr-screencopy or "
+                 "ext-image-copy-capture), so the desktop cannot be read; it shows black\n");
     std::fflush(stderr);
   }
   return (frozen[&output] = std::move(copy)).get();
