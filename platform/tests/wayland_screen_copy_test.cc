@@ -1,8 +1,8 @@
 // Reading an output through image copy capture, against a compositor of
 // the test's own that offers only that protocol: the pixels arrive upright
 // and in the layer's colour order, the pointer is not asked for, and a
-// copy that fails or a session that stops gives no picture (the caller
-// then shows the background colour and says why).
+// copy that fails or a session that stops gives no picture (the caller's
+// fallback then follows, as without any screen copy).
 #if defined(WIN16_HAVE_WAYLAND) && defined(WIN16_HAVE_WAYLAND_SERVER)
 
 #include "display/wayland/wayland_screen_copy.h"

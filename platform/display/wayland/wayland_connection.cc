@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "ext-image-capture-source-v1-client-protocol.h"
 #include "ext-image-copy-capture-v1-client-protocol.h"
@@ -149,7 +150,17 @@ const Output& Connection::screen_output() const {
 
 Connection::~Connection() {
   if (display_ == nullptr) return;
-  // The compositor drops every object with the connection.
+  // The compositor drops every object with the connection; the proxies are
+  // only this side's memory, freed without a request.
+  auto forget = [](void* proxy) {
+    if (proxy != nullptr) wl_proxy_destroy(static_cast<wl_proxy*>(proxy));
+  };
+  for (Output& output : outputs_) forget(output.output);
+  for (void* proxy : std::initializer_list<void*>{
+           compositor_, shm_, seat_, wm_base_, layer_shell_, screencopy_, output_sources_,
+           image_copy_, decorations_, activation_, text_input_, viewporter_, registry_}) {
+    forget(proxy);
+  }
   wl_display_disconnect(display_);
 }
 
