@@ -655,10 +655,12 @@ void X11Backend::ActivateForeign(const ForeignWindow& window) {
 std::unique_ptr<Backend> CreateX11Backend() { return CreateX11Backend(X11Options{}); }
 
 std::unique_ptr<Backend> CreateX11Backend(const X11Options& options) {
-  auto connection = x11::Connection::Open(options.display_name,
-                                          options.allow_shared_memory
-                                              ? x11::SharedMemory::kAllow
-                                              : x11::SharedMemory::kForbid);
+  x11::SharedMemory shared_memory = x11::SharedMemory::kForbid;
+  if (options.allow_shared_memory) {
+    shared_memory = options.allow_put_fence ? x11::SharedMemory::kAllow
+                                            : x11::SharedMemory::kAllowWithoutFence;
+  }
+  auto connection = x11::Connection::Open(options.display_name, shared_memory);
   if (connection == nullptr) return nullptr;
   return std::make_unique<X11Backend>(std::move(connection), RequestedHost());
 }
@@ -667,6 +669,7 @@ X11Facts X11FactsOf(const Backend& backend) {
   X11Facts facts;
   if (const auto* x11_backend = dynamic_cast<const X11Backend*>(&backend)) {
     facts.shared_memory = x11_backend->connection().shared_memory();
+    facts.put_fence = facts.shared_memory && !x11_backend->connection().PutsSendCompletion();
     facts.error_count = x11_backend->connection().error_count();
     facts.screen_reads = x11_backend->connection().screen_reads();
   }
