@@ -21,6 +21,10 @@
 namespace win16::display::x11 {
 namespace {
 
+// Puts found read by the fence between two reads of the drawing socket:
+// an error for each (32 bytes) would fill a small part of its buffer.
+constexpr int kPassedBetweenReads = 256;
+
 // Every open connection, so that the process-wide Xlib error handler can
 // find the one an error belongs to.
 std::vector<Connection*>& OpenConnections() {
@@ -232,8 +236,13 @@ void Connection::TakeDrawingEvents() {
 void Connection::AwaitDrawn(uint32_t ticket) {
   if (drawing_ == nullptr || dead_) return;
   if (fence_ != nullptr && fence_->Passed(ticket)) {
-    // A read that finds nothing, so that errors cannot pile up unread.
-    TakeDrawingEvents();
+    // Even a read that finds nothing costs some 9 us cold, so the socket
+    // is read only now and then, for the errors of puts to windows that
+    // went away.
+    if (++passed_unread_ >= kPassedBetweenReads) {
+      passed_unread_ = 0;
+      TakeDrawingEvents();
+    }
     if (Drawn(last_put_)) puts_pending_ = false;
     return;
   }

@@ -194,6 +194,7 @@ class Connection {
   xcb_connection_t* drawing_ = nullptr;
   xcb_gcontext_t drawing_gc_ = 0;
   std::unique_ptr<PutFence> fence_;
+  int passed_unread_ = 0;  // AwaitDrawn's answers from the fence since the socket was read
   uint32_t last_put_ = 0;  // ticket
   bool puts_pending_ = false;
   uint32_t drawn_ = 0;  // without a fence: the latest drawing request known handled
