@@ -21,8 +21,9 @@
 namespace win16::display::x11 {
 namespace {
 
-// Puts found read by the fence between two reads of the drawing socket:
-// an error for each (32 bytes) would fill a small part of its buffer.
+// How many waits the fence answers between two reads of the drawing
+// socket, which can then hold only the errors of puts to windows that
+// went away: 32 bytes each, a small part of the socket's buffer.
 constexpr int kPassedBetweenReads = 256;
 
 // Every open connection, so that the process-wide Xlib error handler can
