@@ -4,10 +4,9 @@
 // shared memory, and the program reads it there.
 //
 // A completion event tells the same, but taking it off the socket is a
-// system call that receives data, which costs a tick more than its whole
-// drawing does (15-20 us against well under 1 us for a read that finds
-// nothing).  The server handles a connection's requests in order and has
-// read a put's pixels by the time it handles the next request, so a
+// system call that receives data: 15-20 us a tick here, a quarter of the
+// saver's tick.  The server handles a connection's requests in order and
+// has read a put's pixels by the time it handles the next request, so a
 // number seen in the pixel means that put and every one before it are
 // read.
 #ifndef WIN16_DISPLAY_X11_X11_PUT_FENCE_H_
