@@ -12,14 +12,19 @@ namespace win16::display {
 class MonotonicClock {
  public:
   MonotonicClock() { clock_gettime(CLOCK_MONOTONIC, &start_); }
-  // Wraps after about 49 days, as Windows' tick count does.
-  uint32_t NowMs() const {
+  // Wraps after about 49 days, as Windows' tick count does.  Rounds
+  // down, so that a wait of `deadline - NowMs()` never ends before the
+  // deadline.
+  uint32_t NowMs() const { return static_cast<uint32_t>(NowNs() / kNsPerMs); }
+  // Nanoseconds since the clock was made.
+  int64_t NowNs() const {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    int64_t ms = (static_cast<int64_t>(now.tv_sec) - start_.tv_sec) * 1000 +
-                 (now.tv_nsec - start_.tv_nsec) / 1'000'000;
-    return static_cast<uint32_t>(ms);
+    return (static_cast<int64_t>(now.tv_sec) - start_.tv_sec) * 1'000'000'000 +
+           (now.tv_nsec - start_.tv_nsec);
   }
+
+  static constexpr int64_t kNsPerMs = 1'000'000;
 
  private:
   timespec start_{};

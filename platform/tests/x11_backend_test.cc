@@ -19,11 +19,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Last of the X headers: takes back X.h's CursorShape macro.
@@ -195,6 +197,7 @@ class X11Test : public ::testing::Test {
     X11Options options;
     options.display_name = server_->display().c_str();
     options.allow_shared_memory = UseSharedMemory();
+    options.allow_put_fence = UsePutFence();
     backend_ = CreateX11Backend(options);
     ASSERT_NE(backend_, nullptr);
     peer_ = XOpenDisplay(server_->display().c_str());
@@ -212,6 +215,7 @@ class X11Test : public ::testing::Test {
   }
 
   virtual bool UseSharedMemory() const { return true; }
+  virtual bool UsePutFence() const { return true; }
 
   std::unique_ptr<TopLevel> Show(TopLevelKind kind, const IntRect& rect, uint32_t pixel,
                                  const std::string& class_name = "TestClass",
@@ -442,6 +446,58 @@ TEST_P(X11PixelsTest, SetRectKeepsThePixelsThatFit) {
 INSTANTIATE_TEST_SUITE_P(Memory, X11PixelsTest, ::testing::Values(true, false),
                          [](const auto& param_info) {
                            return std::string(param_info.param ? "Shared" : "Plain");
+                         });
+
+// How pixels reach the server: through the socket, or through shared
+// memory with the server's reading of them told by completion events or
+// by a PutFence.
+enum class PutPath { kPlain, kCompletionEvents, kFence };
+
+class X11PutTest : public X11Test, public ::testing::WithParamInterface<PutPath> {
+ protected:
+  bool UseSharedMemory() const override { return GetParam() != PutPath::kPlain; }
+  bool UsePutFence() const override { return GetParam() == PutPath::kFence; }
+};
+
+// Pixels are handed out for drawing only once the server has read what
+// was put of them.  A server held by another client's grab reads nothing
+// until the grab ends, so what is drawn after the put must wait for that,
+// and the screen shows what was put, not what was drawn afterwards.
+TEST_P(X11PutTest, PixelsWaitUntilTheServerHasReadThePut) {
+  const IntRect rect{200, 100, 300, 150};
+  auto top = Show(TopLevelKind::kPopup, rect, 0xFF0000);
+  ASSERT_NE(top, nullptr);
+  ASSERT_TRUE(ScreenShows(*backend_, peer_, rect, [](int, int) { return 0xFF0000u; }));
+  X11Facts facts = X11FactsOf(*backend_);
+  EXPECT_EQ(facts.shared_memory, GetParam() != PutPath::kPlain);
+  EXPECT_EQ(facts.put_fence, GetParam() == PutPath::kFence);
+
+  XGrabServer(peer_);
+  XSync(peer_, False);
+  const IntRect all = top->Pixels()->Bounds();
+  Fill(*top->Pixels(), all, 0x0000FF);
+  top->Damage(all);
+  backend_->Flush();
+  std::thread release([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XUngrabServer(peer_);
+    XFlush(peer_);
+  });
+  Fill(*top->Pixels(), all, 0x00FF00);  // drawn, never put
+  release.join();
+  EXPECT_TRUE(ScreenShows(*backend_, peer_, rect, [](int, int) { return 0x0000FFu; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, X11PutTest,
+                         ::testing::Values(PutPath::kPlain, PutPath::kCompletionEvents,
+                                           PutPath::kFence),
+                         [](const auto& param_info) {
+                           switch (param_info.param) {
+                             case PutPath::kPlain: return std::string("Plain");
+                             case PutPath::kCompletionEvents: return std::string("Completion");
+                             case PutPath::kFence: return std::string("Fence");
+                           }
+                           return std::string();
                          });
 
 // A framed window without a window manager: all of the pixels, the frame

@@ -201,8 +201,8 @@ class X11Backend final : public Backend {
   // The pointer at the last event that carried it (at first, CursorPos's).
   int event_x_ = 0, event_y_ = 0;
   unsigned long seen_through_ = 0;
-  // When the socket was last polled (NowMs).
-  std::optional<uint32_t> looked_at_;
+  // When the socket was last polled (NowNs).
+  std::optional<int64_t> looked_at_;
 };
 
 void X11Backend::FindNumLock() {
@@ -258,7 +258,8 @@ bool X11Backend::WaitEvent(std::optional<uint32_t> deadline_ms, Event* event) {
     // A look without waiting is made at most once a millisecond: a program
     // asks for its messages many times a tick, and input that comes in
     // meanwhile is seen when it next waits, a moment later.
-    if (wait_ms == 0 && looked_at_ && *looked_at_ == NowMs()) return false;
+    if (wait_ms == 0 && looked_at_ && clock_.NowNs() - *looked_at_ < MonotonicClock::kNsPerMs)
+      return false;
     // A round trip made while translating (a keyboard mapping's, say) can
     // leave events in Xlib's queue that the socket will never announce.
     if (XEventsQueued(connection_->display(), QueuedAlready) > 0) continue;
@@ -271,7 +272,7 @@ bool X11Backend::WaitEvent(std::optional<uint32_t> deadline_ms, Event* event) {
     pollfd sources[] = {{ConnectionNumber(connection_->display()), POLLIN, 0},
                         {wake_.fd(), POLLIN, 0}};
     int ready = poll(sources, 2, wait_ms);
-    looked_at_ = NowMs();
+    looked_at_ = clock_.NowNs();
     if (ready > 0 && sources[1].revents != 0 && wake_.Drain()) return false;
     if (ready > 0 && sources[0].revents != 0) {
       TakeEvents(Reading::kRead);
@@ -655,10 +656,12 @@ void X11Backend::ActivateForeign(const ForeignWindow& window) {
 std::unique_ptr<Backend> CreateX11Backend() { return CreateX11Backend(X11Options{}); }
 
 std::unique_ptr<Backend> CreateX11Backend(const X11Options& options) {
-  auto connection = x11::Connection::Open(options.display_name,
-                                          options.allow_shared_memory
-                                              ? x11::SharedMemory::kAllow
-                                              : x11::SharedMemory::kForbid);
+  x11::SharedMemory shared_memory = x11::SharedMemory::kForbid;
+  if (options.allow_shared_memory) {
+    shared_memory = options.allow_put_fence ? x11::SharedMemory::kAllow
+                                            : x11::SharedMemory::kAllowWithoutFence;
+  }
+  auto connection = x11::Connection::Open(options.display_name, shared_memory);
   if (connection == nullptr) return nullptr;
   return std::make_unique<X11Backend>(std::move(connection), RequestedHost());
 }
@@ -667,6 +670,7 @@ X11Facts X11FactsOf(const Backend& backend) {
   X11Facts facts;
   if (const auto* x11_backend = dynamic_cast<const X11Backend*>(&backend)) {
     facts.shared_memory = x11_backend->connection().shared_memory();
+    facts.put_fence = facts.shared_memory && !x11_backend->connection().PutsSendCompletion();
     facts.error_count = x11_backend->connection().error_count();
     facts.screen_reads = x11_backend->connection().screen_reads();
   }

@@ -55,12 +55,16 @@ std::unique_ptr<Backend> CreateX11Backend();
 struct X11Options {
   const char* display_name = nullptr;  // null: $DISPLAY
   bool allow_shared_memory = true;     // false: XImages in ordinary memory
+  // false: a completion event for each put of shared pixels, as on a
+  // server without pixmaps of shared memory (x11_put_fence.h)
+  bool allow_put_fence = true;
 };
 std::unique_ptr<Backend> CreateX11Backend(const X11Options& options);
 
 // What tests may ask of an X11 backend; all zero for another backend.
 struct X11Facts {
   bool shared_memory = false;       // pixels go through MIT-SHM
+  bool put_fence = false;           // the server's reading of them is told by a PutFence
   unsigned long error_count = 0;    // X errors received and ignored
   unsigned long screen_reads = 0;   // times the screen was read back
 };

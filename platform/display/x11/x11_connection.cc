@@ -9,15 +9,22 @@
 #include <sys/shm.h>
 #include <time.h>
 #include <xcb/shm.h>
+#include <xcb/xcbext.h>
 
 #include <cstdlib>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace win16::display::x11 {
 namespace {
+
+// How many waits the fence answers between two reads of the drawing
+// socket, which can then hold only the errors of puts to windows that
+// went away: 32 bytes each, a small part of the socket's buffer.
+constexpr int kPassedBetweenReads = 256;
 
 // Every open connection, so that the process-wide Xlib error handler can
 // find the one an error belongs to.
@@ -187,14 +194,14 @@ std::shared_ptr<Connection> Connection::Open(const char* display_name, SharedMem
   Bool supported = False;
   XkbSetDetectableAutoRepeat(display, True, &supported);
   connection->detectable_repeat_ = supported;
-  connection->shared_memory_ = shm == SharedMemory::kAllow &&
+  connection->shared_memory_ = shm != SharedMemory::kForbid &&
                                IsLocalDisplay(DisplayString(display)) &&
-                               connection->OpenDrawing();
+                               connection->OpenDrawing(shm);
   connection->flushed_before_ = NextRequest(display);
   return connection;
 }
 
-bool Connection::OpenDrawing() {
+bool Connection::OpenDrawing(SharedMemory shm) {
   xcb_connection_t* drawing = xcb_connect(DisplayString(display_), nullptr);
   if (xcb_connection_has_error(drawing) || !SharedMemoryWorks(drawing)) {
     xcb_disconnect(drawing);
@@ -205,25 +212,60 @@ bool Connection::OpenDrawing() {
   uint32_t no_exposures = 0;
   xcb_create_gc(drawing, drawing_gc_, static_cast<xcb_drawable_t>(root_),
                 XCB_GC_GRAPHICS_EXPOSURES, &no_exposures);
+  if (shm == SharedMemory::kAllow) {
+    fence_ = PutFence::Open(drawing, static_cast<xcb_window_t>(root_),
+                            static_cast<uint8_t>(depth_));
+  }
   return true;
 }
 
-void Connection::AwaitDrawn(uint32_t sequence) {
-  if (drawing_ == nullptr) return;
+uint32_t Connection::NotePut(uint32_t sequence) {
+  last_put_ = fence_ != nullptr ? fence_->Mark(drawing_gc_) : sequence;
+  puts_pending_ = true;
+  return last_put_;
+}
+
+void Connection::TakeDrawingEvents() {
+  while (xcb_generic_event_t* event = xcb_poll_for_event(drawing_)) {
+    if (event->response_type == 0) ++error_count_;
+    if (static_cast<int32_t>(event->full_sequence - drawn_) > 0) drawn_ = event->full_sequence;
+    free(event);
+  }
+  if (xcb_connection_has_error(drawing_)) dead_ = true;
+}
+
+void Connection::AwaitDrawn(uint32_t ticket) {
+  if (drawing_ == nullptr || dead_) return;
+  if (fence_ != nullptr && fence_->Passed(ticket)) {
+    // Even a read that finds nothing costs some 9 us cold, so the socket
+    // is read only now and then, for the errors of puts to windows that
+    // went away.
+    if (++passed_unread_ >= kPassedBetweenReads) {
+      passed_unread_ = 0;
+      TakeDrawingEvents();
+    }
+    if (Drawn(last_put_)) puts_pending_ = false;
+    return;
+  }
   timespec start{};
   clock_gettime(CLOCK_MONOTONIC, &start);
-  while (!dead_ && !Drawn(sequence)) {
-    if (xcb_generic_event_t* event = xcb_poll_for_event(drawing_)) {
-      // Completions, and errors of puts to windows that went away: either
-      // way the server is past that request.
-      if (event->response_type == 0) ++error_count_;
-      if (static_cast<int32_t>(event->full_sequence - drawn_) > 0) drawn_ = event->full_sequence;
-      free(event);
-      continue;
-    }
-    if (xcb_connection_has_error(drawing_)) {
-      dead_ = true;
-      break;
+  // With a fence nothing comes back by itself: a round trip's reply
+  // comes once the server is past the put.
+  std::optional<unsigned int> round_trip;
+  if (fence_ != nullptr) {
+    round_trip = xcb_get_input_focus(drawing_).sequence;
+    xcb_flush(drawing_);
+  }
+  for (;;) {
+    TakeDrawingEvents();
+    if (dead_ || Drawn(ticket)) break;
+    if (round_trip) {
+      void* reply = nullptr;
+      if (xcb_poll_for_reply(drawing_, *round_trip, &reply, nullptr)) {
+        free(reply);
+        round_trip.reset();
+        break;
+      }
     }
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -234,6 +276,7 @@ void Connection::AwaitDrawn(uint32_t sequence) {
     pollfd descriptor{xcb_get_file_descriptor(drawing_), POLLIN, 0};
     poll(&descriptor, 1, static_cast<int>(1000 - waited_ms));
   }
+  if (round_trip && !dead_) xcb_discard_reply(drawing_, *round_trip);
   if (Drawn(last_put_)) puts_pending_ = false;
 }
 

@@ -17,12 +17,14 @@
 #include <unordered_map>
 
 #include "display/backend.h"
+#include "display/x11/x11_put_fence.h"
 
 namespace win16::display::x11 {
 
 class X11TopLevel;
 
-enum class SharedMemory { kAllow, kForbid };
+// kAllow tells puts' reading by a PutFence where the server can.
+enum class SharedMemory { kAllow, kAllowWithoutFence, kForbid };
 
 struct Atoms {
   Atom wm_protocols, wm_delete_window, wm_take_focus, wm_state;
@@ -40,7 +42,8 @@ class Connection {
   // bits of depth laid out 0xRRGGBB in 32-bit pixels (the layout of
   // pixels::Surface).  Shared memory is used when `shm` allows it, the
   // server has MIT-SHM, the display is on this machine and a trial
-  // attachment works.
+  // attachment works; puts' reading is told by a PutFence when `shm` is
+  // kAllow and the server makes pixmaps of shared memory.
   static std::shared_ptr<Connection> Open(const char* display_name, SharedMemory shm);
 
   Connection(const Connection&) = delete;
@@ -67,22 +70,24 @@ class Connection {
   // A shared segment failed: later images use ordinary memory.
   void DisableSharedMemory() { shared_memory_ = false; }
 
-  // Shared pixels go to the server on a connection of their own, with a
-  // completion event for each put.  Those events arrive there while the
-  // program sleeps on the event connection, so they never wake it; the
-  // program reads them only when it must wait for one.  Null without
-  // shared memory.
+  // Shared pixels go to the server on a connection of their own, which
+  // carries nothing back while the program runs steadily: after each put
+  // the server writes the put's number into a PutFence, read without a
+  // system call.  A server that makes no pixmaps of shared memory sends a
+  // completion event for each put instead, which arrives while the
+  // program sleeps on the event connection, so it never wakes it.  Null
+  // without shared memory.
   xcb_connection_t* drawing() const { return drawing_; }
   xcb_gcontext_t drawing_gc() const { return drawing_gc_; }
-  // Records a put of shared pixels sent on drawing() as request `sequence`.
-  void NotePut(uint32_t sequence) {
-    last_put_ = sequence;
-    puts_pending_ = true;
-  }
-  // Returns once the server has handled drawing request `sequence` (so it
-  // has read the pixels it put), or the connection died, or a second
-  // passed without an answer.
-  void AwaitDrawn(uint32_t sequence);
+  // Whether puts of shared pixels ask for a completion event.
+  bool PutsSendCompletion() const { return fence_ == nullptr; }
+  // Records a put of shared pixels sent on drawing() as request
+  // `sequence`; returns the put's ticket for AwaitDrawn.
+  uint32_t NotePut(uint32_t sequence);
+  // Returns once the server has handled the put of `ticket` (so it has
+  // read the pixels it put), or the connection died, or a second passed
+  // without an answer.  Costs no system call when the server is past it.
+  void AwaitDrawn(uint32_t ticket);
   // The same for every put sent so far.
   void AwaitAllDrawn() {
     if (puts_pending_) AwaitDrawn(last_put_);
@@ -163,12 +168,18 @@ class Connection {
   friend int OnXError(Display*, XErrorEvent*);
   friend void OnXIoError(Display*, void*);
 
-  bool OpenDrawing();
+  bool OpenDrawing(SharedMemory shm);
   // The EWMH manager's check window, when that manager still runs.
   bool EwmhManagerRuns();
-  bool Drawn(uint32_t sequence) const {
-    return static_cast<int32_t>(drawn_ - sequence) >= 0;
+  // Whether the server is past the put of `ticket`.
+  bool Drawn(uint32_t ticket) const {
+    if (fence_ != nullptr) return fence_->Passed(ticket);
+    return static_cast<int32_t>(drawn_ - ticket) >= 0;
   }
+  // Takes what the drawing connection received: completions, and errors
+  // of puts to windows that went away (counted; either way the server is
+  // past that request).
+  void TakeDrawingEvents();
 
   Cursor invisible_cursor_ = None, arrow_cursor_ = None, wait_cursor_ = None;
   Display* display_ = nullptr;
@@ -182,9 +193,11 @@ class Connection {
   bool shared_memory_ = false;
   xcb_connection_t* drawing_ = nullptr;
   xcb_gcontext_t drawing_gc_ = 0;
-  uint32_t last_put_ = 0;
+  std::unique_ptr<PutFence> fence_;
+  int passed_unread_ = 0;  // AwaitDrawn's answers from the fence since the socket was read
+  uint32_t last_put_ = 0;  // ticket
   bool puts_pending_ = false;
-  uint32_t drawn_ = 0;  // the latest drawing request known handled
+  uint32_t drawn_ = 0;  // without a fence: the latest drawing request known handled
   unsigned long flushed_before_ = 0;
   bool detectable_repeat_ = false;
   bool dead_ = false;

@@ -185,10 +185,9 @@ void PutWindowImage(Connection& connection, WindowImage& image, Drawable drawabl
         static_cast<uint16_t>(cut.top), static_cast<uint16_t>(cut.Width()),
         static_cast<uint16_t>(cut.Height()), static_cast<int16_t>(dst_x),
         static_cast<int16_t>(dst_y), static_cast<uint8_t>(connection.depth()),
-        XCB_IMAGE_FORMAT_Z_PIXMAP, 1, image.segment, 0);
+        XCB_IMAGE_FORMAT_Z_PIXMAP, connection.PutsSendCompletion() ? 1 : 0, image.segment, 0);
     image.put_pending = true;
-    image.last_put = put.sequence;
-    connection.NotePut(put.sequence);
+    image.last_put = connection.NotePut(put.sequence);
   } else {
     XPutImage(connection.display(), drawable, connection.gc(), image.image, cut.left, cut.top,
               dst_x, dst_y, static_cast<unsigned>(cut.Width()),

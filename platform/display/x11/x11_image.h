@@ -23,7 +23,7 @@ struct WindowImage {
   uint32_t segment = 0;      // shared: the segment on Connection::drawing()
   // Shared: the server may still be reading what was last put.
   bool put_pending = false;
-  uint32_t last_put = 0;
+  uint32_t last_put = 0;  // Connection::NotePut's ticket
 };
 
 // Makes zeroed (black) pixels of width x height for windows of
