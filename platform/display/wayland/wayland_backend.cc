@@ -540,7 +540,9 @@ bool WaylandBackend::Dispatch(int wait_ms) {
 
 bool WaylandBackend::WaitEvent(std::optional<uint32_t> deadline_ms, Event* event) {
   for (;;) {
-    if (Lost()) ConnectionLost();
+    // Nothing below touches the connections before the dispatch.
+    const bool lost = Lost();
+    if (lost) ConnectionLost();
     if (!session_.events.empty()) {
       *event = session_.events.front();
       session_.events.pop_front();
@@ -560,7 +562,7 @@ bool WaylandBackend::WaitEvent(std::optional<uint32_t> deadline_ms, Event* event
       int until_repeat = std::max(0, static_cast<int32_t>(*repeat_due_ - now));
       wait_ms = wait_ms < 0 ? until_repeat : std::min(wait_ms, until_repeat);
     }
-    if (Lost()) {
+    if (lost) {
       if (wait_ms == 0) return false;
       // Nothing will come any more; a program that goes on is reminded
       // every second.
