@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <optional>
 #include <string>
 
 #include "display/monotonic_clock.h"
@@ -31,6 +33,18 @@ using wayland::View;
 using wayland::WaylandTopLevel;
 
 constexpr int kDefaultCursorSize = 24;
+
+// A look without waiting this soon after a poll that found nothing is
+// answered by that poll: a message loop looks once before each message
+// and once after, twice a tick right after the wait that timed out.
+// What arrives meanwhile is read at the next wait, one message later.
+constexpr int64_t kIdlePollValidNs = 1'000'000;
+
+int64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 class WaylandBackend final : public Backend {
  public:
@@ -186,6 +200,9 @@ class WaylandBackend final : public Backend {
   std::optional<uint32_t> repeat_due_;
   bool loss_reported_ = false;
   std::vector<wayland::ListedWindow> published_;
+  // When a poll last found none of the sources ready; unset after one
+  // that found any.
+  std::optional<int64_t> idle_poll_ns_;
 };
 
 void WaylandBackend::Capabilities(void* data, wl_seat* seat, uint32_t capabilities) {
@@ -491,8 +508,21 @@ bool WaylandBackend::Dispatch(int wait_ms) {
                       {rendezvous_.fd(), POLLIN, 0},
                       {drawing != nullptr ? wl_display_get_fd(drawing->display()) : -1,
                        drawing_events, 0}};
-  // poll passes over the negative descriptors.
-  int ready = poll(sources, 4, wait_ms);
+  int ready = 0;
+  if (wait_ms == 0 && sent && drawing_sent && idle_poll_ns_ &&
+      MonotonicNs() - *idle_poll_ns_ < kIdlePollValidNs) {
+    // The drawing connection's answers come whether or not anything else
+    // is ready: read without waiting, as when the program flushes.
+    if (drawing_events != 0) drawing->DispatchWaiting();
+  } else {
+    // poll passes over the negative descriptors.
+    ready = poll(sources, 4, wait_ms);
+    if (ready == 0) {
+      idle_poll_ns_ = MonotonicNs();
+    } else {
+      idle_poll_ns_.reset();
+    }
+  }
   if (ready > 0 && (sources[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
     if (wl_display_read_events(display) < 0) connection_->MarkDead();
   } else {
@@ -511,7 +541,9 @@ bool WaylandBackend::Dispatch(int wait_ms) {
 
 bool WaylandBackend::WaitEvent(std::optional<uint32_t> deadline_ms, Event* event) {
   for (;;) {
-    if (Lost()) ConnectionLost();
+    // Nothing below touches the connections before the dispatch.
+    const bool lost = Lost();
+    if (lost) ConnectionLost();
     if (!session_.events.empty()) {
       *event = session_.events.front();
       session_.events.pop_front();
@@ -531,7 +563,7 @@ bool WaylandBackend::WaitEvent(std::optional<uint32_t> deadline_ms, Event* event
       int until_repeat = std::max(0, static_cast<int32_t>(*repeat_due_ - now));
       wait_ms = wait_ms < 0 ? until_repeat : std::min(wait_ms, until_repeat);
     }
-    if (Lost()) {
+    if (lost) {
       if (wait_ms == 0) return false;
       // Nothing will come any more; a program that goes on is reminded
       // every second.

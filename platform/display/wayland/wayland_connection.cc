@@ -186,9 +186,12 @@ wl_output* Connection::OutputNamed(uint32_t global_name) const {
 }
 
 bool Connection::Flush() {
-  if (dead()) return true;
+  // The error (a lock to ask for) is asked for only when the flush fails:
+  // libwayland fails it on a display with an error, and flushing one does
+  // no harm; every wait asks dead() anyway.
+  if (dead_) return true;
   if (wl_display_flush(display_) >= 0) return true;
-  if (errno == EAGAIN) return false;
+  if (errno == EAGAIN && wl_display_get_error(display_) == 0) return false;
   dead_ = true;
   return true;
 }
