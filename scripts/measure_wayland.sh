@@ -119,6 +119,8 @@ traced_run() {
   # libwayland stamps each line with the wall clock's microseconds modulo
   # 2^32, in ms: they wrap every 71 minutes.
   awk -v before_mono="$before_mono" '
+    # The stamp is padded to seven digits ("[ 422966.782]"): one field.
+    { sub(/^\[ +/, "[") }
     function since(line, from) { gsub(/[\[\]]/, "", line); d = line - from; return d < 0 ? d + 4294967.296 : d }
     # Frame callbacks, not those of round trips.
     /-> wl_surface@[0-9]+\.frame\(new id / { id = $0; sub(/.*new id /, "", id); sub(/\).*/, "", id); frames[id] = 1 }
