@@ -50,25 +50,11 @@ xvfb=
 stop_xvfb() { if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; xvfb=; fi; }
 cleanup() { stop_xvfb; rm -rf "$work"; }
 on_exit cleanup
-mkdir -p "$work/windows" "$work/quotes" "$work/pictures"
-printf '%s\n' "The quick brown fox jumps over the lazy dog, again and again." \
-  "A second line of the message, a little shorter." "" "And a last one." > "$work/quotes/message.txt"
+# shellcheck source=scripts/measurement_sample.sh
+. scripts/measurement_sample.sh
+mkdir -p "$work/pictures"
 export WIN16_WINDIR=$work/windows
-
-settings() {  # settings DISPLAY_PICTURE [CLEAR_SCREEN]
-  cat >"$work/windows/control.ini" <<INI
-[Screen Saver.Pelorin]
-Delay=50
-QuoteDirectory=$work/quotes
-DisplayPicture=$1
-PictureDirectory=$work/pictures
-PictureDisplayOptions=2
-ClearScreen=${2:-Yes}
-BackgroundColor=0,0,128
-Font=Times New Roman,-32,0,0,0,700,0,0,0,0,3,2,1,18
-TextColor=255,255,0
-INI
-}
+settings() { measurement_sample "$work" "$@"; }  # settings DISPLAY_PICTURE [CLEAR_SCREEN]
 
 # A plain-coloured 3840x2160 24-bit picture (colour 336699), so that the
 # probe can tell when it is on the screen.

@@ -44,19 +44,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$work/windows" "$work/quotes" "$work/run" "$work/cache"
+mkdir -p "$work/run" "$work/cache"
 chmod 700 "$work/run"
-printf '%s\n' "The quick brown fox jumps over the lazy dog, again and again." \
-  "A second line of the message, a little shorter." "" "And a last one." > "$work/quotes/message.txt"
-cat >"$work/windows/control.ini" <<INI
-[Screen Saver.Pelorin]
-Delay=50
-QuoteDirectory=$work/quotes
-ClearScreen=Yes
-BackgroundColor=0,0,128
-Font=Times New Roman,-32,0,0,0,700,0,0,0,0,3,2,1,18
-TextColor=255,255,0
-INI
+# shellcheck source=scripts/measurement_sample.sh
+. scripts/measurement_sample.sh
+measurement_sample "$work"
 own "$work"
 
 session=(env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/run" XDG_CACHE_HOME="$work/cache"

@@ -8,23 +8,10 @@ cd "$(dirname "$0")/.."
 saver=$(realpath "${1:-build/plain/saver/pelorin.scr}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/windows" "$work/quotes"
-if [ -n "${2:-}" ]; then
-  cp "$2" "$work/quotes/message.txt"
-else
-  printf '%s\n' "The quick brown fox jumps over the lazy dog, again and again." \
-    "A second line of the message, a little shorter." "" "And a last one." >"$work/quotes/message.txt"
-fi
-cat >"$work/windows/control.ini" <<INI
-[Screen Saver.Pelorin]
-Delay=50
-QuoteDirectory=$work/quotes
-DisplayPicture=No
-ClearScreen=Yes
-BackgroundColor=0,0,128
-Font=Times New Roman,-32,0,0,0,700,0,0,0,0,3,2,1,18
-TextColor=255,255,0
-INI
+# shellcheck source=scripts/measurement_sample.sh
+. scripts/measurement_sample.sh
+measurement_sample "$work"
+if [ -n "${2:-}" ]; then cp "$2" "$work/quotes/message.txt"; fi
 count() {  # count MILLISECONDS: instructions of a run that long
   WIN16_WINDIR=$work/windows WIN16_DISPLAY=headless WIN16_CLOCK=virtual WIN16_SCREEN=1920x1080 \
     WIN16_TIMEOUT_MS=$1 valgrind --tool=callgrind --callgrind-out-file="$work/out.$1" \
